@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the build needs (only what is missing), then configures and
+# builds the given preset. Quick on a second run: apt is skipped and make only
+# rebuilds what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+
+packages=(g++ cmake make pkg-config libsdl1.2-compat-dev libgtest-dev libbenchmark-dev)
+if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
+  # The end-to-end tests run the game in a real X window and drive it.
+  packages+=(xvfb xdotool x11-xserver-utils x11-utils imagemagick)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

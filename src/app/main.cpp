@@ -1,0 +1,57 @@
+// Start-up and shutdown: brings up SDL, opens the window, loads the ten sheets
+// and hands over to the menu until the player quits.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/startup.h"
+#include "draw/text.h"
+#include "menu/menu.h"
+
+int SDL_main(int argc, char** argv) {
+    (void)argc;  // the game has no command-line options
+    (void)argv;
+    const time_t crt = time(nullptr);
+
+    if (!initMediaLayer()) {
+        return 1;
+    }
+    atexit(SDL_Quit);
+
+    SDL_WM_SetCaption("Brevalis", "Brevalis");
+    SDL_Surface* image = loadSheet("img/ico.bmp");
+    if (image != nullptr) {  // the game runs fine without an icon
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
+        SDL_WM_SetIcon(image, nullptr);
+    }
+
+    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (screen == nullptr) {
+        printf("Impossible de creer une fenetre de 800x600: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    Sheets sheets{};
+    if (!loadSheets(&sheets)) {
+        printf("Bitmap introuvable: %s\n", SDL_GetError());
+        return 1;
+    }
+    setSmallFont(sheets.sprite_typo2);
+
+    menu(screen, sheets.sprite_playeur, sheets.sprite_item, sheets.sprite_fond, sheets.sprite_objet,
+         sheets.sprite_hud, sheets.sprite_typo, crt, sheets.sprite_btn, sheets.sprite_fondm,
+         sheets.sprite_typo2, sheets.sprite_info);
+
+    freeSheets(&sheets);
+    puts("Le programme est termine");
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    const int status = SDL_main(argc, argv);
+    fflush(stdout);
+    return status;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The menu: the main screen, match settings, information and options, worked
+// with the mouse. Starts the music and runs until the player quits.
+
+#include <SDL.h>
+
+#include <ctime>
+
+// Returns 0 when the player quits (the quit button or closing the window).
+int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
+         SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
+         SDL_Surface* sprite_typo, time_t crt, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm,
+         SDL_Surface* sprite_typo2, SDL_Surface* sprite_info);

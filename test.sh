@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite (pass "asan" for the
+# sanitizer build).
+set -euo pipefail
+cd "$(dirname "$0")"
+preset="${1:-release}"
+BREVALIS_WITH_X=1 scripts/setup.sh "$preset"
+ctest --preset "$preset" -j 2

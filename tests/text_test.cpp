@@ -1,0 +1,76 @@
+#include "draw/text.h"
+
+#include "support.h"
+
+namespace {
+
+struct TextCase {
+    const char* text;
+    int espace;
+    // Expected glyph index at each pen position (-1: nothing drawn there).
+    std::vector<int> cells;
+};
+
+class DrawText : public ::testing::TestWithParam<TextCase> {};
+
+// Each drawn glyph leaves its 4 x 4 colour block at the pen position; a pen
+// position with no glyph stays black.
+TEST_P(DrawText, PutsEachCellAtItsPenPosition) {
+    ensureSdl();
+    const TextCase& c = GetParam();
+    SurfaceGuard font(makeFontSheet(c.espace));
+    SurfaceGuard screen(makeScreen());
+    drawTXT(c.text, 100, 50, font, screen, c.espace);
+    const int advance = c.espace <= 20 ? c.espace - 4 : c.espace - 10;
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+        const int x = 100 + static_cast<int>(i) * advance;
+        const Rgb want = c.cells[i] >= 0 ? glyphColour(c.cells[i]) : Rgb{0, 0, 0};
+        EXPECT_EQ(pixelAt(screen, x, 50), want) << "character " << i << " of '" << c.text << "'";
+        EXPECT_EQ(pixelAt(screen, x, 49), (Rgb{0, 0, 0}));  // the pen's y never moves
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothFonts, DrawText,
+    ::testing::Values(TextCase{"10", kLargeCell, {1, 0}},           // 0 lands at x + 15
+                      TextCase{"10", kSmallCell, {1, 0}},           // 0 lands at x + 9
+                      TextCase{"Pause", kLargeCell, {25, 10, 30, 28, 14}},
+                      TextCase{"PAUSE", kLargeCell, {25, 10, 30, 28, 14}},
+                      TextCase{"a z", kSmallCell, {10, -1, 35}},    // a space only advances
+                      TextCase{"a.b", kSmallCell, {10, -1, 11}},    // so does punctuation
+                      TextCase{".9Z", kLargeCell, {-1, 9, 35}},     // even before any letter
+                      TextCase{"x\xe9y", kSmallCell, {33, -1, 34}}, // bytes above 127 too
+                      TextCase{"m  ", kLargeCell, {22, -1, -1}}));  // trailing padding
+
+TEST(DrawText, EmptyTextDrawsNothing) {
+    ensureSdl();
+    SurfaceGuard font(makeFontSheet(kLargeCell));
+    SurfaceGuard screen(makeScreen());
+    drawTXT("", 100, 50, font, screen, kLargeCell);
+    for (int x = 90; x < 140; ++x) {
+        EXPECT_EQ(pixelAt(screen, x, 50), (Rgb{0, 0, 0}));
+    }
+}
+
+TEST(DrawText, PenAdvanceSwitchesAtCellWidthTwenty) {
+    ensureSdl();
+    for (const auto& [espace, advance] : {std::pair{20, 16}, std::pair{21, 11}}) {
+        SurfaceGuard font(makeFontSheet(espace));
+        SurfaceGuard screen(makeScreen());
+        drawTXT("11", 0, 0, font, screen, espace);
+        EXPECT_EQ(pixelAt(screen, advance, 0), glyphColour(1)) << "espace " << espace;
+        EXPECT_EQ(pixelAt(screen, advance - 1, 0), (Rgb{0, 0, 0})) << "espace " << espace;
+    }
+}
+
+// The colour key keeps an earlier glyph visible under the overlap of the next cell.
+TEST(DrawText, OverlappingCellsKeepEarlierGlyph) {
+    ensureSdl();
+    SurfaceGuard font(makeFontSheet(kLargeCell));
+    SurfaceGuard screen(makeScreen());
+    drawTXT("12", 0, 0, font, screen, kLargeCell);
+    EXPECT_EQ(pixelAt(screen, 0, 0), glyphColour(1));
+    EXPECT_EQ(pixelAt(screen, 15, 0), glyphColour(2));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "interlude_support.h"
+
+#include "app/quit.h"
+#include "draw/text.h"
+
+namespace {
+
+struct CellBox {
+    int x, y, w, h;
+};
+constexpr CellBox kCells[] = {{0, 0, 64, 64},    {64, 0, 64, 64},    {0, 64, 64, 64},
+                              {64, 64, 64, 64},  {0, 128, 64, 64},   {64, 128, 64, 64},
+                              {256, 0, 128, 64}, {256, 64, 128, 64}, {0, 192, 320, 192}};
+
+std::vector<Scripted> pending;
+std::size_t nextPending = 0;
+void (*frameProbe)(Millis) = nullptr;
+Millis scriptStart = 0;
+
+void pushDue(Millis now) {
+    const Millis elapsed = now - scriptStart;
+    while (nextPending < pending.size() && pending[nextPending].at <= elapsed) {
+        SDL_PushEvent(&pending[nextPending].event);
+        ++nextPending;
+    }
+    if (frameProbe != nullptr) {
+        frameProbe(elapsed);
+    }
+}
+
+int glyphOf(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 10;
+    }
+    return c - 'A' + 10;
+}
+
+}  // namespace
+
+Rgb hudColour(HudCell cell) {
+    // Green is never 0 here, unlike the fake glyphs, and never 252 (yellow).
+    const int n = static_cast<int>(cell);
+    return Rgb{16 + 8 * n, 40 + 20 * n, 64};
+}
+
+SDL_Surface* makeHudSheet() {
+    SDL_Surface* s = makeSurface(384, 384, 255, 0, 255);
+    for (int n = 0; n <= kInterlude; ++n) {
+        const Rgb c = hudColour(static_cast<HudCell>(n));
+        const CellBox& b = kCells[n];
+        paint(s, b.x, b.y, b.w, b.h, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+              static_cast<Uint8>(c.b));
+    }
+    paint(s, 0, 192, 8, 8, 255, 0, 255);
+    return s;
+}
+
+void expectText(SDL_Surface* screen, const char* text, int x, int y, int espace, Rgb background) {
+    const int advance = espace <= 20 ? espace - 4 : espace - 10;
+    for (int k = 0; text[k] != '\0'; ++k) {
+        const Rgb want = text[k] == ' ' ? background : glyphColour(glyphOf(text[k]));
+        EXPECT_EQ(pixelAt(screen, x + k * advance, y), want)
+            << "character " << k << " of '" << text << "' at x " << x + k * advance;
+    }
+}
+
+SDL_Event keyEvent(Uint8 type, SDLKey sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event mouseButton(Uint8 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event joyButton(Uint8 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.jbutton.type = type;
+    e.jbutton.button = button;
+    e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event quitEvent() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return e;
+}
+
+void playScript(std::vector<Scripted> script, void (*onFrame)(Millis elapsed)) {
+    pending = std::move(script);
+    nextPending = 0;
+    frameProbe = onFrame;
+    clockUseVirtual(pushDue);
+    scriptStart = clockNow();
+    pushDue(scriptStart);
+}
+
+Millis scriptElapsed() {
+    return clockNow() - scriptStart;
+}
+
+void drainEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+    }
+}
+
+std::vector<SDL_Event> queuedEvents() {
+    SDL_Event events[64];
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    return std::vector<SDL_Event>(events, events + (n > 0 ? n : 0));
+}
+
+void InterludeTest::SetUp() {
+    ensureSdl();
+    drainEvents();
+    clearQuitRequest();
+    screen = makeScreen();
+    hud = makeHudSheet();
+    font = makeFontSheet(kSmallCell);
+    SDL_SetColorKey(font, 0, 0);  // the screen under test has to key it
+    setSmallFont(font);
+}
+
+void InterludeTest::TearDown() {
+    clockUseReal();
+    pending.clear();
+    frameProbe = nullptr;
+    drainEvents();
+    clearQuitRequest();
+    setSmallFont(nullptr);
+    SDL_FreeSurface(font);
+    SDL_FreeSurface(hud);
+    SDL_FreeSurface(screen);
+}

@@ -31,8 +31,8 @@ struct Scripted {
     SDL_Event event;
 };
 SDL_Event keyEvent(Uint8 type, SDLKey sym);
-SDL_Event mouseButton(Uint8 type, Uint8 button);
-SDL_Event joyButton(Uint8 type, Uint8 button);
+// A joystick or mouse button event, by its type.
+SDL_Event buttonEvent(Uint8 type, Uint8 button);
 SDL_Event quitEvent();
 
 // Switches to the virtual clock and plays `script` as time moves. `onFrame`,
@@ -40,6 +40,12 @@ SDL_Event quitEvent();
 // for that moment are pushed, with the time since playScript().
 void playScript(std::vector<Scripted> script, void (*onFrame)(Millis elapsed) = nullptr);
 Millis scriptElapsed();
+
+// Copies of `screen` taken while a script plays, one at the first step of
+// virtual time at or after each of `times` (ms after playScript()). Call before
+// playScript(). snapshot(i) is null when time never got that far.
+void snapshotAt(SDL_Surface* screen, std::vector<Millis> times);
+SDL_Surface* snapshot(std::size_t i);
 
 // Takes every pending event off the queue.
 void drainEvents();

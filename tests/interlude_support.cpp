@@ -76,6 +76,16 @@ void expectText(SDL_Surface* screen, const char* text, int x, int y, int espace,
     }
 }
 
+void expectPanelOverArena(SDL_Surface* screen) {
+    const Rgb panel = hudColour(kInterlude);
+    EXPECT_EQ(pixelAt(screen, 239, 204), kArena);
+    EXPECT_EQ(pixelAt(screen, 240, 204), kArena);  // the hole
+    EXPECT_EQ(pixelAt(screen, 248, 212), panel);
+    EXPECT_EQ(pixelAt(screen, 559, 395), panel);
+    EXPECT_EQ(pixelAt(screen, 560, 395), kArena);
+    EXPECT_EQ(pixelAt(screen, 248, 396), kArena);
+}
+
 SDL_Event keyEvent(Uint8 type, SDLKey sym) {
     SDL_Event e{};
     e.type = type;
@@ -143,7 +153,7 @@ void InterludeTest::SetUp() {
     ensureSdl();
     drainEvents();
     clearQuitRequest();
-    screen = makeScreen();
+    screen = makeSurface(800, 600, kArena.r, kArena.g, kArena.b);
     hud = makeHudSheet();
     font = makeFontSheet(kSmallCell);
     SDL_SetColorKey(font, 0, 0);  // the screen under test has to key it

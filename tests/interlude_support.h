@@ -24,6 +24,10 @@ SDL_Surface* makeHudSheet();
 // each space.
 void expectText(SDL_Surface* screen, const char* text, int x, int y, int espace, Rgb background);
 
+// Checks the interlude panel at (240, 204) over the arena, drawn from a keyed
+// HUD sheet (its magenta hole shows the arena).
+void expectPanelOverArena(SDL_Surface* screen);
+
 // Input for a screen under test: each event is pushed onto SDL's queue as soon
 // as the virtual clock reaches `at` milliseconds after playScript().
 struct Scripted {
@@ -52,8 +56,12 @@ void drainEvents();
 // The events left on the queue, in order, without taking them.
 std::vector<SDL_Event> queuedEvents();
 
-// Screen, HUD sheet and an unkeyed small font for an interlude, with a clean
-// queue, no quit request and the real clock restored afterwards.
+// The colour of the frozen arena an interlude draws over.
+constexpr Rgb kArena{200, 200, 200};
+
+// A screen holding the arena, the HUD sheet and an unkeyed small font for an
+// interlude, with a clean queue, no quit request and the real clock restored
+// afterwards.
 class InterludeTest : public ::testing::Test {
    protected:
     void SetUp() override;

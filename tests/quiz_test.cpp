@@ -234,7 +234,6 @@ TEST(QuizAnswers, EachPlayerAnswersWithItsOwnControls) {
 
 // ---- the quiz on screen ----
 
-constexpr Rgb kArena{200, 200, 200};
 constexpr Rgb kBlack{0, 0, 0};
 
 // A working directory holding lv/question, for the length of a test.
@@ -263,8 +262,6 @@ class Quiz : public InterludeTest {
    protected:
     void SetUp() override {
         InterludeTest::SetUp();
-        paint(screen, 0, 0, 800, 600, static_cast<Uint8>(kArena.r), static_cast<Uint8>(kArena.g),
-              static_cast<Uint8>(kArena.b));
         for (pa& p : playeur) {
             p = pa{};
             p.pv = 80;
@@ -312,11 +309,7 @@ TEST_F(Quiz, DrawsTheQuestionAnswersBadgesAndBar) {
     SDL_Surface* first = snapshot(0);
     ASSERT_NE(first, nullptr);
     // The panel over the frozen arena, both sheets keyed.
-    EXPECT_EQ(pixelAt(first, 239, 204), kArena);
-    EXPECT_EQ(pixelAt(first, 240, 204), kArena);  // the panel's magenta hole
-    EXPECT_EQ(pixelAt(first, 248, 212), panel);
-    EXPECT_EQ(pixelAt(first, 559, 395), panel);
-    EXPECT_EQ(pixelAt(first, 560, 395), kArena);
+    expectPanelOverArena(first);
     EXPECT_EQ(pixelAt(first, 258, 256), panel);  // inside a glyph cell, off its block
     expectText(first, "quelle est la capitale", 252, 256, kSmallCell, panel);
     expectText(first, "1 paris", 270, 287, kSmallCell, panel);

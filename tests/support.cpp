@@ -1,10 +1,11 @@
 #include "support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 void ensureSdl() {
     static bool up = false;
@@ -23,7 +24,9 @@ SDL_Surface* makeSurface(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     return s;
 }
 
-SDL_Surface* makeScreen() { return makeSurface(800, 600); }
+SDL_Surface* makeScreen() {
+    return makeSurface(800, 600);
+}
 
 Rgb pixelAt(SDL_Surface* s, int x, int y) {
     SDL_LockSurface(s);

@@ -5,9 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <cstdint>
+#include <vector>
 
 // Brings SDL up once per test binary on the dummy drivers.
 void ensureSdl();

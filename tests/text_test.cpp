@@ -32,15 +32,15 @@ TEST_P(DrawText, PutsEachCellAtItsPenPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothFonts, DrawText,
-    ::testing::Values(TextCase{"10", kLargeCell, {1, 0}},           // 0 lands at x + 15
-                      TextCase{"10", kSmallCell, {1, 0}},           // 0 lands at x + 9
+    ::testing::Values(TextCase{"10", kLargeCell, {1, 0}},  // 0 lands at x + 15
+                      TextCase{"10", kSmallCell, {1, 0}},  // 0 lands at x + 9
                       TextCase{"Pause", kLargeCell, {25, 10, 30, 28, 14}},
                       TextCase{"PAUSE", kLargeCell, {25, 10, 30, 28, 14}},
-                      TextCase{"a z", kSmallCell, {10, -1, 35}},    // a space only advances
-                      TextCase{"a.b", kSmallCell, {10, -1, 11}},    // so does punctuation
-                      TextCase{".9Z", kLargeCell, {-1, 9, 35}},     // even before any letter
-                      TextCase{"x\xe9y", kSmallCell, {33, -1, 34}}, // bytes above 127 too
-                      TextCase{"m  ", kLargeCell, {22, -1, -1}}));  // trailing padding
+                      TextCase{"a z", kSmallCell, {10, -1, 35}},     // a space only advances
+                      TextCase{"a.b", kSmallCell, {10, -1, 11}},     // so does punctuation
+                      TextCase{".9Z", kLargeCell, {-1, 9, 35}},      // even before any letter
+                      TextCase{"x\xe9y", kSmallCell, {33, -1, 34}},  // bytes above 127 too
+                      TextCase{"m  ", kLargeCell, {22, -1, -1}}));   // trailing padding
 
 TEST(DrawText, EmptyTextDrawsNothing) {
     ensureSdl();

@@ -4,6 +4,12 @@ namespace {
 bool quitting = false;
 }
 
-void requestQuit() { quitting = true; }
-bool quitRequested() { return quitting; }
-void clearQuitRequest() { quitting = false; }
+void requestQuit() {
+    quitting = true;
+}
+bool quitRequested() {
+    return quitting;
+}
+void clearQuitRequest() {
+    quitting = false;
+}

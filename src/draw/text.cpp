@@ -36,6 +36,10 @@ void drawTXT(const char* TxtDraw, int dirx, int diry, SDL_Surface* sprite_typo, 
     }
 }
 
-void setSmallFont(SDL_Surface* sprite_typo2) { smallFontSheet = sprite_typo2; }
+void setSmallFont(SDL_Surface* sprite_typo2) {
+    smallFontSheet = sprite_typo2;
+}
 
-SDL_Surface* smallFont() { return smallFontSheet; }
+SDL_Surface* smallFont() {
+    return smallFontSheet;
+}

@@ -11,11 +11,11 @@
 struct pa {
     SDL_Rect dir;
     SDL_Rect sour;
-    int pv;      // health; the fighter dies when it leaves 1..100
-    int vig;     // energy 0..40, one more each tick
-    int score;   // points, never negative
-    int bonus;   // 1 while holding the bonus token
-    int orix;    // spawn point
+    int pv;     // health; the fighter dies when it leaves 1..100
+    int vig;    // energy 0..40, one more each tick
+    int score;  // points, never negative
+    int bonus;  // 1 while holding the bonus token
+    int orix;   // spawn point
     int oriy;
     int tmpA1;   // strike cooldown in ticks
     int tmpA2;   // throw cooldown in ticks
@@ -67,12 +67,12 @@ struct ma {
     int ordrD[2];           // draw order of the players, back to front
     SDL_Rect dstrectfont;
     int nbplayeur;
-    int ia;        // 1 when the computer plays player 0
-    int cmdType;   // the record the computer plays
-    int iaMove;    // the computer's last action code
-    int cooldown1; // the computer's own strike and throw cooldowns
+    int ia;         // 1 when the computer plays player 0
+    int cmdType;    // the record the computer plays
+    int iaMove;     // the computer's last action code
+    int cooldown1;  // the computer's own strike and throw cooldowns
     int cooldown2;
-    bool done;     // set to end the match
+    bool done;  // set to end the match
     int booltmp;
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+// The two attacks and everything in flight: the strike (25 energy, hurts an
+// overlapping opponent), the throw (40 energy, launches a projectile the way
+// the fighter faces), and the item pass that moves, hits with and draws the
+// projectiles and the bonus token.
+
+#include <SDL.h>
+
+#include "match/records.h"
+
+// The control set fighter i obeys.
+const int* controlSet(const ma* m, int i);
+
+// Attack steps of fighter i's update, strike first.
+void strikeStep(ma* m, int i);
+void throwStep(ma* m, int i);
+
+// Moves every live item, applies its hits, frees projectiles that leave the
+// arena and draws each live item from sprite_item.
+void itemPass(ma* m, SDL_Surface* sprite_item, SDL_Surface* screen);
+
+// Strict overlap of two boxes given as corners (left, top, right, bottom).
+bool boxesOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
+
+// Whether fighter p's footprint (a 56 x 32 box at its feet) overlaps the
+// 64 x 64 box at `box`.
+bool footprintOverlaps(const pa* p, const SDL_Rect* box, int w, int h);

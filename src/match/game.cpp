@@ -1,0 +1,133 @@
+#include "match/game.h"
+
+#include "app/clock.h"
+#include "app/quit.h"
+#include "control/events.h"
+#include "control/opponent.h"
+#include "interlude/endgame.h"
+#include "interlude/quiz.h"
+#include "match/attack.h"
+#include "match/frame.h"
+#include "match/level.h"
+#include "match/player.h"
+
+namespace {
+
+constexpr int kTicksPerSecond = 60;
+constexpr int kMatchMinutes = 5;
+constexpr Millis kSecond = 1000;
+constexpr long kMaxTicksBehind = 4;  // beyond this a stall is forgiven, not caught up
+
+// The match's two clocks, on the monotonic clock: ticks due at a steady 60 a
+// second, and seconds of play. Interludes shift both, so time spent in them
+// does not count.
+struct Pace {
+    Millis tickBase;
+    long ticks;  // ticks run since tickBase
+    Millis secondDue;
+};
+
+Millis tickDue(const Pace* pace, long n) {
+    return pace->tickBase + n * kSecond / kTicksPerSecond;
+}
+
+void skipInterlude(Pace* pace, Millis length) {
+    pace->tickBase += length;
+    pace->secondDue += length;
+}
+
+// Counts a second of play when one is due; the token holders score.
+void clockStep(ma* m, Pace* pace, Millis now) {
+    if (now < pace->secondDue) {
+        return;
+    }
+    pace->secondDue += kSecond;
+    if (now >= pace->secondDue) {  // a long stall counts once
+        pace->secondDue = now + kSecond;
+    }
+    ++m->timeS[0];
+    for (pa& p : m->playeurS) {
+        if (p.bonus == 1) {
+            ++p.score;
+        }
+    }
+}
+
+// Returns true when the match is over (the end screen has been shown).
+bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
+    if (m->timeS[0] <= 59) {
+        return false;
+    }
+    m->timeS[0] = 0;
+    ++m->timeS[1];
+    if (m->timeS[1] == kMatchMinutes) {
+        endGame(m->playeurS, sheets->sprite_hud, sheets->screen);
+        return true;
+    }
+    const Millis start = clockNow();
+    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD);
+    skipInterlude(pace, clockNow() - start);
+    resyncKeyboard(m->joueurclavHBGD);
+    return quitRequested();
+}
+
+void matchTick(ma* m, const MatchSheets* sheets) {
+    if (m->ia == 1) {
+        opponentStep(m);
+    }
+    drawArena(m, sheets);
+    itemPass(m, sheets->sprite_item, sheets->screen);
+    playerPass(m);
+    finishFrame(m, sheets);
+}
+
+// Runs the tick when it is due, else sleeps until it is (input is read again
+// right before it, so a key waits at most one tick).
+void tickGate(ma* m, Pace* pace, const MatchSheets* sheets) {
+    const Millis now = clockNow();
+    const Millis due = tickDue(pace, pace->ticks);
+    if (now < due) {
+        clockSleep(due - now);
+        return;
+    }
+    matchTick(m, sheets);
+    ++pace->ticks;
+    if (now - tickDue(pace, pace->ticks) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
+        pace->tickBase = now;
+        pace->ticks = 0;
+    }
+}
+
+}  // namespace
+
+int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
+         SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
+         SDL_Surface* sprite_typo, time_t crt, const char* name, int nbplay) {
+    (void)crt;  // the match keeps its own clock from its first pass
+    const MatchSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
+                             sprite_objet, sprite_hud,     sprite_typo};
+    SDL_Joystick* joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
+
+    ma m;
+    initMatch(&m, nbplay);
+    readLevel(&m, name);
+    keyMatchSheets(&sheets);
+
+    const Millis start = clockNow();
+    Pace pace{start, 0, start + kSecond};
+    bool over = false;
+    while (!m.done && !over) {
+        clockStep(&m, &pace, clockNow());
+        over = minuteRollOver(&m, &pace, &sheets);
+        if (over || quitRequested()) {
+            break;
+        }
+        skipInterlude(&pace, eventStep(&m, sprite_hud, screen));
+        tickGate(&m, &pace, &sheets);
+    }
+
+    if (joystick != nullptr) {
+        SDL_JoystickClose(joystick);
+    }
+    return 0;
+}

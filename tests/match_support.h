@@ -1,0 +1,29 @@
+#pragma once
+// Fixtures for match tests: a fresh match with fighters placed by hand.
+
+#include "match/records.h"
+
+// A two-player match with no obstacles and no token, both fighters standing
+// at the given positions with full energy.
+inline ma arenaWith(int x0, int y0, int x1, int y1) {
+    ma m;
+    initMatch(&m, 2);
+    m.playeurS[0].dir.x = static_cast<Sint16>(x0);
+    m.playeurS[0].dir.y = static_cast<Sint16>(y0);
+    m.playeurS[1].dir.x = static_cast<Sint16>(x1);
+    m.playeurS[1].dir.y = static_cast<Sint16>(y1);
+    return m;
+}
+
+// Places obstacle k's 64 x 64 box with its top-left corner at (x, y).
+inline void putObstacle(ma* m, int x, int y) {
+    ob* o = &m->objetS[m->objNbr++];
+    o->dir = SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    o->sour = SDL_Rect{0, 0, 64, 64};
+}
+
+// Presses (0) or releases (1) a control of fighter i's own set.
+inline void hold(ma* m, int i, Control c, bool down = true) {
+    int* set = i == 1 ? m->joueurclavHBGD : m->joueurmanHBGD;
+    set[c] = down ? 0 : 1;
+}

@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool save(const Canvas& cv, const fs::path& game, const char* name) {
     const fs::path path = game / "img" / name;
     if (!saveBmp(cv, path.string())) {
@@ -50,5 +55,19 @@ int main(int argc, char** argv) {
     ok = save(paintLargeFont(), game, "typo.bmp") && ok;
     ok = save(paintSmallFont(), game, "typo2.bmp") && ok;
     ok = save(paintButtons(), game, "btn.bmp") && ok;
+    ok = save(paintArena(), game, "fontc.bmp") && ok;
+    ok = save(paintObstacles(), game, "objet.bmp") && ok;
+    ok = save(paintItems(readFile(data / "lv" / "lv1"), readFile(data / "lv" / "lv2")), game,
+              "item.bmp") &&
+         ok;
+    ok = save(paintIcon(), game, "ico.bmp") && ok;
+    ok = save(paintFighters(), game, "spritec.bmp") && ok;
+    ok = save(paintHud(), game, "hud.bmp") && ok;
+    ok = save(paintMenuBackground(), game, "fontcmenu.bmp") && ok;
+    ok = save(paintInfoPanel(), game, "info.bmp") && ok;
+    if (!writeMusic((game / "sound" / "test.wav").string())) {
+        std::printf("gen_assets: cannot write sound/test.wav\n");
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

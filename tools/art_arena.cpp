@@ -135,12 +135,50 @@ void paintFloor(Canvas& cv, Rng& rng) {
     }
 }
 
+// An inlaid ring of coloured stone round a cell's centre.
+void paintInlay(Canvas& cv, int cx, int cy, Colour c, double outer, double inner) {
+    for (int y = cy - 32; y < cy + 32; ++y) {
+        for (int x = cx - 32; x < cx + 32; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d < outer && d >= inner) {
+                const bool rim = d >= outer - 1 || d < inner + 1;
+                put(cv, x, y, rim ? scale(at(cv, x, y), 0.62) : mix(at(cv, x, y), c, 0.55));
+            }
+        }
+    }
+}
+
+// The fighters' spawn pads in their corners and the token's medallion in the
+// middle; these cells stay free of obstacles in every level.
+void paintMarks(Canvas& cv) {
+    const int pads[2][2] = {{80, 152}, {720, 536}};
+    const Colour colours[2] = {0xB83A2E, 0x2E66C0};
+    for (int k = 0; k < 2; ++k) {
+        paintInlay(cv, pads[k][0], pads[k][1], colours[k], 26, 21);
+        paintInlay(cv, pads[k][0], pads[k][1], colours[k], 12, 0);
+    }
+    const int cx = 400;
+    const int cy = 344;
+    paintInlay(cv, cx, cy, 0xC89A3C, 28, 23);
+    paintInlay(cv, cx, cy, 0x8A7E6A, 23, 0);
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * M_PI / 4;
+        const int len = k % 2 == 0 ? 20 : 12;
+        for (int r = 4; r < len; ++r) {
+            put(cv, cx + static_cast<int>(std::lround(std::cos(a) * r)),
+                cy + static_cast<int>(std::lround(std::sin(a) * r)), 0xD8AE50);
+        }
+    }
+    fillEllipse(cv, cx, cy, 4, 4, 0xE8C060);
+}
+
 }  // namespace
 
 Canvas paintArena() {
     Canvas cv = makeCanvas(800, 600, 0x000000);
     Rng rng{0xA7E4A};
     paintFloor(cv, rng);
+    paintMarks(cv);
     paintSideWalls(cv, rng);
     paintNorthWall(cv, rng);
     paintBand(cv, rng);

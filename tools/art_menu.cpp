@@ -122,10 +122,12 @@ double ridge(double x, double base, double amp, std::uint64_t seed) {
 }
 
 void paintSky(Canvas& cv, Rng& rng) {
+    // Night above, a dusky glow along the horizon behind the mountains.
     for (int y = 0; y < 600; ++y) {
-        const double t = y / 420.0;
-        const Colour c = t < 0.6 ? mix(0x080818, 0x1E1A44, t / 0.6)
-                                 : mix(0x1E1A44, 0x4A3256, std::min(1.0, (t - 0.6) / 0.4));
+        Colour c = mix(0x080818, 0x1E1A44, std::min(1.0, y / 250.0));
+        if (y > 250) {
+            c = mix(0x1E1A44, 0x5E3E6C, std::min(1.0, (y - 250) / 150.0));
+        }
         fillRect(cv, 0, y, 800, 1, c);
     }
     for (int k = 0; k < 260; ++k) {
@@ -161,14 +163,12 @@ void paintLandscape(Canvas& cv, Rng& rng) {
     // Far mountains, then near hills, each a little darker.
     for (int x = 0; x < 800; ++x) {
         const int far = static_cast<int>(ridge(x, 330, 46, 11));
-        // Snow on the peaks, and a rim of moonlight along the ridge.
-        const int snow = far + std::max(0, (300 - far) / 2);
+        // Snow on the highest peaks.
+        const int snow = far + std::max(0, (296 - far) / 2);
         for (int y = far; y < 600; ++y) {
-            Colour c = mix(0x363062, 0x2A2448, std::min(1.0, (y - far) / 160.0));
+            Colour c = mix(0x443C74, 0x2A2450, std::min(1.0, (y - far) / 120.0));
             if (y < snow) {
-                c = (x + y) % 5 == 0 ? 0x5C5890 : 0x8884B8;
-            } else if (y < far + 2) {
-                c = 0x5A5488;
+                c = (x / 3 + y) % 4 == 0 ? 0x6E6A9E : 0x9490C0;
             }
             put(cv, x, y, c);
         }

@@ -280,17 +280,21 @@ void renderVoice(std::vector<float>& out, const Voice& v) {
         const int release = static_cast<int>(kRate * 0.04);
         const double f = frequency(n.midi);
         double phase = 0;
+        double decay = 1.0;
+        const double decayStep = std::exp(-1.0 / (0.09 * kRate));
         for (int i = 0; i < held + release && start + i < static_cast<int>(out.size()); ++i) {
             const double t = static_cast<double>(i) / kRate;
             // Envelope: quick attack, decay to a sustain, release after the note.
             double env = std::min(1.0, t / 0.006);
-            env *= 0.62 + 0.38 * std::exp(-t / 0.09);
+            env *= 0.62 + 0.38 * decay;
+            decay *= decayStep;
             if (i >= held) {
                 env *= 1.0 - static_cast<double>(i - held) / release;
             }
             double fm = f;
             if (v.vibrato && t > 0.18) {
-                fm *= std::pow(2.0, 0.25 / 12.0 * std::sin((t - 0.18) * 2 * M_PI * 5.5));
+                // A quarter of a semitone either way, five and a half times a second.
+                fm *= 1.0 + 0.0145 * std::sin((t - 0.18) * 2 * M_PI * 5.5);
             }
             phase += fm / kRate;
             phase -= std::floor(phase);
@@ -405,7 +409,6 @@ bool writeMusic(const std::string& path) {
 
     std::string wav;
     const auto dataBytes = static_cast<std::uint32_t>(2 * total);
-    wav.reserve(44 + dataBytes);
     wav += "RIFF";
     put32(wav, 36 + dataBytes);
     wav += "WAVEfmt ";
@@ -418,8 +421,12 @@ bool writeMusic(const std::string& path) {
     put16(wav, 16);
     wav += "data";
     put32(wav, dataBytes);
+    const std::size_t header = wav.size();
+    wav.resize(header + dataBytes);
     for (std::size_t i = 0; i < total; ++i) {
-        put16(wav, static_cast<int>(std::lround(mixBuf[i] * norm)));
+        const auto v = static_cast<std::uint16_t>(std::lround(mixBuf[i] * norm));
+        wav[header + 2 * i] = static_cast<char>(v & 0xFF);
+        wav[header + 2 * i + 1] = static_cast<char>(v >> 8);
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {

@@ -3,6 +3,7 @@
 // flagstones of the grid from (48, 120) to (752, 568).
 
 #include <cmath>
+#include <numbers>
 
 #include "art.h"
 #include "floor.h"
@@ -162,7 +163,7 @@ void paintMarks(Canvas& cv) {
     paintInlay(cv, cx, cy, 0xC89A3C, 28, 23);
     paintInlay(cv, cx, cy, 0x8A7E6A, 23, 0);
     for (int k = 0; k < 8; ++k) {
-        const double a = k * M_PI / 4;
+        const double a = k * std::numbers::pi / 4;
         const int len = k % 2 == 0 ? 20 : 12;
         for (int r = 4; r < len; ++r) {
             put(cv, cx + static_cast<int>(std::lround(std::cos(a) * r)),

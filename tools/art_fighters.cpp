@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "art.h"
 #include "style.h"
@@ -99,7 +100,7 @@ void paintSlash(Canvas& cell, const Outfit& o, double cx, double cy, double r, d
     for (int k = 0; k <= 60; ++k) {
         const double a = a0 + (a1 - a0) * k / 60.0;
         const double t = static_cast<double>(k) / 60.0;
-        const double width = 1.0 + 2.2 * std::sin(t * M_PI);
+        const double width = 1.0 + 2.2 * std::sin(t * std::numbers::pi);
         for (double d = -width; d <= width; d += 0.5) {
             const int x = static_cast<int>(std::lround(cx + std::cos(a) * (r + d)));
             const int y = static_cast<int>(std::lround(cy + std::sin(a) * (r + d)));
@@ -228,10 +229,11 @@ void paintFrontBack(Canvas& cell, const Outfit& o, const Pose& p) {
                 thickLine(l, cx + 18, 58 + by, hx, hy + 4, 3.5, kUnder.c[2]);
                 shadedEllipse(l, hx, hy, 4, 4, o.trim);
             });
-            paintSlash(cell, o, cx + 2, 40 + by, 30, -M_PI * 0.95, -M_PI * 0.15);
+            paintSlash(cell, o, cx + 2, 40 + by, 30, -std::numbers::pi * 0.95,
+                       -std::numbers::pi * 0.15);
             paintBlade(cell, o, hx, hy - 3, hx + 2, 4);
         } else {
-            paintSlash(cell, o, cx, 76 + by, 30, M_PI * 0.1, M_PI * 0.9);
+            paintSlash(cell, o, cx, 76 + by, 30, std::numbers::pi * 0.1, std::numbers::pi * 0.9);
             paintBlade(cell, o, hx, hy + 3, hx - 2, 124);
             part(cell, kInk, [&](Canvas& l) {
                 thickLine(l, cx - 18, 60 + by, hx, hy - 3, 3.5, kUnder.c[2]);
@@ -319,7 +321,7 @@ void paintSide(Canvas& cell, const Outfit& o, const Pose& p) {
     if (p.strike) {
         const double hx = cx + 19;
         const double hy = 64 + by;
-        paintSlash(cell, o, cx + 2, hy, 30, -M_PI * 0.42, M_PI * 0.42);
+        paintSlash(cell, o, cx + 2, hy, 30, -std::numbers::pi * 0.42, std::numbers::pi * 0.42);
         part(cell, kInk, [&](Canvas& l) {
             thickLine(l, cx + 1, 59 + by, hx - 3, hy, 3.4, kUnder.c[2]);
             shadedEllipse(l, hx, hy, 4, 4, o.trim);

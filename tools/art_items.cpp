@@ -3,6 +3,8 @@
 // files themselves so they always show the real layouts.
 
 #include <cmath>
+#include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "art.h"
@@ -44,8 +46,8 @@ void paintBolt(Canvas& cv, int ox, bool vertical) {
 // True inside a five-pointed star, point up, of the given outer and inner radii.
 bool inStar(double dx, double dy, double outer, double inner) {
     const double a = std::atan2(dx, -dy);
-    const double sector = 2 * M_PI / 5;
-    const double k = std::fmod(a + 2 * M_PI + sector / 2, sector) - sector / 2;
+    const double sector = 2 * std::numbers::pi / 5;
+    const double k = std::fmod(a + 2 * std::numbers::pi + sector / 2, sector) - sector / 2;
     // Distance to the star's edge along this angle, between a point and a notch.
     const double t = std::abs(k) / (sector / 2);
     const double px = outer;

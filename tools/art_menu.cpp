@@ -151,8 +151,6 @@ void paintSky(Canvas& cv, Rng& rng) {
             }
         }
     }
-    fillEllipse(cv, 676, 86, 30, 30, 0xF4EED8);
-    fillEllipse(cv, 684, 80, 27, 27, mix(0xF4EED8, 0x1E1A44, 0.0));
     shadedEllipse(cv, 676, 86, 30, 30, rampOf(0xE8E0C4));
     for (const auto& c : {std::pair{668, 78}, std::pair{686, 96}, std::pair{664, 100}}) {
         fillEllipse(cv, c.first, c.second, 4, 3, 0xC8C0A4);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,7 +295,7 @@ void renderVoice(std::vector<float>& out, const Voice& v) {
             double fm = f;
             if (v.vibrato && t > 0.18) {
                 // A quarter of a semitone either way, five and a half times a second.
-                fm *= 1.0 + 0.0145 * std::sin((t - 0.18) * 2 * M_PI * 5.5);
+                fm *= 1.0 + 0.0145 * std::sin((t - 0.18) * 2 * std::numbers::pi * 5.5);
             }
             phase += fm / kRate;
             phase -= std::floor(phase);
@@ -329,7 +330,7 @@ void renderDrums(std::vector<float>& out, const std::vector<Drum>& drums) {
             double sample = 0;
             if (d.hit == kKick) {
                 phase += (45 + 110 * std::exp(-t / 0.03)) / kRate;
-                sample = 0.34 * std::sin(2 * M_PI * phase) * std::exp(-t / 0.06);
+                sample = 0.34 * std::sin(2 * std::numbers::pi * phase) * std::exp(-t / 0.06);
             } else if (d.hit == kSnare) {
                 // Noise held over two samples: a darker rattle, over a short tone.
                 if (i % 2 == 0) {
@@ -337,7 +338,7 @@ void renderDrums(std::vector<float>& out, const std::vector<Drum>& drums) {
                 }
                 phase += 190.0 / kRate;
                 sample = 0.16 * held * std::exp(-t / 0.05) +
-                         0.10 * std::sin(2 * M_PI * phase) * std::exp(-t / 0.03);
+                         0.10 * std::sin(2 * std::numbers::pi * phase) * std::exp(-t / 0.03);
             } else {
                 sample = 0.05 * noise() * std::exp(-t / 0.012);
             }

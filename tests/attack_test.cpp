@@ -30,10 +30,10 @@ TEST(Strike, HitsOnlyOverlappingBoxes) {
         bool hit;
     };
     const Case cases[] = {
-        {363, 250, true},  {364, 250, false},  // touching on the right edge
-        {237, 250, true},  {236, 250, false},  // and on the left
-        {300, 377, true},  {300, 378, false},  // 128 tall boxes
-        {300, 123, true},  {300, 122, false},
+        {363, 250, true}, {364, 250, false},  // touching on the right edge
+        {237, 250, true}, {236, 250, false},  // and on the left
+        {300, 377, true}, {300, 378, false},  // 128 tall boxes
+        {300, 123, true}, {300, 122, false},
     };
     for (const Case& c : cases) {
         ma m = arenaWith(300, 250, c.x1, c.y1);

@@ -16,12 +16,21 @@ std::vector<Scripted> pending;
 std::size_t nextPending = 0;
 void (*frameProbe)(Millis) = nullptr;
 Millis scriptStart = 0;
+SDL_Surface* snapshotSource = nullptr;
+std::vector<Millis> snapshotTimes;
+std::vector<SDL_Surface*> snapshots;
 
 void pushDue(Millis now) {
     const Millis elapsed = now - scriptStart;
     while (nextPending < pending.size() && pending[nextPending].at <= elapsed) {
         SDL_PushEvent(&pending[nextPending].event);
         ++nextPending;
+    }
+    while (snapshots.size() < snapshotTimes.size() && snapshotTimes[snapshots.size()] <= elapsed &&
+           elapsed > 0) {
+        SDL_Surface* copy = makeScreen();
+        SDL_BlitSurface(snapshotSource, nullptr, copy, nullptr);
+        snapshots.push_back(copy);
     }
     if (frameProbe != nullptr) {
         frameProbe(elapsed);
@@ -67,6 +76,16 @@ void expectText(SDL_Surface* screen, const char* text, int x, int y, int espace,
     }
 }
 
+void expectPanelOverArena(SDL_Surface* screen) {
+    const Rgb panel = hudColour(kInterlude);
+    EXPECT_EQ(pixelAt(screen, 239, 204), kArena);
+    EXPECT_EQ(pixelAt(screen, 240, 204), kArena);  // the hole
+    EXPECT_EQ(pixelAt(screen, 248, 212), panel);
+    EXPECT_EQ(pixelAt(screen, 559, 395), panel);
+    EXPECT_EQ(pixelAt(screen, 560, 395), kArena);
+    EXPECT_EQ(pixelAt(screen, 248, 396), kArena);
+}
+
 SDL_Event keyEvent(Uint8 type, SDLKey sym) {
     SDL_Event e{};
     e.type = type;
@@ -76,21 +95,17 @@ SDL_Event keyEvent(Uint8 type, SDLKey sym) {
     return e;
 }
 
-SDL_Event mouseButton(Uint8 type, Uint8 button) {
+SDL_Event buttonEvent(Uint8 type, Uint8 button) {
     SDL_Event e{};
     e.type = type;
-    e.button.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
-
-SDL_Event joyButton(Uint8 type, Uint8 button) {
-    SDL_Event e{};
-    e.type = type;
-    e.jbutton.type = type;
-    e.jbutton.button = button;
-    e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    const bool down = type == SDL_JOYBUTTONDOWN || type == SDL_MOUSEBUTTONDOWN;
+    if (type == SDL_JOYBUTTONDOWN || type == SDL_JOYBUTTONUP) {
+        e.jbutton.button = button;
+        e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    } else {
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    }
     return e;
 }
 
@@ -113,6 +128,15 @@ Millis scriptElapsed() {
     return clockNow() - scriptStart;
 }
 
+void snapshotAt(SDL_Surface* screen, std::vector<Millis> times) {
+    snapshotSource = screen;
+    snapshotTimes = std::move(times);
+}
+
+SDL_Surface* snapshot(std::size_t i) {
+    return i < snapshots.size() ? snapshots[i] : nullptr;
+}
+
 void drainEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
@@ -129,7 +153,7 @@ void InterludeTest::SetUp() {
     ensureSdl();
     drainEvents();
     clearQuitRequest();
-    screen = makeScreen();
+    screen = makeSurface(800, 600, kArena.r, kArena.g, kArena.b);
     hud = makeHudSheet();
     font = makeFontSheet(kSmallCell);
     SDL_SetColorKey(font, 0, 0);  // the screen under test has to key it
@@ -140,6 +164,11 @@ void InterludeTest::TearDown() {
     clockUseReal();
     pending.clear();
     frameProbe = nullptr;
+    for (SDL_Surface* copy : snapshots) {
+        SDL_FreeSurface(copy);
+    }
+    snapshots.clear();
+    snapshotTimes.clear();
     drainEvents();
     clearQuitRequest();
     setSmallFont(nullptr);

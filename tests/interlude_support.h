@@ -24,6 +24,10 @@ SDL_Surface* makeHudSheet();
 // each space.
 void expectText(SDL_Surface* screen, const char* text, int x, int y, int espace, Rgb background);
 
+// Checks the interlude panel at (240, 204) over the arena, drawn from a keyed
+// HUD sheet (its magenta hole shows the arena).
+void expectPanelOverArena(SDL_Surface* screen);
+
 // Input for a screen under test: each event is pushed onto SDL's queue as soon
 // as the virtual clock reaches `at` milliseconds after playScript().
 struct Scripted {
@@ -31,8 +35,8 @@ struct Scripted {
     SDL_Event event;
 };
 SDL_Event keyEvent(Uint8 type, SDLKey sym);
-SDL_Event mouseButton(Uint8 type, Uint8 button);
-SDL_Event joyButton(Uint8 type, Uint8 button);
+// A joystick or mouse button event, by its type.
+SDL_Event buttonEvent(Uint8 type, Uint8 button);
 SDL_Event quitEvent();
 
 // Switches to the virtual clock and plays `script` as time moves. `onFrame`,
@@ -41,13 +45,23 @@ SDL_Event quitEvent();
 void playScript(std::vector<Scripted> script, void (*onFrame)(Millis elapsed) = nullptr);
 Millis scriptElapsed();
 
+// Copies of `screen` taken while a script plays, one at the first step of
+// virtual time at or after each of `times` (ms after playScript()). Call before
+// playScript(). snapshot(i) is null when time never got that far.
+void snapshotAt(SDL_Surface* screen, std::vector<Millis> times);
+SDL_Surface* snapshot(std::size_t i);
+
 // Takes every pending event off the queue.
 void drainEvents();
 // The events left on the queue, in order, without taking them.
 std::vector<SDL_Event> queuedEvents();
 
-// Screen, HUD sheet and an unkeyed small font for an interlude, with a clean
-// queue, no quit request and the real clock restored afterwards.
+// The colour of the frozen arena an interlude draws over.
+constexpr Rgb kArena{200, 200, 200};
+
+// A screen holding the arena, the HUD sheet and an unkeyed small font for an
+// interlude, with a clean queue, no quit request and the real clock restored
+// afterwards.
 class InterludeTest : public ::testing::Test {
    protected:
     void SetUp() override;

@@ -106,7 +106,7 @@ TEST(Player, DiagonalStepIntoACornerTestsEachAxisAlone) {
     updatePlayer(&m, 0);  // each axis alone is free, so both steps are taken
     EXPECT_EQ(m.playeurS[0].dir.x, 242);
     EXPECT_EQ(m.playeurS[0].dir.y, 208);  // footprint now (246..302, 272..304): inside by 2 and 4
-    updatePlayer(&m, 0);  // further in is blocked on both axes
+    updatePlayer(&m, 0);                  // further in is blocked on both axes
     EXPECT_EQ(m.playeurS[0].dir.x, 242);
     EXPECT_EQ(m.playeurS[0].dir.y, 208);
     hold(&m, 0, kDown, false);
@@ -123,7 +123,7 @@ TEST(Player, ArenaClampKeepsTheCellInside) {
         int x, y, wantX, wantY;
     };
     const Case cases[] = {
-        {0, 0, 32, 41},       {1000, 1000, 705, 473}, {31, 40, 32, 41},  {32, 41, 32, 41},
+        {0, 0, 32, 41},       {1000, 1000, 705, 473}, {31, 40, 32, 41},    {32, 41, 32, 41},
         {705, 473, 705, 473}, {706, 474, 705, 473},   {-50, 300, 32, 300},
     };
     for (const Case& c : cases) {
@@ -140,7 +140,8 @@ TEST(Player, DeathRespawnsAtTheCornerAndCostsTenPoints) {
         bool dies;
     };
     const Case cases[] = {
-        {0, 15, 5, true}, {-10, 5, 0, true}, {101, 10, 0, true}, {1, 15, 15, false}, {100, 15, 15, false},
+        {0, 15, 5, true},   {-10, 5, 0, true},    {101, 10, 0, true},
+        {1, 15, 15, false}, {100, 15, 15, false},
     };
     for (const Case& c : cases) {
         ma m = arenaWith(400, 300, 200, 300);

@@ -1,18 +1,73 @@
-// Placeholder until the asset generator lands: copies the hand-written data.
+// Lays out the game's whole working directory: draws every sheet under img/,
+// synthesises the music under sound/ and copies the hand-written levels and
+// questions under lv/. Usage: gen_assets <data dir> <game dir>. The output is
+// the same, byte for byte, on every run.
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "art.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool save(const Canvas& cv, const fs::path& game, const char* name) {
+    const fs::path path = game / "img" / name;
+    if (!saveBmp(cv, path.string())) {
+        std::printf("gen_assets: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
+        std::printf("usage: gen_assets <data dir> <game dir>\n");
         return 2;
     }
-    namespace fs = std::filesystem;
-    fs::create_directories(fs::path(argv[2]) / "lv");
+    const fs::path data = argv[1];
+    const fs::path game = argv[2];
+    std::error_code err;
+    fs::create_directories(game / "img", err);
+    fs::create_directories(game / "lv", err);
+    fs::create_directories(game / "sound", err);
+
+    bool ok = true;
     for (const char* name : {"lv1", "lv2", "question"}) {
-        fs::path src = fs::path(argv[1]) / "lv" / name;
-        if (fs::exists(src)) {
-            fs::copy_file(src, fs::path(argv[2]) / "lv" / name, fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "lv" / name, game / "lv" / name, fs::copy_options::overwrite_existing,
+                      err);
+        if (err) {
+            std::printf("gen_assets: cannot copy lv/%s: %s\n", name, err.message().c_str());
+            ok = false;
         }
     }
-    return 0;
+    ok = save(paintLargeFont(), game, "typo.bmp") && ok;
+    ok = save(paintSmallFont(), game, "typo2.bmp") && ok;
+    ok = save(paintButtons(), game, "btn.bmp") && ok;
+    ok = save(paintArena(), game, "fontc.bmp") && ok;
+    ok = save(paintObstacles(), game, "objet.bmp") && ok;
+    ok = save(paintItems(readFile(data / "lv" / "lv1"), readFile(data / "lv" / "lv2")), game,
+              "item.bmp") &&
+         ok;
+    ok = save(paintIcon(), game, "ico.bmp") && ok;
+    ok = save(paintFighters(), game, "spritec.bmp") && ok;
+    ok = save(paintHud(), game, "hud.bmp") && ok;
+    ok = save(paintMenuBackground(), game, "fontcmenu.bmp") && ok;
+    ok = save(paintInfoPanel(), game, "info.bmp") && ok;
+    if (!writeMusic((game / "sound" / "test.wav").string())) {
+        std::printf("gen_assets: cannot write sound/test.wav\n");
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }

@@ -5,6 +5,16 @@
 
 #include "match/records.h"
 
+// The factors of an action code.
+enum ActionFactor {
+    kCodeUp = 2,
+    kCodeDown = 3,
+    kCodeLeft = 5,
+    kCodeRight = 7,
+    kCodeStrike = 11,
+    kCodeThrow = 13,
+};
+
 // attack1/attack2 are the opponent's own cooldowns (a rule group is only tried
 // at 0); type is the record the opponent plays. May set that record's bonus
 // when it reaches the token window.

@@ -1,0 +1,87 @@
+// The cost of one match tick (fighter and item updates plus drawing the whole
+// frame into an 800 x 600 16-bit surface) next to the cost of one full-screen
+// 16-bit blit, measured in the same run. Uses the generated sheets when they
+// are there, so the blits convert from the same 24-bit bitmaps as the game.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "match/attack.h"
+#include "match/frame.h"
+#include "match/level.h"
+#include "match/player.h"
+
+namespace {
+
+SDL_Surface* sheet(const char* name, int w, int h) {
+    const std::string path = std::string(GAME_DIR) + "/img/" + name;
+    if (SDL_Surface* s = SDL_LoadBMP(path.c_str())) {
+        return s;
+    }
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+}
+
+struct Bench {
+    SDL_Surface* screen;
+    MatchSheets sheets;
+};
+
+Bench& bench() {
+    static Bench b = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_Init(SDL_INIT_VIDEO);
+        Bench made{};
+        made.screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 16, 0xF800, 0x07E0, 0x001F, 0);
+        made.sheets = MatchSheets{made.screen,
+                                  sheet("spritec.bmp", 640, 512),
+                                  sheet("item.bmp", 384, 64),
+                                  sheet("fontc.bmp", 800, 600),
+                                  sheet("objet.bmp", 320, 128),
+                                  sheet("hud.bmp", 384, 384),
+                                  sheet("typo.bmp", 900, 32)};
+        keyMatchSheets(&made.sheets);
+        return made;
+    }();
+    return b;
+}
+
+void BM_FullScreenBlit(benchmark::State& state) {
+    Bench& b = bench();
+    for (auto _ : state) {
+        SDL_Rect at{0, 0, 0, 0};
+        SDL_UpperBlit(b.sheets.sprite_fond, nullptr, b.screen, &at);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FullScreenBlit);
+
+void BM_MatchTick(benchmark::State& state) {
+    Bench& b = bench();
+    ma m;
+    initMatch(&m, 2);
+    readLevel(&m, (std::string(GAME_DIR) + "/lv/lv2").c_str());
+    // Both fighters walk and attack, so every step of the tick does its work.
+    m.joueurclavHBGD[kLeft] = 0;
+    m.joueurclavHBGD[kAttack2] = 0;
+    m.joueurmanHBGD[kDown] = 0;
+    m.joueurmanHBGD[kAttack1] = 0;
+    long n = 0;
+    for (auto _ : state) {
+        drawArena(&m, &b.sheets);
+        itemPass(&m, b.sheets.sprite_item, b.screen);
+        playerPass(&m);
+        finishFrame(&m, &b.sheets);
+        if (++n % 200 == 0) {  // turn around now and then to keep walking
+            m.joueurclavHBGD[kLeft] ^= 1;
+            m.joueurclavHBGD[kRight] ^= 1;
+            m.joueurmanHBGD[kDown] ^= 1;
+            m.joueurmanHBGD[kUp] ^= 1;
+        }
+    }
+}
+BENCHMARK(BM_MatchTick);
+
+}  // namespace

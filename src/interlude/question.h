@@ -1,0 +1,35 @@
+#pragma once
+// The pieces of the minute quiz that work without a screen: reading a question
+// record, taking the players' answers and settling the results.
+
+#include <SDL.h>
+
+#include "match/records.h"
+
+// One record of the question file. The file is read in binary: record k starts
+// at byte 48 * k and holds a 33-byte question, the right answer's digit, two
+// 6-byte answers with a separator between them, and an end byte. Texts are
+// padded with spaces.
+struct Question {
+    char str[35];   // the question, terminated after its 33 bytes
+    int goodrep;    // the right answer's number; 0 when its byte is not a digit
+    char rep1[20];  // answer 1, terminated after its 6 bytes
+    char rep2[20];  // answer 2
+};
+
+constexpr int kQuestionCount = 4;  // the quiz only ever draws from the first four records
+
+// Reads record `index` (0 to 3) of the question file at `path`. False, with q
+// untouched, when the file cannot be opened or does not hold the four records.
+bool readQuestion(const char* path, int index, Question* q);
+
+// Takes one event as an answer. repPlay[p] is player p's answer, 0 while none;
+// the first answer stands. Player 1 answers with q (1) or w (2), key down or up,
+// and the key's flag in the keyboard set reads pressed afterwards; player 0
+// with joystick or mouse button 1 (1) or 3 (2), pressed or released.
+void takeAnswer(const SDL_Event* event, int repPlay[2], int* joueurclavHBGD);
+
+// A right answer restores 80 health and scores 40; a wrong one, or none, costs
+// health: 40 for player 0 (leaving 1 from 2..39), 20 for player 1 (leaving 1
+// at 19 or less).
+void applyQuizResults(pa* playeur, const int repPlay[2], int goodrep);

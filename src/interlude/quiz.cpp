@@ -1,0 +1,103 @@
+#include "interlude/quiz.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/clock.h"
+#include "app/quit.h"
+#include "draw/sheet.h"
+#include "interlude/interlude.h"
+#include "interlude/question.h"
+
+namespace {
+
+constexpr Millis kCountdownMs = 10000;
+constexpr Millis kRevealMs = 2000;
+constexpr int kMarkX[2] = {272, 336};  // badges and marks, player 0 then player 1
+constexpr int kMarkY = 332;
+
+void drawQuestion(const Question& q, SDL_Surface* sprite_hud, SDL_Surface* screen) {
+    keyInterludeSheets(sprite_hud);
+    drawPanel(sprite_hud, screen);
+    drawSmall(q.str, 252, 256, screen);
+}
+
+void drawAnswer(int number, const char* rep, SDL_Surface* screen) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%d %s", number, rep);
+    drawSmall(line, number == 1 ? 270 : 356, 287, screen);
+}
+
+// The HUD sheet's 64 x 64 cell in column `player`, row `row` (0 badge, 1 wrong
+// mark, 2 right mark), at the player's place on the panel.
+void drawMark(SDL_Surface* sprite_hud, int player, int row, SDL_Surface* screen) {
+    blitCell(sprite_hud, 64 * player, 64 * row, 64, 64, screen, kMarkX[player], kMarkY);
+}
+
+// Runs until both players have answered or the time is up. False when the
+// window was closed.
+bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_Surface* screen,
+               int* joueurclavHBGD) {
+    const Millis start = clockNow();
+    for (int frame = 1;; ++frame) {
+        const Millis elapsed = clockNow() - start;
+        if (elapsed >= kCountdownMs) {
+            return true;
+        }
+        drawQuestion(q, sprite_hud, screen);
+        drawAnswer(1, q.rep1, screen);
+        drawAnswer(2, q.rep2, screen);
+        for (int player = 0; player < 2; ++player) {
+            if (repPlay[player] != 0) {
+                drawMark(sprite_hud, player, 0, screen);
+            }
+        }
+        // Everything but answers and a window-close request is thrown away.
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) {
+                requestQuit();
+                return false;
+            }
+            takeAnswer(&event, repPlay, joueurclavHBGD);
+        }
+        drawCountdownBar(screen, barWidth(elapsed, kCountdownMs));
+        SDL_Flip(screen);
+        if (repPlay[0] != 0 && repPlay[1] != 0) {
+            return true;
+        }
+        waitNextFrame(start, frame);
+    }
+}
+
+// Shows the right answer and each player's mark for two seconds. False when
+// the window was closed meanwhile.
+bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SDL_Surface* screen) {
+    drawQuestion(q, sprite_hud, screen);
+    if (q.goodrep == 1) {
+        drawAnswer(1, q.rep1, screen);
+    } else if (q.goodrep == 2) {
+        drawAnswer(2, q.rep2, screen);
+    }
+    for (int player = 0; player < 2; ++player) {
+        drawMark(sprite_hud, player, repPlay[player] == q.goodrep ? 2 : 1, screen);
+    }
+    SDL_Flip(screen);
+    return holdUnlessQuit(kRevealMs);
+}
+
+}  // namespace
+
+void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, int* joueurclavHBGD) {
+    Question q;
+    // rand() is never seeded: every run asks the same sequence of questions.
+    if (!readQuestion("lv/question", std::rand() % kQuestionCount, &q)) {
+        return;
+    }
+    int repPlay[2] = {0, 0};
+    if (!countdown(q, repPlay, sprite_hud, screen, joueurclavHBGD) ||
+        !reveal(q, repPlay, sprite_hud, screen)) {
+        return;
+    }
+    applyQuizResults(playeur, repPlay, q.goodrep);
+}

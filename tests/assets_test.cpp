@@ -1,0 +1,274 @@
+// Checks the generated game directory: every sheet is there at its size, the
+// parts the game keys out are pure magenta, both fonts have all 36 glyphs, the
+// levels and questions follow their record formats and the music is a
+// loadable WAV of the right length.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+std::string gamePath(const std::string& rel) {
+    return std::string(GAME_DIR) + "/" + rel;
+}
+
+std::string readAll(const std::string& rel) {
+    std::ifstream in(gamePath(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+SDL_Surface* loadSheet(const std::string& rel) {
+    return SDL_LoadBMP(gamePath(rel).c_str());
+}
+
+// The exact 8-bit colour of a sheet pixel, packed 0xRRGGBB.
+Uint32 colourAt(SDL_Surface* s, int x, int y) {
+    SDL_LockSurface(s);
+    const auto* p =
+        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 v = 0;
+    for (int b = 0; b < s->format->BytesPerPixel; ++b) {
+        v |= static_cast<Uint32>(p[b]) << (8 * b);
+    }
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return (static_cast<Uint32>(r) << 16) | (static_cast<Uint32>(g) << 8) | b;
+}
+
+constexpr Uint32 kMagenta = 0xFF00FF;
+
+// "img/typo.bmp" becomes "typo": a readable name for a parameterised test.
+std::string testName(const std::string& path) {
+    std::string name = path.substr(path.find('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
+struct SheetSize {
+    const char* file;
+    int w, h;
+};
+
+void PrintTo(const SheetSize& s, std::ostream* os) {
+    *os << s.file;
+}
+
+class Sheet : public ::testing::TestWithParam<SheetSize> {};
+
+TEST_P(Sheet, ExistsAtItsSizeWithNoNearMagenta) {
+    ensureSdl();
+    const SheetSize& c = GetParam();
+    SurfaceGuard s(loadSheet(c.file));
+    ASSERT_NE(s.s, nullptr) << c.file << ": " << SDL_GetError();
+    EXPECT_EQ(s->w, c.w);
+    EXPECT_EQ(s->h, c.h);
+    EXPECT_EQ(s->format->BitsPerPixel, 24);
+    // On the 16-bit screen a colour this close to magenta would turn
+    // transparent: only the key itself may be there.
+    int near = 0;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 v = colourAt(s, x, y);
+            if (v != kMagenta && (v >> 16) >= 248 && ((v >> 8) & 0xFF) < 4 && (v & 0xFF) >= 248) {
+                ++near;
+            }
+        }
+    }
+    EXPECT_EQ(near, 0) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameDir, Sheet,
+    ::testing::Values(SheetSize{"img/spritec.bmp", 640, 512}, SheetSize{"img/item.bmp", 384, 64},
+                      SheetSize{"img/fontc.bmp", 800, 600}, SheetSize{"img/objet.bmp", 320, 128},
+                      SheetSize{"img/hud.bmp", 384, 384}, SheetSize{"img/typo.bmp", 900, 32},
+                      SheetSize{"img/typo2.bmp", 468, 32}, SheetSize{"img/info.bmp", 656, 280},
+                      SheetSize{"img/btn.bmp", 300, 768}, SheetSize{"img/fontcmenu.bmp", 800, 600},
+                      SheetSize{"img/ico.bmp", 32, 32}),
+    [](const ::testing::TestParamInfo<SheetSize>& p) { return testName(p.param.file); });
+
+// A rectangle repeated over a grid of cells: (x + i * stepX, y + j * stepY).
+struct KeyedArea {
+    const char* file;
+    const char* what;
+    int x, y, w, h;
+    int countX, stepX;
+    int countY, stepY;
+};
+
+void PrintTo(const KeyedArea& a, std::ostream* os) {
+    *os << a.file << " " << a.what;
+}
+
+class Keyed : public ::testing::TestWithParam<KeyedArea> {};
+
+TEST_P(Keyed, IsAllMagenta) {
+    ensureSdl();
+    const KeyedArea& a = GetParam();
+    SurfaceGuard s(loadSheet(a.file));
+    ASSERT_NE(s.s, nullptr) << a.file;
+    for (int j = 0; j < a.countY; ++j) {
+        for (int i = 0; i < a.countX; ++i) {
+            int painted = 0;
+            for (int y = 0; y < a.h; ++y) {
+                for (int x = 0; x < a.w; ++x) {
+                    painted +=
+                        colourAt(s, a.x + i * a.stepX + x, a.y + j * a.stepY + y) != kMagenta;
+                }
+            }
+            EXPECT_EQ(painted, 0) << a.file << " " << a.what << " in cell " << i << "," << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameDir, Keyed,
+    ::testing::Values(
+        // The pen moves 15 (large) and 9 (small) pixels: beyond that the next glyph draws.
+        KeyedArea{"img/typo.bmp", "right of the advance", 14, 0, 11, 32, 36, 25, 1, 0},
+        KeyedArea{"img/typo2.bmp", "right of the advance", 8, 0, 5, 32, 36, 13, 1, 0},
+        KeyedArea{"img/spritec.bmp", "top-left corner", 0, 0, 6, 6, 10, 64, 4, 128},
+        KeyedArea{"img/spritec.bmp", "top-right corner", 58, 0, 6, 6, 10, 64, 4, 128},
+        KeyedArea{"img/spritec.bmp", "bottom-left corner", 0, 122, 6, 6, 10, 64, 4, 128},
+        KeyedArea{"img/spritec.bmp", "bottom-right corner", 58, 122, 6, 6, 10, 64, 4, 128},
+        KeyedArea{"img/item.bmp", "corners of the flying items", 0, 0, 4, 4, 3, 64, 1, 0},
+        KeyedArea{"img/item.bmp", "corners of the flying items", 60, 60, 4, 4, 3, 64, 1, 0},
+        KeyedArea{"img/hud.bmp", "badge and mark corners", 0, 0, 3, 3, 2, 64, 3, 64},
+        KeyedArea{"img/hud.bmp", "unused middle", 128, 0, 128, 192, 1, 0, 1, 0},
+        KeyedArea{"img/hud.bmp", "unused right", 320, 128, 64, 256, 1, 0, 1, 0},
+        KeyedArea{"img/btn.bmp", "rounded corners", 0, 0, 2, 2, 1, 0, 12, 64},
+        KeyedArea{"img/btn.bmp", "rounded corners", 298, 62, 2, 2, 1, 0, 12, 64},
+        KeyedArea{"img/ico.bmp", "icon corners", 0, 0, 3, 3, 1, 0, 1, 0}),
+    [](const ::testing::TestParamInfo<KeyedArea>& p) {
+        return testName(p.param.file) + "_" + std::to_string(p.index);
+    });
+
+TEST(Fonts, EveryGlyphHasInk) {
+    ensureSdl();
+    for (const auto& [file, cell] :
+         {std::pair{"img/typo.bmp", 25}, std::pair{"img/typo2.bmp", 13}}) {
+        SurfaceGuard s(loadSheet(file));
+        ASSERT_NE(s.s, nullptr) << file;
+        for (int n = 0; n < 36; ++n) {
+            int ink = 0;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < cell; ++x) {
+                    ink += colourAt(s, n * cell + x, y) != kMagenta;
+                }
+            }
+            EXPECT_GT(ink, 20) << file << " glyph " << n;
+        }
+    }
+}
+
+// Cells no obstacle may take: the fighters' corners and their neighbours, and
+// the computer opponent's road down column 0 and along row 3 to the middle.
+const std::set<int> kKeptFree = {0, 1, 11, 65, 75, 76, 22, 33, 34, 35, 36, 37};
+
+class Level : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Level, HoldsFiveByteRecordsWithOneTokenAndFreeCorners) {
+    const std::string bytes = readAll(GetParam());
+    ASSERT_FALSE(bytes.empty()) << GetParam();
+    ASSERT_EQ(bytes.size() % 5, 0u) << "a trailing fragment would be read as a record";
+    int tokens = 0;
+    int obstacles = 0;
+    std::set<int> taken;
+    for (std::size_t i = 0; i < bytes.size(); i += 5) {
+        const std::string rec = bytes.substr(i, 5);
+        for (const int d : {0, 1, 3, 4}) {
+            ASSERT_TRUE(rec[d] >= '0' && rec[d] <= '9') << "record " << i / 5 << ": " << rec;
+        }
+        ASSERT_EQ(rec[2], ' ') << "record " << i / 5;
+        const int type = std::stoi(rec.substr(0, 2));
+        const int cell = std::stoi(rec.substr(3, 2));
+        EXPECT_LE(cell, 76) << "record " << i / 5;
+        if (type == 99) {
+            ++tokens;
+            EXPECT_TRUE(cell >= 27 && cell <= 49)
+                << "the token belongs in the middle, not " << cell;
+            continue;
+        }
+        ++obstacles;
+        EXPECT_LE(type, 9) << "only ten obstacle cells exist";
+        EXPECT_EQ(kKeptFree.count(cell), 0u) << "obstacle on kept-free cell " << cell;
+        EXPECT_TRUE(taken.insert(cell).second) << "two obstacles on cell " << cell;
+    }
+    EXPECT_EQ(tokens, 1);
+    EXPECT_LE(obstacles, 66);
+    EXPECT_GE(obstacles, 8) << "an arena needs some cover";
+}
+
+INSTANTIATE_TEST_SUITE_P(GameDir, Level, ::testing::Values("lv/lv1", "lv/lv2"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return testName(p.param);
+                         });
+
+bool quizChar(char c) {
+    return c == ' ' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+TEST(Questions, FourRecordsOfPlainTextWithAnAnswerDigit) {
+    const std::string bytes = readAll("lv/question");
+    ASSERT_EQ(bytes.size(), 192u);
+    struct Field {
+        int at, len;
+    };
+    for (int k = 0; k < 4; ++k) {
+        const std::string rec = bytes.substr(48 * k, 48);
+        for (const Field f : {Field{0, 33}, Field{34, 6}, Field{41, 6}}) {
+            for (int i = f.at; i < f.at + f.len; ++i) {
+                EXPECT_TRUE(quizChar(rec[i])) << "record " << k << " byte " << i;
+            }
+            EXPECT_NE(rec[f.at], ' ') << "record " << k << ": empty field at " << f.at;
+        }
+        EXPECT_TRUE(rec[33] == '1' || rec[33] == '2') << "record " << k;
+        EXPECT_EQ(rec[40], ' ') << "record " << k;
+        EXPECT_EQ(rec[47], '\n') << "record " << k;
+    }
+}
+
+TEST(Music, IsAPcmWaveOfAboutSixMinutes) {
+    ensureSdl();
+    const std::string bytes = readAll("sound/test.wav");
+    ASSERT_GT(bytes.size(), 44u);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(4), bytes.size() - 8);
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u16(20), 1u) << "PCM";
+    const unsigned channels = u16(22);
+    const unsigned rate = u32(24);
+    const unsigned bits = u16(34);
+    EXPECT_EQ(channels, 1u);
+    EXPECT_EQ(rate, 22050u);
+    EXPECT_TRUE(bits == 8 || bits == 16);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), bytes.size() - 44);
+    const double seconds = static_cast<double>(u32(40)) / (rate * channels * bits / 8);
+    EXPECT_GE(seconds, 330.0);
+    EXPECT_LE(seconds, 420.0);
+
+    // And the game's own loader takes it.
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    ASSERT_NE(SDL_LoadWAV(gamePath("sound/test.wav").c_str(), &spec, &buffer, &length), nullptr)
+        << SDL_GetError();
+    EXPECT_EQ(spec.freq, 22050);
+    EXPECT_EQ(length, u32(40));
+    SDL_FreeWAV(buffer);
+}
+
+}  // namespace

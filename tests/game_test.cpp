@@ -1,0 +1,235 @@
+// Whole matches, headless, on the virtual clock: the pace of ticks, the match
+// clock with its quizzes and end screen, Escape, the pause and closing the window.
+
+#include "match/game.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/quit.h"
+#include "draw/text.h"
+#include "interlude_support.h"
+
+namespace {
+
+constexpr Rgb kFloor{0, 64, 0};
+constexpr Rgb kPlayer1{0, 0, 200};
+
+// Reads a digit the fake large font left at (x, y), or -1.
+int digitAt(SDL_Surface* screen, int x, int y) {
+    const Rgb c = pixelAt(screen, x, y);
+    for (int n = 0; n < 10; ++n) {
+        if (glyphColour(n) == c) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+// The match clock as the HUD shows it, in seconds.
+int hudClock(SDL_Surface* screen) {
+    const int minutes = digitAt(screen, 358, 12);
+    const int tens = digitAt(screen, 412, 12);
+    const int units = digitAt(screen, 427, 12);
+    return minutes * 60 + (units >= 0 ? tens * 10 + units : tens);
+}
+
+// Where player 1's cell starts on the row of its feet, or -1.
+int player1Left(SDL_Surface* screen, int y) {
+    for (int x = 0; x < 800; ++x) {
+        if (pixelAt(screen, x, y) == kPlayer1) {
+            return x;
+        }
+    }
+    return -1;
+}
+
+class GameTest : public InterludeTest {
+   protected:
+    void SetUp() override {
+        InterludeTest::SetUp();
+        fond = makeSurface(800, 600, 0, 64, 0);
+        playeur = makeSurface(640, 512, 200, 0, 0);
+        paint(playeur, 320, 0, 320, 512, 0, 0, 200);
+        item = makeSurface(384, 64, 248, 248, 0);
+        objet = makeSurface(320, 128, 120, 120, 120);
+        typo = makeFontSheet(kLargeCell);
+        // The quiz reads lv/question from the working directory.
+        dir =
+            std::filesystem::temp_directory_path() / ("brevalis-game-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir / "lv");
+        std::ofstream q(dir / "lv/question", std::ios::binary);
+        for (int k = 0; k < 4; ++k) {
+            q << "combien font deux et deux        1quatre cinq  \n";
+        }
+        q.close();
+        oldDir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        shown = this;
+    }
+    void TearDown() override {
+        std::filesystem::current_path(oldDir);
+        std::filesystem::remove_all(dir);
+        for (SDL_Surface* s : {fond, playeur, item, objet, typo}) {
+            SDL_FreeSurface(s);
+        }
+        shown = nullptr;
+        InterludeTest::TearDown();
+    }
+    int play(const char* level, int nbplay) {
+        return game(screen, playeur, item, fond, objet, hud, typo, 0, level, nbplay);
+    }
+
+   public:
+    bool panelShown() const { return pixelAt(screen, 300, 380) == hudColour(kInterlude); }
+    SDL_Surface* screenShown() const { return screen; }
+    static GameTest* shown;
+
+   protected:
+    SDL_Surface *fond = nullptr, *playeur = nullptr, *item = nullptr, *objet = nullptr,
+                *typo = nullptr;
+    std::filesystem::path dir, oldDir;
+};
+GameTest* GameTest::shown = nullptr;
+
+// Start times of every interlude panel seen during a match.
+std::vector<Millis> panels;
+bool panelUp = false;
+void watchPanels(Millis elapsed) {
+    const bool up = GameTest::shown->panelShown();
+    if (up && !panelUp) {
+        panels.push_back(elapsed);
+    }
+    panelUp = up;
+}
+
+TEST_F(GameTest, FiveMinutesWithFourQuizzesThenTheEndScreen) {
+    panels.clear();
+    panelUp = false;
+    playScript({}, watchPanels);
+    EXPECT_EQ(play("", 2), 0);
+    // Nobody answers, so each quiz runs its 10 s countdown and 2 s reveal,
+    // which the match clock does not count.
+    ASSERT_EQ(panels.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        const Millis due = 60000 * (k + 1) + 12000 * k;
+        EXPECT_GE(panels[k], due) << "interlude " << k;
+        EXPECT_LE(panels[k], due + 100) << "interlude " << k;
+    }
+    EXPECT_GE(scriptElapsed(), 5 * 60000 + 4 * 12000 + 4000);
+    EXPECT_LE(scriptElapsed(), 5 * 60000 + 4 * 12000 + 4100);
+    // Nobody scored: the end screen announces a tie.
+    expectText(screen, "egalie des deux joueur", 252, 256, kSmallCell, hudColour(kInterlude));
+    expectText(screen, "avec 0 point", 270, 287, kSmallCell, hudColour(kInterlude));
+}
+
+TEST_F(GameTest, TicksRunAtSixtyASecond) {
+    // Player 1 walks left for exactly two seconds from its corner: 120 ticks of 4 pixels.
+    playScript({{1000, keyEvent(SDL_KEYDOWN, SDLK_LEFT)},
+                {3000, keyEvent(SDL_KEYUP, SDLK_LEFT)},
+                {4000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}});
+    play("", 2);
+    EXPECT_NEAR(player1Left(screen, 473 + 100), 705 - 4 * 120, 4);
+    EXPECT_EQ(hudClock(screen), 4);
+}
+
+TEST_F(GameTest, EscapeInTheThirdMinuteLeavesAtOnce) {
+    panels.clear();
+    panelUp = false;
+    const Millis escapeAt = 2 * 60000 + 2 * 12000 + 30000;
+    playScript({{escapeAt, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}}, watchPanels);
+    play("", 2);
+    EXPECT_LE(scriptElapsed(), escapeAt + 20);
+    EXPECT_EQ(panels.size(), 2u);  // the two quizzes, no end screen
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(hudClock(screen), 2 * 60 + 30);
+    EXPECT_FALSE(quitRequested());
+}
+
+TEST_F(GameTest, PausedTimeIsNotCounted) {
+    playScript({{20500, keyEvent(SDL_KEYDOWN, SDLK_p)},
+                {50500, keyEvent(SDL_KEYDOWN, SDLK_SPACE)},
+                {55500, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}});
+    play("", 2);
+    EXPECT_EQ(hudClock(screen), 25);
+}
+
+TEST_F(GameTest, KeysLetGoDuringThePauseDoNotKeepAFighterWalking) {
+    // Left is held when the pause begins and let go during it; SDL's key
+    // state (empty here) says no key is down afterwards.
+    playScript({{500, keyEvent(SDL_KEYDOWN, SDLK_LEFT)},
+                {1000, keyEvent(SDL_KEYDOWN, SDLK_p)},
+                {1500, keyEvent(SDL_KEYUP, SDLK_LEFT)},
+                {2000, keyEvent(SDL_KEYDOWN, SDLK_SPACE)},
+                {4000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}});
+    play("", 2);
+    EXPECT_NEAR(player1Left(screen, 473 + 100), 705 - 4 * 30, 4);
+}
+
+TEST_F(GameTest, ClosingTheWindowEndsTheProgramFromAnywhere) {
+    struct Case {
+        const char* where;
+        std::vector<Scripted> script;
+    };
+    const Case cases[] = {
+        {"match", {{3000, quitEvent()}}},
+        {"pause", {{1000, keyEvent(SDL_KEYDOWN, SDLK_p)}, {3000, quitEvent()}}},
+        {"quiz", {{63000, quitEvent()}}},
+    };
+    for (const Case& c : cases) {
+        clearQuitRequest();
+        Millis due = c.script.back().at;
+        playScript(c.script);
+        play("", 2);
+        EXPECT_TRUE(quitRequested()) << c.where;
+        EXPECT_LE(scriptElapsed(), due + 20) << c.where;
+    }
+}
+
+// Where player 0's cell starts from the top in column x, or -1.
+int player0Top(SDL_Surface* screen, int x) {
+    for (int y = 0; y < 600; ++y) {
+        if (pixelAt(screen, x, y) == Rgb{200, 0, 0}) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+int tokenRunTop = -1;
+void watchTokenRun(Millis elapsed) {
+    if (elapsed == 500) {
+        tokenRunTop = player0Top(GameTest::shown->screenShown(), 40);
+    }
+}
+
+TEST_F(GameTest, AloneAgainstTheComputerItRunsForTheTokenAndScores) {
+    const char level[] = "99 38";
+    const char* path = writeTempFile("token-level", level, 5);
+    tokenRunTop = -1;
+    playScript({{30500, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}}, watchTokenRun);
+    play(path, 1);
+    // Half a second in, it has walked down from its corner at y 41 ...
+    EXPECT_GT(tokenRunTop, 41 + 4 * 20);
+    // ... and it has held the token for most of the thirty seconds: its score
+    // is a two-digit number from the twenties.
+    const int tens = digitAt(screen, 21, 12);
+    const int units = digitAt(screen, 36, 12);
+    EXPECT_EQ(tens, 2);
+    EXPECT_GE(units, 0);
+    EXPECT_EQ(digitAt(screen, 740, 12), 0);  // the idle human did not score
+}
+
+TEST_F(GameTest, OneMatchAfterAnotherStartsAfresh) {
+    playScript({{2000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}});
+    play("", 2);
+    EXPECT_EQ(hudClock(screen), 2);
+    playScript({{1000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}});
+    play("", 2);
+    EXPECT_EQ(hudClock(screen), 1);
+}
+
+}  // namespace

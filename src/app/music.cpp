@@ -45,6 +45,8 @@ bool startMusic(const char* path) {
     if (SDL_OpenAudio(&wav_spec, nullptr) < 0) {
         printf("introuvable: %s\n", SDL_GetError());
         musicUseBuffer(nullptr, 0);
+        SDL_FreeWAV(wav_buffer);
+        wav_buffer = nullptr;
         return false;
     }
     SDL_PauseAudio(0);

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "match/frame.h"
+#include "match/game.h"
 
 // The sheets and start time `menu` was handed; it only borrows them.
 struct MenuSheets {
@@ -63,10 +64,7 @@ using MouseReader = Uint8 (*)(int* x, int* y);
 void menuUseMouse(MouseReader reader);
 
 // The match the settings screen launches: `game` unless a test swaps it.
-using MatchRunner = int (*)(SDL_Surface* screen, SDL_Surface* sprite_playeur,
-                            SDL_Surface* sprite_item, SDL_Surface* sprite_fond,
-                            SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
-                            SDL_Surface* sprite_typo, time_t crt, const char* name, int nbplay);
+using MatchRunner = decltype(&game);
 void menuUseMatch(MatchRunner runner);
 
 // Menu texts: the large font (sprite_typo, cells 25 wide) and the small one
@@ -80,8 +78,8 @@ void drawSmall(const MenuSheets* s, const char* text, int x, int y);
 bool choiceWord(const MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w,
                 bool selected);
 
-// Content steps, drawn after the menu background and before the buttons.
-// Each returns false when the menu must end (the window was closed in a match).
+// Content steps, drawn after the menu background and before the buttons. The
+// settings screen returns false when the window was closed during its match.
 bool settingsScreen(MenuState* m, const MenuSheets* s);
 void infoScreen(const MenuSheets* s);
 void optionsScreen(MenuState* m, const MenuSheets* s);

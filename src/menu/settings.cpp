@@ -4,7 +4,6 @@
 
 #include "app/quit.h"
 #include "draw/sheet.h"
-#include "match/game.h"
 #include "menu/menu_state.h"
 
 namespace {

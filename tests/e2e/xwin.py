@@ -3,13 +3,15 @@
 
   xwin.py close WID           asks the window to close, as a window manager's
                               close button does (WM_DELETE_WINDOW)
-  xwin.py pixel WID X Y       prints the window's pixel at (X, Y) as "r g b"
-  xwin.py wait-change WID X Y SECONDS
-                              waits until that pixel differs from its colour
-                              at the start; prints the milliseconds it took
+  xwin.py first-frame NAME SECONDS COMMAND...
+                              runs COMMAND, waits for its window called NAME
+                              to show anything but black, prints the
+                              milliseconds that took, then ends COMMAND
 """
 import ctypes
 import ctypes.util
+import signal
+import subprocess
 import sys
 import time
 
@@ -26,9 +28,15 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.
                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 x11.XGetPixel.restype = ctypes.c_ulong
 x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-x11.XDestroyImage = None  # a macro in Xlib; the image is freed through its own hook below
 x11.XFree.argtypes = [ctypes.c_void_p]
 x11.XSetErrorHandler.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                           ctypes.POINTER(ctypes.c_uint)]
+x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 
 CLIENT_MESSAGE = 33
 Z_PIXMAP = 2
@@ -74,29 +82,62 @@ def pixel(d, wid, x, y):
     if not image:
         return None
     value = x11.XGetPixel(image, 0, 0)
-    x11.XFree(image)  # leaks the 4-byte data block; the helper is short-lived
+    x11.XFree(image)  # leaks the image's few bytes of data; the helper is short-lived
     return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
+
+
+def find_window(d, window, name):
+    """The first window under `window` whose name is `name`, or 0."""
+    title = ctypes.c_char_p()
+    if x11.XFetchName(d, window, ctypes.byref(title)) and title.value == name.encode():
+        return window
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    if not x11.XQueryTree(d, window, ctypes.byref(root), ctypes.byref(parent),
+                          ctypes.byref(children), ctypes.byref(count)):
+        return 0
+    found = 0
+    for i in range(count.value):
+        found = find_window(d, children[i], name)
+        if found:
+            break
+    if children:
+        x11.XFree(children)
+    return found
+
+
+def shows_anything(d, wid):
+    """Any of a grid of points across the 800 x 600 window is not black."""
+    return any(pixel(d, wid, x, y) not in (None, (0, 0, 0))
+               for x in range(25, 800, 50) for y in range(25, 600, 50))
+
+
+def first_frame(d, name, limit, command):
+    start = time.monotonic()
+    game = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    try:
+        while time.monotonic() - start < limit:
+            # Searched again each time: the first window of that name may be
+            # replaced while the game sets its video mode.
+            wid = find_window(d, x11.XDefaultRootWindow(d), name)
+            if wid and shows_anything(d, wid):
+                print(round((time.monotonic() - start) * 1000))
+                return
+            time.sleep(0.002)
+        sys.exit("no frame")
+    finally:
+        game.send_signal(signal.SIGTERM)  # arrives as a close request
+        game.wait(10)
 
 
 def main():
     d = display()
     x11.XSetErrorHandler(ERROR_HANDLER)
-    command, wid = sys.argv[1], int(sys.argv[2], 0)
+    command = sys.argv[1]
     if command == "close":
-        close(d, wid)
-    elif command == "pixel":
-        p = pixel(d, wid, int(sys.argv[3]), int(sys.argv[4]))
-        print(*p)
-    elif command == "wait-change":
-        x, y, limit = int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5])
-        start = time.monotonic()
-        first = pixel(d, wid, x, y)
-        while time.monotonic() - start < limit:
-            if pixel(d, wid, x, y) != first:
-                print(round((time.monotonic() - start) * 1000))
-                return
-            time.sleep(0.001)
-        sys.exit("no change")
+        close(d, int(sys.argv[2], 0))
+    elif command == "first-frame":
+        first_frame(d, sys.argv[2], float(sys.argv[3]), sys.argv[4:])
     else:
         sys.exit(__doc__)
 

@@ -8,6 +8,11 @@ BIN=$(realpath "$1")
 GAME_DIR=$(realpath "$2")
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/brevalis-e2e.XXXXXX)
+# On the sanitizer build, leak reports at exit would come from SDL and the
+# libraries it loads (dbus, Mesa), whose stacks cannot be told apart from
+# ours; the unit tests check our own allocations for leaks. stdbuf preloads
+# its library ahead of the sanitizer's runtime, which is harmless here.
+export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 XVFB_PID=""
 GAME_PID=""
 WID=""
@@ -24,10 +29,14 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM
 
+# Ends the test, also from inside a $(...) subshell, which would otherwise
+# only end itself.
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$WORK/out" ] && { echo "--- game output:" >&2; cat "$WORK/out" >&2; }
+    [ "$BASHPID" != "$$" ] && kill -TERM $$
     exit 1
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <string>
 
 bool initMediaLayer() {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) >= 0) {
@@ -24,21 +25,29 @@ SDL_Surface* loadSheet(const char* path) {
 }
 
 bool loadSheets(Sheets* sheets) {
-    sheets->sprite_playeur = loadSheet("img/spritec.bmp");
-    sheets->sprite_item = loadSheet("img/item.bmp");
-    sheets->sprite_fond = loadSheet("img/fontc.bmp");
-    sheets->sprite_objet = loadSheet("img/objet.bmp");
-    sheets->sprite_hud = loadSheet("img/hud.bmp");
-    sheets->sprite_typo = loadSheet("img/typo.bmp");
-    sheets->sprite_typo2 = loadSheet("img/typo2.bmp");
-    sheets->sprite_info = loadSheet("img/info.bmp");
-    sheets->sprite_btn = loadSheet("img/btn.bmp");
-    sheets->sprite_fondm = loadSheet("img/fontcmenu.bmp");
-    return sheets->sprite_playeur != nullptr && sheets->sprite_item != nullptr &&
-           sheets->sprite_fond != nullptr && sheets->sprite_objet != nullptr &&
-           sheets->sprite_hud != nullptr && sheets->sprite_typo != nullptr &&
-           sheets->sprite_typo2 != nullptr && sheets->sprite_info != nullptr &&
-           sheets->sprite_btn != nullptr && sheets->sprite_fondm != nullptr;
+    const struct {
+        SDL_Surface** slot;
+        const char* path;
+    } loads[] = {
+        {&sheets->sprite_playeur, "img/spritec.bmp"}, {&sheets->sprite_item, "img/item.bmp"},
+        {&sheets->sprite_fond, "img/fontc.bmp"},      {&sheets->sprite_objet, "img/objet.bmp"},
+        {&sheets->sprite_hud, "img/hud.bmp"},         {&sheets->sprite_typo, "img/typo.bmp"},
+        {&sheets->sprite_typo2, "img/typo2.bmp"},     {&sheets->sprite_info, "img/info.bmp"},
+        {&sheets->sprite_btn, "img/btn.bmp"},         {&sheets->sprite_fondm, "img/fontcmenu.bmp"}};
+    bool allLoaded = true;
+    std::string lastError;
+    for (const auto& load : loads) {
+        *load.slot = loadSheet(load.path);
+        if (*load.slot == nullptr) {
+            allLoaded = false;
+            // Kept now: a later load that works may leave another text in SDL.
+            lastError = SDL_GetError();
+        }
+    }
+    if (!allLoaded) {
+        SDL_SetError("%s", lastError.c_str());
+    }
+    return allLoaded;
 }
 
 void freeSheets(Sheets* sheets) {

@@ -1,0 +1,141 @@
+# Shared by the end-to-end tests: a private Xvfb, the game in it, and helpers
+# that move the real mouse (XTEST) and read the window back.
+#
+# Usage in a test:  source lib.sh "$binary" "$gamedir"; start_x; start_game ...
+# Everything started here is stopped by the EXIT trap.
+
+BIN=$(realpath "$1")
+GAME_DIR=$(realpath "$2")
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WORK=$(mktemp -d /tmp/brevalis-e2e.XXXXXX)
+XVFB_PID=""
+GAME_PID=""
+WID=""
+
+# The game goes before its X server: an X client that loses its server can
+# hang in its exit handlers.
+cleanup() {
+    if [ -n "$GAME_PID" ]; then
+        kill "$GAME_PID" 2> /dev/null
+        wait_for 5 bash -c "! kill -0 $GAME_PID 2>/dev/null" || kill -9 "$GAME_PID" 2> /dev/null
+    fi
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2> /dev/null
+    wait 2> /dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$WORK/out" ] && { echo "--- game output:" >&2; cat "$WORK/out" >&2; }
+    exit 1
+}
+
+# Polls a command until it succeeds, for up to $1 seconds.
+wait_for() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -ge "$end" ] && return 1
+        sleep 0.05
+    done
+}
+
+# A fresh X server on a free display, with key repeat off.
+start_x() {
+    exec 3> "$WORK/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 3>&-
+    wait_for 10 grep -q '[0-9]' "$WORK/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(tr -dc 0-9 < "$WORK/display")"
+    wait_for 10 xdpyinfo > /dev/null 2>&1 || fail "Xvfb does not answer"
+    xset r off
+}
+
+# Runs the game from the game directory (extra arguments are environment
+# assignments) and waits for its window and its first menu frame.
+start_game() {
+    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" "$BIN" > "$WORK/out" 2>&1) &
+    GAME_PID=$!
+    WID=$(timeout 15 xdotool search --sync --name '^Brevalis$' | head -1)
+    [ -n "$WID" ] || fail "no game window"
+    xdotool windowfocus "$WID" 2>/dev/null || true
+    wait_for 10 drawn || fail "the menu was never drawn"
+}
+
+# The window shows something other than black.
+drawn() {
+    [ "$(crop 0 0 800 600 | tr -d '\0' | head -c 1 | wc -c)" -gt 0 ]
+}
+
+# Raw RGB bytes of a rectangle of the window, straight from the X server.
+crop() {
+    import -window "$WID" -crop "${3}x${4}+${1}+${2}" +repage -depth 8 rgb:- 2> /dev/null
+}
+
+# A fingerprint of a rectangle (the whole window without arguments).
+look() {
+    if [ $# -eq 0 ]; then set -- 0 0 800 600; fi
+    crop "$@" | md5sum | cut -d' ' -f1
+}
+
+# Waits until the rectangle's fingerprint is, or is no longer, a given one.
+looks_like() { [ "$(look "${@:2}")" = "$1" ]; }
+looks_unlike() { [ "$(look "${@:2}")" != "$1" ]; }
+wait_look() { wait_for 5 looks_like "$@"; }
+wait_change() { wait_for 5 looks_unlike "$@"; }
+
+point() { xdotool mousemove --window "$WID" "$1" "$2"; }
+
+# Waits until two looks a moment apart agree: the menu has caught up with
+# the pointer. Prints the fingerprint.
+settle() {
+    local a b
+    b=$(look)
+    for _ in $(seq 50); do
+        a=$b
+        b=$(look)
+        [ "$a" = "$b" ] && { echo "$a"; return 0; }
+    done
+    fail "the window never settled"
+}
+
+# A real click: the button is held until the window has reacted to it, so no
+# pass of the menu can miss the press. PRESSED keeps the look while held.
+click() {
+    point "$1" "$2"
+    local before
+    before=$(settle)
+    xdotool mousedown 1
+    wait_change "$before" || fail "no reaction to a press at $1,$2"
+    PRESSED=$(look)
+    xdotool mouseup 1
+}
+
+# Holds the mouse button a moment where the pointer is, for presses that
+# should change nothing.
+press_briefly() {
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+}
+
+# Asks the window to close, as a window manager's close button does.
+close_window() { python3 "$HERE/xwin.py" close "$WID"; }
+
+# Waits for the game to end; sets STATUS.
+wait_exit() {
+    wait_for "${1:-10}" bash -c "! kill -0 $GAME_PID 2>/dev/null" || fail "the game did not end"
+    wait "$GAME_PID"
+    STATUS=$?
+    GAME_PID=""
+}
+
+# The game ended normally: status 0 and the closing line.
+expect_clean_end() {
+    wait_exit
+    [ "$STATUS" -eq 0 ] || fail "exit status $STATUS, expected 0"
+    tail -n 1 "$WORK/out" | grep -qx 'Le programme est termine' || fail "no closing line"
+}

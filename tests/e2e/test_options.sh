@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The options screen's music switch, heard through SDL's disk audio driver:
+# "non" silences the music, "oui" brings it back, and the selected word is
+# drawn in the small font. Closing the window then ends the game cleanly.
+set -u
+source "$(dirname "$0")/lib.sh" "$1" "$2"
+AUDIO="$WORK/audio.raw"
+start_x
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
+
+size() { stat -c %s "$AUDIO" 2> /dev/null || echo 0; }
+
+# What the device was given after byte $1, once at least $2 more bytes have
+# been written: "silent" (one constant byte value, or nothing) or "music".
+heard_after() {
+    local from=$1 want=$2
+    wait_for 5 bash -c "[ \$(stat -c %s '$AUDIO') -ge $((from + want)) ]" || {
+        echo silent
+        return
+    }
+    python3 - "$AUDIO" "$from" "$want" << 'PY'
+import sys
+with open(sys.argv[1], "rb") as f:
+    f.seek(int(sys.argv[2]))
+    chunk = f.read(int(sys.argv[3]))
+print("silent" if len(set(chunk)) <= 1 else "music")
+PY
+}
+
+[ "$(heard_after 0 20000)" = music ] || fail "no music when the menu opens"
+
+click 633 318
+point 10 10
+settle > /dev/null
+switch_on=$(look 330 250 170 40)
+
+click 350 270  # "non"
+point 10 10
+wait_change "$switch_on" 330 250 170 40 || fail "\"non\" did not change the switch's fonts"
+switch_off=$(look 330 250 170 40)
+sleep 0.3  # let the block that was playing at the click drain
+[ "$(heard_after "$(size)" 20000)" = silent ] || fail "music still plays after \"non\""
+
+click 450 270  # "oui"
+point 10 10
+wait_look "$switch_on" 330 250 170 40 || fail "\"oui\" did not bring the first fonts back"
+sleep 0.3
+[ "$(heard_after "$(size)" 20000)" = music ] || fail "no music after \"oui\""
+
+# Clicking the word already selected changes nothing.
+point 450 270
+press_briefly
+point 10 10
+settle > /dev/null
+[ "$(look 330 250 170 40)" = "$switch_on" ] || fail "\"oui\" twice changed the switch"
+[ "$switch_off" != "$switch_on" ] || fail "the switch looks the same in both states"
+
+close_window
+expect_clean_end
+echo "options: all checks passed"

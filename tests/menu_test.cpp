@@ -1,0 +1,394 @@
+#include "menu/menu.h"
+
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/quit.h"
+#include "menu_support.h"
+
+namespace {
+
+// Main screen buttons: (x, y) and their band in the button sheet.
+struct Button {
+    int x, y, band;
+};
+constexpr Button kPlay{256, 193, 0};
+constexpr Button kInfo{93, 286, 2};
+constexpr Button kOptions{483, 286, 4};
+constexpr Button kQuitButton{256, 384, 6};
+constexpr Button kMainButtons[] = {kPlay, kInfo, kOptions, kQuitButton};
+constexpr Button kSettingsBack{512, 448, 10};
+constexpr Button kLaunch{112, 448, 8};
+
+using MenuPass = MenuTest;
+
+TEST(MenuButtons, HitBoxIsStrictOnAllFourSides) {
+    MenuState m;
+    initMenu(&m);
+    const int* play = m.parmBut[kMainScreen][1];  // 300 x 64 at (256, 193)
+    struct Case {
+        int x, y;
+        bool over;
+    };
+    for (const Case c : {Case{257, 194, true}, Case{555, 256, true}, Case{256, 220, false},
+                         Case{556, 220, false}, Case{400, 193, false}, Case{400, 257, false}}) {
+        EXPECT_EQ(overButton(play, c.x, c.y), c.over) << c.x << "," << c.y;
+    }
+}
+
+TEST(MenuButtons, LatchHoldsUntilEveryButtonIsUp) {
+    MenuState m;
+    initMenu(&m);
+    pressButton(&m, m.parmBut[kSettingsScreen][2]);  // launch
+    EXPECT_EQ(m.modif, 1);
+    EXPECT_EQ(m.ident, kSettingsScreen);
+    EXPECT_EQ(m.play, 1);
+    for (Uint8 held :
+         {kLeftButton, kMiddleButton, kRightButton, Uint8(kLeftButton | kRightButton)}) {
+        releaseLatch(&m, held);
+        EXPECT_EQ(m.modif, 1) << int(held);
+    }
+    releaseLatch(&m, 0);
+    EXPECT_EQ(m.modif, 0);
+}
+
+TEST_F(MenuPass, StartsOnTheMainScreenWithItsFourButtons) {
+    EXPECT_TRUE(passWith(10, 10, 0));
+    for (const Button& b : kMainButtons) {
+        EXPECT_EQ(buttonFace(b.x, b.y), bandColour(b.band)) << b.x << "," << b.y;
+    }
+    EXPECT_EQ(pixelAt(screen, 10, 10), kMenuBackground);
+}
+
+// The button under the pointer shows its hover image, the one 64 rows below.
+TEST_F(MenuPass, HoverShowsTheImageBelow) {
+    passWith(kOptions.x + 1, kOptions.y + 1, 0);
+    for (const Button& b : kMainButtons) {
+        const int band = b.x == kOptions.x ? b.band + 1 : b.band;
+        EXPECT_EQ(buttonFace(b.x, b.y), bandColour(band)) << b.x << "," << b.y;
+    }
+    EXPECT_EQ(m.ident, kMainScreen);
+}
+
+// A press shows the bare background until every mouse button is up; dragging
+// onto another button meanwhile does nothing. The release pass draws the new
+// screen, with the hover image of the button then under the pointer.
+TEST_F(MenuPass, PressHoldsTheBareBackgroundUntilRelease) {
+    passWith(400, 220, kLeftButton);
+    EXPECT_EQ(m.ident, kSettingsScreen);
+    EXPECT_EQ(m.modif, 1);
+    for (const Button& b : kMainButtons) {
+        EXPECT_EQ(buttonFace(b.x, b.y), kMenuBackground);
+    }
+    const int drag[][2] = {{660, 480}, {260, 480}, {400, 220}, {660, 480}};
+    for (const auto& p : drag) {
+        passWith(p[0], p[1], kLeftButton);
+        EXPECT_EQ(m.ident, kSettingsScreen);
+        EXPECT_EQ(m.play, 0);
+        EXPECT_EQ(buttonFace(kSettingsBack.x, kSettingsBack.y), kMenuBackground);
+        EXPECT_EQ(pixelAt(screen, 75, 160), kMenuBackground);  // no title either
+    }
+    passWith(660, 480, 0);
+    EXPECT_EQ(m.modif, 0);
+    EXPECT_EQ(buttonFace(kSettingsBack.x, kSettingsBack.y), bandColour(kSettingsBack.band + 1));
+    EXPECT_EQ(buttonFace(kLaunch.x, kLaunch.y), bandColour(kLaunch.band));
+    EXPECT_FALSE(pixelAt(screen, 75, 160) == kMenuBackground);  // the title
+}
+
+TEST_F(MenuPass, AnyMouseButtonPresses) {
+    for (Uint8 held : {kLeftButton, kMiddleButton, kRightButton}) {
+        initMenu(&m);
+        passWith(400, 220, held);
+        EXPECT_EQ(m.ident, kSettingsScreen) << int(held);
+    }
+}
+
+// Presses on a button's edges, just outside its strict box, do nothing.
+TEST_F(MenuPass, PressOnAnEdgeDoesNothing) {
+    const int edges[][2] = {{256, 220}, {400, 193}, {556, 220}, {400, 257}};
+    for (const auto& p : edges) {
+        clickAt(p[0], p[1]);
+        EXPECT_EQ(m.ident, kMainScreen) << p[0] << "," << p[1];
+        EXPECT_EQ(m.modif, 0);
+    }
+}
+
+// Every screen's buttons lead where they say, and back.
+TEST_F(MenuPass, ButtonsLeadToTheirScreens) {
+    struct Step {
+        int x, y;
+        int ident;
+    };
+    const Step route[] = {{400, 220, kSettingsScreen},
+                          {660, 480, kMainScreen},
+                          {240, 318, kInfoScreen},
+                          {660, 482, kMainScreen},
+                          {630, 318, kOptionsScreen},
+                          {660, 482, kMainScreen},
+                          {400, 416, kQuit}};
+    for (const Step& s : route) {
+        clickAt(s.x, s.y);
+        ASSERT_EQ(m.ident, s.ident) << "after a click at " << s.x << "," << s.y;
+    }
+    EXPECT_FALSE(passWith(10, 10, 0));  // the quit screen ends the menu
+}
+
+// The back buttons of the information and options screens stand at y 450,
+// two pixels below the settings screen's: y 450 is their top edge.
+TEST_F(MenuPass, BackButtonEdgeDependsOnTheScreen) {
+    m.ident = kInfoScreen;
+    clickAt(600, 450);
+    EXPECT_EQ(m.ident, kInfoScreen);
+    m.ident = kSettingsScreen;
+    clickAt(600, 450);
+    EXPECT_EQ(m.ident, kMainScreen);
+}
+
+// Keys do nothing in the menu; a close request ends it at once, even while
+// a press is still held.
+TEST_F(MenuPass, OnlyACloseRequestIsHeard) {
+    passWith(400, 220, kLeftButton);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    EXPECT_TRUE(passWith(400, 220, kLeftButton));
+    EXPECT_EQ(m.ident, kSettingsScreen);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    for (int i = 0; i < 5; ++i) {  // behind a burst of other events
+        SDL_PushEvent(&key);
+    }
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(passWith(400, 220, kLeftButton));
+    EXPECT_TRUE(quitRequested());
+}
+
+// --- the match settings screen -------------------------------------------
+
+class MenuSettings : public MenuTest {
+   protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        m.ident = kSettingsScreen;
+    }
+    // The "X" marker's glyph at one of the three marker places.
+    bool markedAt(int x) { return pixelAt(screen, x, 384) == glyphColour(33); }
+};
+
+constexpr int kIconX[] = {477, 542, 607};
+constexpr int kMarkX[] = {499, 567, 632};
+
+// "2" is chosen in the small font, the "X" stands under the third icon, and
+// the item sheet is keyed before any match has run.
+TEST_F(MenuSettings, FirstEntry) {
+    passWith(10, 10, 0);
+    EXPECT_TRUE(smallFontAt(screen, 222, 300));
+    EXPECT_TRUE(largeFontAt(screen, 162, 300));
+    EXPECT_TRUE(markedAt(632));
+    EXPECT_FALSE(markedAt(499));
+    EXPECT_FALSE(markedAt(567));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(pixelAt(screen, kIconX[k], 320), iconColour(k));
+        EXPECT_EQ(pixelAt(screen, kIconX[k] + 40, 360), kMenuBackground) << "icon " << k;
+    }
+    EXPECT_EQ(pixelAt(screen, 75, 160), glyphColour(25));   // "parametres de la partie"
+    EXPECT_EQ(pixelAt(screen, 112, 256), glyphColour(23));  // "nb de joueur"
+    EXPECT_EQ(pixelAt(screen, 477, 255), glyphColour(12));  // "choix du niveau"
+}
+
+// The digits' boxes start just right of and below where they are drawn and
+// are 9 x 24. A click shows in the next pass, as the small font.
+TEST_F(MenuSettings, PlayerCountBoxes) {
+    struct Case {
+        int x, y, from, to;
+    };
+    const Case cases[] = {{163, 301, 2, 1}, {171, 324, 2, 1}, {162, 310, 2, 2}, {172, 310, 2, 2},
+                          {165, 300, 2, 2}, {165, 325, 2, 2}, {223, 301, 1, 2}, {231, 324, 1, 2},
+                          {222, 310, 1, 1}, {232, 310, 1, 1}, {225, 300, 1, 1}, {225, 325, 1, 1}};
+    for (const Case& c : cases) {
+        m.nbplay = c.from;
+        clickAt(c.x, c.y);
+        EXPECT_EQ(m.nbplay, c.to) << c.x << "," << c.y;
+        EXPECT_TRUE(smallFontAt(screen, c.to == 1 ? 162 : 222, 300)) << c.x << "," << c.y;
+        EXPECT_TRUE(largeFontAt(screen, c.to == 1 ? 222 : 162, 300)) << c.x << "," << c.y;
+    }
+}
+
+// Held down, the choice follows the pointer from pass to pass.
+TEST_F(MenuSettings, SweepingTheDigitsFollowsThePointer) {
+    const int sweep[][3] = {{165, 310, 1}, {200, 310, 1}, {225, 310, 2}, {165, 310, 1}};
+    for (const auto& p : sweep) {
+        passWith(p[0], p[1], kLeftButton);
+        EXPECT_EQ(m.nbplay, p[2]) << p[0];
+    }
+}
+
+// Level icons are strict boxes; the "X" moves under the chosen one in the
+// same pass.
+TEST_F(MenuSettings, LevelIconBoxes) {
+    struct Case {
+        int x, y;
+        int chosen;  // index of the level chosen after the click, or -1 for no change
+    };
+    const Case cases[] = {{478, 321, 0},  {540, 383, 0},  {543, 330, 1},  {605, 383, 1},
+                          {608, 321, 2},  {670, 383, 2},  {477, 330, -1}, {541, 330, -1},
+                          {542, 330, -1}, {478, 320, -1}, {478, 384, -1}, {671, 330, -1}};
+    const char* paths[] = {"lv/lv1", "", "lv/lv2"};
+    for (const Case& c : cases) {
+        m.nom = "lv/lv1";
+        if (c.chosen == 0) {
+            m.nom = "lv/lv2";
+        }
+        const std::string before = m.nom;
+        passWith(c.x, c.y, kLeftButton);
+        const std::string want = c.chosen < 0 ? before : paths[c.chosen];
+        EXPECT_EQ(m.nom, want) << c.x << "," << c.y;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(markedAt(kMarkX[k]), want == paths[k]) << c.x << "," << c.y << " mark " << k;
+        }
+    }
+}
+
+// The launch waits for the release, hands the match the chosen level and
+// player count, then the settings come back with the same choices, drawn in
+// the same pass. Launching again plays the same choices.
+TEST_F(MenuSettings, LaunchRunsTheMatchAfterRelease) {
+    clickAt(165, 310);  // one player
+    clickAt(560, 350);  // the second icon: the empty path
+    passWith(260, 480, kLeftButton);
+    passWith(260, 480, kLeftButton);
+    EXPECT_EQ(lastMatch.calls, 0);
+    EXPECT_EQ(m.play, 1);
+
+    EXPECT_TRUE(passWith(260, 480, 0));
+    EXPECT_EQ(lastMatch.calls, 1);
+    EXPECT_EQ(lastMatch.screen, screen);
+    EXPECT_EQ(lastMatch.sprite_item, item);
+    EXPECT_EQ(lastMatch.sprite_typo, sheets.match.sprite_typo);
+    EXPECT_EQ(lastMatch.crt, sheets.crt);
+    EXPECT_EQ(lastMatch.name, "");
+    EXPECT_EQ(lastMatch.nbplay, 1);
+    EXPECT_EQ(m.play, 0);
+    EXPECT_EQ(m.ident, kSettingsScreen);
+    EXPECT_TRUE(smallFontAt(screen, 162, 300));
+    EXPECT_TRUE(markedAt(567));
+
+    passWith(260, 480, 0);
+    EXPECT_EQ(lastMatch.calls, 1);
+    clickAt(260, 480);
+    EXPECT_EQ(lastMatch.calls, 2);
+    EXPECT_EQ(lastMatch.name, "");
+    EXPECT_EQ(lastMatch.nbplay, 1);
+}
+
+// A window closed during the match ends the menu when the match returns.
+TEST_F(MenuSettings, CloseDuringTheMatchEndsTheMenu) {
+    lastMatch.closeWindow = true;
+    passWith(260, 480, kLeftButton);
+    EXPECT_FALSE(passWith(260, 480, 0));
+    EXPECT_EQ(lastMatch.calls, 1);
+}
+
+// --- the whole menu, on the virtual clock -------------------------------
+
+using MenuRun = MenuTest;
+
+// The mouse for each pass of a run, by pass index. The virtual clock's hook
+// runs once after each pass that goes on, when the menu sleeps, so once the
+// menu returns passIndex is the index of the pass that ended it.
+struct Frame {
+    int x, y;
+    Uint8 buttons;
+    bool close;
+};
+std::vector<Frame> script;
+int passIndex = 0;
+Millis firstSleep = 0, lastSleep = 0;
+
+void nextPass(Millis now) {
+    if (passIndex == 0) {
+        firstSleep = now;
+    }
+    lastSleep = now;
+    ++passIndex;
+    const Frame f = script[std::min<std::size_t>(passIndex, script.size() - 1)];
+    scriptMouse(f.x, f.y, f.buttons);
+    if (f.close) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+int runMenu(const MenuSheets& s, std::vector<Frame> frames) {
+    script = std::move(frames);
+    passIndex = 0;
+    scriptMouse(script[0].x, script[0].y, script[0].buttons);
+    clockUseVirtual(nextPass);
+    return menu(s.match.screen, s.match.sprite_playeur, s.match.sprite_item, s.match.sprite_fond,
+                s.match.sprite_objet, s.match.sprite_hud, s.match.sprite_typo, s.crt, s.sprite_btn,
+                s.sprite_fondm, s.sprite_typo2, s.sprite_info);
+}
+
+std::vector<Frame> repeat(Frame f, int n) {
+    return std::vector<Frame>(n, f);
+}
+
+std::vector<Frame> operator+(std::vector<Frame> a, const std::vector<Frame>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The quit button acts only once the mouse button is up. There is no music
+// file where the tests run: the menu says so and runs regardless.
+TEST_F(MenuRun, QuitsAfterTheQuitButtonIsReleased) {
+    testing::internal::CaptureStdout();
+    const int result = runMenu(sheets, repeat({400, 416, 0, false}, 3) +
+                                           repeat({400, 416, kLeftButton, false}, 10) +
+                                           repeat({400, 416, 0, false}, 1));
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(passIndex, 13);  // the first pass with the mouse button up
+    EXPECT_EQ(out.rfind("Musique introuvable: ", 0), 0u) << out;
+}
+
+TEST_F(MenuRun, CloseWhileHeldEndsAtOnce) {
+    testing::internal::CaptureStdout();
+    const int result = runMenu(sheets, repeat({630, 318, kLeftButton, false}, 4) +
+                                           repeat({630, 318, kLeftButton, true}, 1) +
+                                           repeat({630, 318, kLeftButton, false}, 100));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(passIndex, 4);  // the pass that takes the close request
+    EXPECT_TRUE(quitRequested());
+}
+
+// The menu sleeps between passes, about 60 of them a second.
+TEST_F(MenuRun, PacesItsPasses) {
+    testing::internal::CaptureStdout();
+    runMenu(sheets, repeat({10, 10, 0, false}, 300) + repeat({10, 10, 0, true}, 1));
+    testing::internal::GetCapturedStdout();
+    const double perSecond = 1000.0 * (passIndex - 1) / double(lastSleep - firstSleep);
+    EXPECT_EQ(passIndex, 300);
+    EXPECT_GE(perSecond, 55.0);
+    EXPECT_LE(perSecond, 65.0);
+}
+
+// Closing the window during a match ends the menu as soon as the match returns.
+TEST_F(MenuRun, CloseDuringAMatchEndsTheMenu) {
+    lastMatch.closeWindow = true;
+    testing::internal::CaptureStdout();
+    const int result = runMenu(
+        sheets, repeat({400, 220, kLeftButton, false}, 2) + repeat({400, 220, 0, false}, 2) +
+                    repeat({260, 480, kLeftButton, false}, 2) + repeat({260, 480, 0, false}, 100));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(lastMatch.calls, 1);
+    EXPECT_EQ(passIndex, 6);  // the release after the launch press
+}
+
+}  // namespace

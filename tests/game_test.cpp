@@ -161,21 +161,23 @@ TEST_F(GameTest, OnlyAShortStallIsCaughtUp) {
     struct Case {
         Millis stall;
         int ticks;  // run back to back once the game goes on
+        int clock;  // seconds of play 5.5 s after the start
     };
     const Case cases[] = {
-        {40, 3},   // the tick that was due and the two missed meanwhile
-        {500, 1},  // too long: play just goes on, with no burst
-        {3000, 1},
+        {40, 3, 5},    // the tick that was due and the two missed meanwhile
+        {500, 1, 5},   // too long for ticks: play goes on with no burst
+        {3000, 1, 2},  // and longer than a second: counted as one
     };
     for (const Case& c : cases) {
         stallLength = c.stall;
         stallFrom = -1;
         ticksAfterStall = -1;
         playScript(
-            {{500, keyEvent(SDL_KEYDOWN, SDLK_LEFT)}, {5000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}},
+            {{500, keyEvent(SDL_KEYDOWN, SDLK_LEFT)}, {5500, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}},
             stallOnce);
         play("", 2);
         EXPECT_EQ(ticksAfterStall, c.ticks) << "stall of " << c.stall << " ms";
+        EXPECT_EQ(hudClock(screen), c.clock) << "stall of " << c.stall << " ms";
     }
 }
 

@@ -93,8 +93,10 @@ void tickGate(ma* m, Pace* pace, const MatchSheets* sheets) {
     matchTick(m, sheets);
     ++pace->ticks;
     if (now - tickDue(pace, pace->ticks) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
+        // Too far behind: the late tick just run stands for the missed ones,
+        // and the next one comes a whole tick after it.
         pace->tickBase = now;
-        pace->ticks = 0;
+        pace->ticks = 1;
     }
 }
 

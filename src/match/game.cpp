@@ -64,6 +64,9 @@ bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
         endGame(m->playeurS, sheets->sprite_hud, sheets->screen);
         return true;
     }
+    for (int c = kUp; c <= kRight; ++c) {
+        m->joueurclavHBGD[c] = 1;  // nobody walks off on their own after the quiz
+    }
     const Millis start = clockNow();
     questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD);
     skipInterlude(pace, clockNow() - start);

@@ -11,7 +11,7 @@ source "$root/tests/e2e/lib.sh" "$build/brevalis" "$build/game"
 g++ -O2 -shared -fPIC "$root/bench/shim/flipcount.cpp" $(pkg-config --cflags sdl) -ldl \
     -o "$WORK/flipcount.so" || fail "could not build the shim"
 start_x
-start_game FLIPCOUNT_FILE="$WORK/flips" LD_PRELOAD="$WORK/flipcount.so"
+start_game FLIPCOUNT_FILE="$WORK/flips" LD_PRELOAD="$WORK/flipcount.so" ${MEASURE_ENV:-}
 
 click 406 225    # Jouer
 point 10 10
@@ -30,3 +30,8 @@ awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v u0="$u0" -v u1="$u1" -v h
     printf "ticks per second over %.1f s: %.1f\n", secs, (c1 - c0) / secs
     printf "CPU use during the match: %.1f%% of one core\n", 100 * (u1 - u0) / hz / secs
 }'
+
+close_window
+wait_exit
+g++ -O2 "$root/bench/shim/flip_baseline.cpp" $(pkg-config --cflags --libs sdl) -o "$WORK/baseline" &&
+    "$WORK/baseline" 2> /dev/null

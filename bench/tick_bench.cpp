@@ -1,7 +1,7 @@
 // The cost of one match tick (fighter and item updates plus drawing the whole
 // frame into an 800 x 600 16-bit surface) next to the cost of one full-screen
-// 16-bit blit, measured in the same run. Uses the generated sheets when they
-// are there, so the blits convert from the same 24-bit bitmaps as the game.
+// 16-bit blit, measured in the same run, with the generated sheets loaded as
+// the game loads them.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/startup.h"
 #include "match/attack.h"
 #include "match/frame.h"
 #include "match/level.h"
@@ -16,12 +17,13 @@
 
 namespace {
 
+// Loaded the way the game loads them (converted to the screen's format).
 SDL_Surface* sheet(const char* name, int w, int h) {
     const std::string path = std::string(GAME_DIR) + "/img/" + name;
-    if (SDL_Surface* s = SDL_LoadBMP(path.c_str())) {
+    if (SDL_Surface* s = loadSheet(path.c_str())) {
         return s;
     }
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
 }
 
 struct Bench {
@@ -34,6 +36,7 @@ Bench& bench() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         SDL_Init(SDL_INIT_VIDEO);
         Bench made{};
+        SDL_SetVideoMode(800, 600, 16, SDL_SWSURFACE);  // the display format sheets convert to
         made.screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 16, 0xF800, 0x07E0, 0x001F, 0);
         made.sheets = MatchSheets{made.screen,
                                   sheet("spritec.bmp", 640, 512),

@@ -9,7 +9,7 @@ preset="${1:-release}"
 packages=(g++ cmake make pkg-config libsdl1.2-compat-dev libgtest-dev libbenchmark-dev)
 if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   # The end-to-end tests run the game in a real X window and drive it.
-  packages+=(xvfb xdotool x11-xserver-utils x11-utils imagemagick python3)
+  packages+=(xvfb xdotool x11-xserver-utils x11-utils x11-apps imagemagick python3)
 fi
 
 missing=()

@@ -136,6 +136,51 @@ TEST_F(GameTest, TicksRunAtSixtyASecond) {
     EXPECT_EQ(hudClock(screen), 4);
 }
 
+// Holds the game up once, a second in, for stallLength ms (as dragging its
+// window would), then counts the ticks it runs before it next sleeps.
+Millis stallLength = 0;
+int stallFrom = -1;
+int ticksAfterStall = -1;
+bool inStall = false;
+void stallOnce(Millis elapsed) {
+    if (elapsed < 1000 || inStall || ticksAfterStall >= 0) {
+        return;
+    }
+    SDL_Surface* screen = GameTest::shown->screenShown();
+    if (stallFrom < 0) {
+        stallFrom = player1Left(screen, 473 + 100);
+        inStall = true;
+        clockSleep(stallLength);
+        inStall = false;
+        return;
+    }
+    ticksAfterStall = (stallFrom - player1Left(screen, 473 + 100)) / 4;
+}
+
+TEST_F(GameTest, OnlyAShortStallIsCaughtUp) {
+    struct Case {
+        Millis stall;
+        int ticks;  // run back to back once the game goes on
+        int clock;  // seconds of play 5.5 s after the start
+    };
+    const Case cases[] = {
+        {40, 3, 5},    // the tick that was due and the two missed meanwhile
+        {500, 1, 5},   // too long for ticks: play goes on with no burst
+        {3000, 1, 2},  // and longer than a second: counted as one
+    };
+    for (const Case& c : cases) {
+        stallLength = c.stall;
+        stallFrom = -1;
+        ticksAfterStall = -1;
+        playScript(
+            {{500, keyEvent(SDL_KEYDOWN, SDLK_LEFT)}, {5500, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}},
+            stallOnce);
+        play("", 2);
+        EXPECT_EQ(ticksAfterStall, c.ticks) << "stall of " << c.stall << " ms";
+        EXPECT_EQ(hudClock(screen), c.clock) << "stall of " << c.stall << " ms";
+    }
+}
+
 TEST_F(GameTest, EscapeInTheThirdMinuteLeavesAtOnce) {
     panels.clear();
     panelUp = false;

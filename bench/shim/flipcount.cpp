@@ -15,16 +15,20 @@ extern "C" int SDL_Flip(SDL_Surface* screen) {
     static Flip real = reinterpret_cast<Flip>(dlsym(RTLD_NEXT, "SDL_Flip"));
     static long count = 0;
     static const char* path = getenv("FLIPCOUNT_FILE");
+    static char staging[4096];
     const int result = real(screen);
     ++count;
     if (path != nullptr) {
-        if (FILE* f = fopen(path, "w")) {
+        // Written aside and renamed into place, so a reader never sees half a line.
+        snprintf(staging, sizeof staging, "%s.new", path);
+        if (FILE* f = fopen(staging, "w")) {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             fprintf(f, "%lld %ld\n",
                     static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
                     count);
             fclose(f);
+            rename(staging, path);
         }
     }
     return result;

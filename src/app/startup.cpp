@@ -21,7 +21,17 @@ SDL_Surface* loadSheet(const char* path) {
     if (file == nullptr) {
         return nullptr;
     }
-    return SDL_LoadBMP_RW(file, 1);
+    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
+    if (loaded == nullptr || SDL_GetVideoSurface() == nullptr) {
+        return loaded;
+    }
+    // Blits from a sheet in the screen's own format are plain copies.
+    SDL_Surface* converted = SDL_DisplayFormat(loaded);
+    if (converted == nullptr) {
+        return loaded;
+    }
+    SDL_FreeSurface(loaded);
+    return converted;
 }
 
 bool loadSheets(Sheets* sheets) {

@@ -1,7 +1,10 @@
 #include "interlude/question.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <climits>
-#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -10,10 +13,25 @@ constexpr long kRecordSize = 48;
 // never needed, so four text lines without a final line end are enough.
 constexpr long kFileNeeded = 3 * kRecordSize + 47;
 
-bool readField(std::FILE* pf, char* field, std::size_t size) {
-    const bool whole = std::fread(field, 1, size, pf) == size;
+void copyField(char* field, const char* bytes, std::size_t size) {
+    std::memcpy(field, bytes, size);
     field[size] = '\0';
-    return whole;
+}
+
+// Reads up to `size` bytes; the count read, or -1 on an error.
+long readUpTo(int fd, char* bytes, long size) {
+    long got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, bytes + got, static_cast<std::size_t>(size - got));
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    return got;
 }
 
 void settle(pa* player, bool right, int penalty, int floorFrom, int floorTo) {
@@ -33,21 +51,23 @@ bool readQuestion(const char* path, int index, Question* q) {
     if (index < 0 || index >= kQuestionCount) {
         return false;
     }
-    std::FILE* pf = std::fopen(path, "rb");
-    if (pf == nullptr) {
+    // Plain POSIX reads: unlike stdio they allocate nothing in the middle of a match.
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) {
         return false;
     }
+    char bytes[kQuestionCount * kRecordSize];
+    const long got = readUpTo(fd, bytes, sizeof bytes);
+    close(fd);
+    if (got < kFileNeeded) {
+        return false;
+    }
+    const char* record = bytes + kRecordSize * index;
     Question read{};
-    char digit = 0;
-    const bool ok = std::fseek(pf, 0, SEEK_END) == 0 && std::ftell(pf) >= kFileNeeded &&
-                    std::fseek(pf, kRecordSize * index, SEEK_SET) == 0 &&
-                    readField(pf, read.str, 33) && std::fread(&digit, 1, 1, pf) == 1 &&
-                    readField(pf, read.rep1, 6) && std::fseek(pf, 1, SEEK_CUR) == 0 &&
-                    readField(pf, read.rep2, 6);
-    std::fclose(pf);
-    if (!ok) {
-        return false;
-    }
+    copyField(read.str, record, 33);
+    const char digit = record[33];
+    copyField(read.rep1, record + 34, 6);
+    copyField(read.rep2, record + 41, 6);  // byte 40 separates the answers
     read.goodrep = digit >= '0' && digit <= '9' ? digit - '0' : 0;
     *q = read;
     return true;

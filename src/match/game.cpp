@@ -64,6 +64,9 @@ bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
         endGame(m->playeurS, sheets->sprite_hud, sheets->screen);
         return true;
     }
+    for (int c = kUp; c <= kRight; ++c) {
+        m->joueurclavHBGD[c] = 1;  // nobody walks off on their own after the quiz
+    }
     const Millis start = clockNow();
     questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD);
     skipInterlude(pace, clockNow() - start);
@@ -93,8 +96,10 @@ void tickGate(ma* m, Pace* pace, const MatchSheets* sheets) {
     matchTick(m, sheets);
     ++pace->ticks;
     if (now - tickDue(pace, pace->ticks) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
+        // Too far behind: the late tick just run stands for the missed ones,
+        // and the next one comes a whole tick after it.
         pace->tickBase = now;
-        pace->ticks = 0;
+        pace->ticks = 1;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "draw/text.h"
 
+#include <cctype>
+#include <string>
+
 #include "support.h"
 
 namespace {
@@ -10,6 +13,11 @@ struct TextCase {
     // Expected glyph index at each pen position (-1: nothing drawn there).
     std::vector<int> cells;
 };
+
+// How a case shows in test listings.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" at cell width " << c.espace;
+}
 
 class DrawText : public ::testing::TestWithParam<TextCase> {};
 
@@ -40,7 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"a.b", kSmallCell, {10, -1, 11}},     // so does punctuation
                       TextCase{".9Z", kLargeCell, {-1, 9, 35}},      // even before any letter
                       TextCase{"x\xe9y", kSmallCell, {33, -1, 34}},  // bytes above 127 too
-                      TextCase{"m  ", kLargeCell, {22, -1, -1}}));   // trailing padding
+                      TextCase{"m  ", kLargeCell, {22, -1, -1}}),    // trailing padding
+    // Test names from the case: its letters and digits and its font.
+    [](const ::testing::TestParamInfo<TextCase>& param) {
+        std::string name = std::to_string(param.index) + "_";
+        for (const char* p = param.param.text; *p != '\0'; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name + (param.param.espace == kLargeCell ? "_large" : "_small");
+    });
 
 TEST(DrawText, EmptyTextDrawsNothing) {
     ensureSdl();

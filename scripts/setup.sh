@@ -14,6 +14,8 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
+  # Any SDL 1.2 development package will do (see below).
+  [ "$p" = libsdl1.2-compat-dev ] && pkg-config --exists sdl 2>/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -21,6 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
+  # Older releases ship the SDL 1.2 API only as the classic library.
+  if ! apt-cache show libsdl1.2-compat-dev >/dev/null 2>&1; then
+    missing=("${missing[@]/libsdl1.2-compat-dev/libsdl1.2-dev}")
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 

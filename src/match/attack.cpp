@@ -9,10 +9,6 @@ constexpr int kThrowCooldown = 60;
 constexpr int kDamage = 10;
 constexpr int kFlight = 8;  // pixels a projectile flies each tick
 
-bool pressed(const ma* m, int i, Control c) {
-    return controlSet(m, i)[c] == 0;
-}
-
 // The first free item slot, or null when all are in flight.
 it* freeSlot(ma* m) {
     for (it& slot : m->itemS) {
@@ -79,10 +75,6 @@ void fly(it* slot) {
 
 }  // namespace
 
-const int* controlSet(const ma* m, int i) {
-    return m->playeurS[i].type == 1 ? m->joueurclavHBGD : m->joueurmanHBGD;
-}
-
 bool boxesOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2) {
     return l1 < r2 && t1 < b2 && r1 > l2 && b1 > t2;
 }
@@ -96,7 +88,7 @@ void strikeStep(ma* m, int i) {
     pa* p = &m->playeurS[i];
     // The pose holds a while after a strike: longer for a fighter standing still.
     const bool pose = p->tmpA1 == 0 || p->tmpA1 > 17 || (p->posMov == 0 && p->tmpA1 > 5);
-    if (!pressed(m, i, kAttack1) || !pose) {
+    if (!controlPressed(m, i, kAttack1) || !pose) {
         return;
     }
     p->posSrc = 4;
@@ -119,7 +111,7 @@ void strikeStep(ma* m, int i) {
 
 void throwStep(ma* m, int i) {
     pa* p = &m->playeurS[i];
-    if (!pressed(m, i, kAttack2) || !(p->tmpA2 == 0 || p->tmpA2 > 57)) {
+    if (!controlPressed(m, i, kAttack2) || !(p->tmpA2 == 0 || p->tmpA2 > 57)) {
         return;
     }
     p->posSrc = 4;

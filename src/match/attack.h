@@ -8,9 +8,6 @@
 
 #include "match/records.h"
 
-// The control set fighter i obeys.
-const int* controlSet(const ma* m, int i);
-
 // Attack steps of fighter i's update, strike first.
 void strikeStep(ma* m, int i);
 void throwStep(ma* m, int i);

@@ -8,13 +8,9 @@ constexpr int kStep = 4;  // pixels a fighter walks each tick
 constexpr int kStandingFrame = 1;
 constexpr int kStrikePose = 4;
 
-bool pressed(const ma* m, int i, Control c) {
-    return controlSet(m, i)[c] == 0;
-}
-
 bool anyDirectionPressed(const ma* m, int i) {
-    return pressed(m, i, kUp) || pressed(m, i, kDown) || pressed(m, i, kLeft) ||
-           pressed(m, i, kRight);
+    return controlPressed(m, i, kUp) || controlPressed(m, i, kDown) ||
+           controlPressed(m, i, kLeft) || controlPressed(m, i, kRight);
 }
 
 void regainEnergy(pa* p) {
@@ -105,23 +101,23 @@ void walk(ma* m, int i) {
     if (p->posSrc == kStrikePose) {
         return;
     }
-    if (pressed(m, i, kDown)) {
+    if (controlPressed(m, i, kDown)) {
         if (m->testcol[0] != 1) {
             p->dir.y = static_cast<Sint16>(p->dir.y + kStep);
         }
         p->sour.y = 0;
-    } else if (pressed(m, i, kUp)) {
+    } else if (controlPressed(m, i, kUp)) {
         if (m->testcol[1] != 1) {
             p->dir.y = static_cast<Sint16>(p->dir.y - kStep);
         }
         p->sour.y = 384;
     }
-    if (pressed(m, i, kLeft)) {
+    if (controlPressed(m, i, kLeft)) {
         if (m->testcol[2] != 1) {
             p->dir.x = static_cast<Sint16>(p->dir.x - kStep);
         }
         p->sour.y = 128;
-    } else if (pressed(m, i, kRight)) {
+    } else if (controlPressed(m, i, kRight)) {
         if (m->testcol[3] != 1) {
             p->dir.x = static_cast<Sint16>(p->dir.x + kStep);
         }

@@ -39,3 +39,8 @@ void initMatch(ma* m, int nbplay) {
         m->ordrD[i] = i;
     }
 }
+
+bool controlPressed(const ma* m, int i, Control c) {
+    const int* set = m->playeurS[i].type == 1 ? m->joueurclavHBGD : m->joueurmanHBGD;
+    return set[c] == 0;
+}

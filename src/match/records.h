@@ -76,6 +76,10 @@ struct ma {
     int booltmp;
 };
 
+// Whether control c of fighter i's own set (keyboard for player 1, gamepad
+// for player 0) is pressed.
+bool controlPressed(const ma* m, int i, Control c);
+
 // Resets a match to its starting values: both fighters at their spawn points
 // with 80 health, every item slot free, every control released, clock at 0:00.
 // nbplay 1 hands player 0 to the computer.

@@ -7,13 +7,21 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/cmdline.h"
 #include "app/startup.h"
 #include "draw/text.h"
 #include "menu/menu.h"
 
 int SDL_main(int argc, char** argv) {
-    (void)argc;  // the game has no command-line options
-    (void)argv;
+    CommandLine line;
+    switch (parseCommandLine(argc, argv, &line)) {
+        case CommandLineVerdict::kDone:
+            return 0;
+        case CommandLineVerdict::kBadUsage:
+            return 2;
+        case CommandLineVerdict::kRun:
+            break;
+    }
     const time_t crt = time(nullptr);
 
     if (!initMediaLayer()) {

@@ -1,0 +1,19 @@
+#pragma once
+// The command line. With no arguments the game starts as it always has.
+
+// What the player asked for. Paths are made absolute while parsing, since the
+// game later moves into its data directory.
+struct CommandLine {
+    const char* questions = nullptr;  // --questions FILE: the player's own question file
+    const char* replay = nullptr;     // --replay FILE: play a recorded match
+    bool headless = false;            // --headless (with --replay): simulate, print, exit
+};
+
+enum class CommandLineVerdict {
+    kRun,       // start the game
+    kDone,      // --help or --version answered: exit 0
+    kBadUsage,  // a line of usage was printed: exit 2
+};
+
+// Reads argv into `line`. Answers --help and --version on stdout itself.
+CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line);

@@ -12,6 +12,9 @@ void ensureSdl() {
     if (up) {
         return;
     }
+    // Matches save their replay there; never in the home of whoever runs the tests.
+    setenv("XDG_STATE_HOME",
+           (std::filesystem::temp_directory_path() / "brevalis-tests-state").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_GE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();

@@ -47,5 +47,10 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
             return CommandLineVerdict::kBadUsage;
         }
     }
+    if (line->headless &&
+        line->replay == nullptr) {  // there is nothing to run headless but a replay
+        puts(kUsage);
+        return CommandLineVerdict::kBadUsage;
+    }
     return CommandLineVerdict::kRun;
 }

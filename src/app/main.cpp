@@ -8,8 +8,10 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#include "app/replay_cli.h"
 #include "app/startup.h"
 #include "draw/text.h"
+#include "match/replay_view.h"
 #include "menu/menu.h"
 
 int SDL_main(int argc, char** argv) {
@@ -21,6 +23,13 @@ int SDL_main(int argc, char** argv) {
             return 2;
         case CommandLineVerdict::kRun:
             break;
+    }
+    if (line.replay != nullptr && line.headless) {
+        return replayHeadless(line.replay);
+    }
+    const Replay* replay = nullptr;
+    if (line.replay != nullptr && (replay = openReplay(line.replay)) == nullptr) {
+        return 2;
     }
     const time_t crt = time(nullptr);
 
@@ -49,9 +58,20 @@ int SDL_main(int argc, char** argv) {
     }
     setSmallFont(sheets.sprite_typo2);
 
-    menu(screen, sheets.sprite_playeur, sheets.sprite_item, sheets.sprite_fond, sheets.sprite_objet,
-         sheets.sprite_hud, sheets.sprite_typo, crt, sheets.sprite_btn, sheets.sprite_fondm,
-         sheets.sprite_typo2, sheets.sprite_info);
+    if (replay != nullptr) {
+        const MatchSheets match{screen,
+                                sheets.sprite_playeur,
+                                sheets.sprite_item,
+                                sheets.sprite_fond,
+                                sheets.sprite_objet,
+                                sheets.sprite_hud,
+                                sheets.sprite_typo};
+        playReplay(replay, &match);
+    } else {
+        menu(screen, sheets.sprite_playeur, sheets.sprite_item, sheets.sprite_fond,
+             sheets.sprite_objet, sheets.sprite_hud, sheets.sprite_typo, crt, sheets.sprite_btn,
+             sheets.sprite_fondm, sheets.sprite_typo2, sheets.sprite_info);
+    }
 
     freeSheets(&sheets);
     puts("Le programme est termine");

@@ -88,16 +88,20 @@ bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SD
 
 }  // namespace
 
-void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, int* joueurclavHBGD) {
+QuizOutcome questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, int* joueurclavHBGD) {
+    QuizOutcome outcome{false, {0, 0}, 0};
     Question q;
     // rand() is never seeded: every run asks the same sequence of questions.
     if (!readQuestion("lv/question", std::rand() % kQuestionCount, &q)) {
-        return;
+        return outcome;
     }
-    int repPlay[2] = {0, 0};
+    int* repPlay = outcome.answers;
+    outcome.goodrep = q.goodrep;
     if (!countdown(q, repPlay, sprite_hud, screen, joueurclavHBGD) ||
         !reveal(q, repPlay, sprite_hud, screen)) {
-        return;
+        return outcome;
     }
     applyQuizResults(playeur, repPlay, q.goodrep);
+    outcome.settled = true;
+    return outcome;
 }

@@ -6,7 +6,16 @@
 
 #include "match/records.h"
 
+// What one quiz came to: whether its results were applied, each player's
+// answer (0 none) and the right answer's number. Enough to settle it again
+// without the question file.
+struct QuizOutcome {
+    bool settled;
+    int answers[2];
+    int goodrep;
+};
+
 // Stops the match for one question from "lv/question", then rewards or
 // punishes both players. Writes the keyboard set's attack flags when player 1
 // answers. Returns at once, changing nothing, when the file is missing or short.
-void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, int* joueurclavHBGD);
+QuizOutcome questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, int* joueurclavHBGD);

@@ -1,5 +1,7 @@
 #include "match/game.h"
 
+#include <cstdio>
+
 #include "app/clock.h"
 #include "app/quit.h"
 #include "control/events.h"
@@ -7,12 +9,12 @@
 #include "interlude/quiz.h"
 #include "match/frame.h"
 #include "match/level.h"
+#include "match/replay.h"
 #include "match/update.h"
 
 namespace {
 
 constexpr int kTicksPerSecond = 60;
-constexpr int kMatchMinutes = 5;
 constexpr Millis kSecond = 1000;
 constexpr long kMaxTicksBehind = 4;  // beyond this a stall is forgiven, not caught up
 
@@ -35,7 +37,7 @@ void skipInterlude(Pace* pace, Millis length) {
 }
 
 // Counts a second of play when one is due; the token holders score.
-void clockStep(ma* m, Pace* pace, Millis now) {
+void clockStep(ma* m, Pace* pace, Millis now, Recording* rec) {
     if (now < pace->secondDue) {
         return;
     }
@@ -43,50 +45,54 @@ void clockStep(ma* m, Pace* pace, Millis now) {
     if (now >= pace->secondDue) {  // a long stall counts once
         pace->secondDue = now + kSecond;
     }
-    ++m->timeS[0];
-    for (pa& p : m->playeurS) {
-        if (p.bonus == 1) {
-            ++p.score;
-        }
-    }
+    countSecond(m);
+    recordSecond(rec);
 }
 
 // Returns true when the match is over (the end screen has been shown).
-bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
-    if (m->timeS[0] <= 59) {
-        return false;
-    }
-    m->timeS[0] = 0;
-    ++m->timeS[1];
-    if (m->timeS[1] == kMatchMinutes) {
-        endGame(m->playeurS, sheets->sprite_hud, sheets->screen);
-        return true;
+bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets, Recording* rec) {
+    switch (rollMinute(m)) {
+        case MinuteEnd::kPlayOn:
+            return false;
+        case MinuteEnd::kMatchOver:
+            endGame(m->playeurS, sheets->sprite_hud, sheets->screen);
+            return true;
+        case MinuteEnd::kQuiz:
+            break;
     }
     for (int c = kUp; c <= kRight; ++c) {
         m->joueurclavHBGD[c] = 1;  // nobody walks off on their own after the quiz
     }
     const Millis start = clockNow();
-    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD);
+    recordQuiz(rec, questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD));
     skipInterlude(pace, clockNow() - start);
     resyncKeyboard(m->joueurclavHBGD);
     return quitRequested();
 }
 
-void matchTick(ma* m, const MatchSheets* sheets) {
+void matchTick(ma* m, const MatchSheets* sheets, Recording* rec) {
+    recordTick(rec, m);
     matchUpdate(m);
     drawFrame(m, sheets);
 }
 
+void saveLastMatch(const Recording* rec) {
+    const char* path = lastMatchPath();
+    if (path != nullptr && !saveRecording(rec, path)) {
+        printf("Impossible d'enregistrer la partie dans %s\n", path);
+    }
+}
+
 // Runs the tick when it is due, else sleeps until it is (input is read again
 // right before it, so a key waits at most one tick).
-void tickGate(ma* m, Pace* pace, const MatchSheets* sheets) {
+void tickGate(ma* m, Pace* pace, const MatchSheets* sheets, Recording* rec) {
     const Millis now = clockNow();
     const Millis due = tickDue(pace, pace->ticks);
     if (now < due) {
         clockSleep(due - now);
         return;
     }
-    matchTick(m, sheets);
+    matchTick(m, sheets, rec);
     ++pace->ticks;
     if (now - tickDue(pace, pace->ticks) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
         // Too far behind: the late tick just run stands for the missed ones,
@@ -110,19 +116,31 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
     initMatch(&m, nbplay);
     readLevel(&m, name);
     keyMatchSheets(&sheets);
+    Recording* rec = matchRecording();
+    recordStart(rec, &m, name, nbplay, 0);
 
     const Millis start = clockNow();
     Pace pace{start, 0, start + kSecond};
     bool over = false;
     while (!m.done && !over) {
-        clockStep(&m, &pace, clockNow());
-        over = minuteRollOver(&m, &pace, &sheets);
+        clockStep(&m, &pace, clockNow(), rec);
+        over = minuteRollOver(&m, &pace, &sheets, rec);
         if (over || quitRequested()) {
             break;
         }
-        skipInterlude(&pace, eventStep(&m, sprite_hud, screen));
-        tickGate(&m, &pace, &sheets);
+        const Millis paused = eventStep(&m, sprite_hud, screen);
+        if (paused > 0) {
+            recordPause(rec, paused);
+            skipInterlude(&pace, paused);
+        }
+        tickGate(&m, &pace, &sheets, rec);
     }
+    recordEnd(rec,
+              over              ? MatchEnd::kTimeUp
+              : quitRequested() ? MatchEnd::kClosed
+                                : MatchEnd::kLeft,
+              &m);
+    saveLastMatch(rec);
 
     if (joystick != nullptr) {
         SDL_JoystickClose(joystick);

@@ -1,11 +1,9 @@
 #include "match/level.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kTokenType = 99;
 constexpr std::size_t kRecordSize = 5;
 
 SDL_Rect gridCell(int cell) {
@@ -35,21 +33,31 @@ void placeObstacle(ma* m, int type, int cell) {
 
 }  // namespace
 
+void placeLevelRecord(ma* m, int type, int cell) {
+    if (type == kTokenType) {
+        placeToken(m, cell);
+    } else {
+        placeObstacle(m, type, cell);
+    }
+}
+
+int cellAt(const SDL_Rect& dir) {
+    return kGridColumns * ((dir.y - kGridY) / kCell) + (dir.x - kGridX) / kCell;
+}
+
+void readLevelFrom(ma* m, FILE* pf) {
+    char tmp[6] = {};
+    while (fread(tmp, 1, kRecordSize, pf) == kRecordSize) {
+        // tmp[5] stays 0, so neither number runs past its record.
+        placeLevelRecord(m, atoi(tmp), atoi(tmp + 3));
+    }
+}
+
 void readLevel(ma* m, const char* name) {
     FILE* pf = fopen(name, "rb");
     if (pf == nullptr) {
         return;
     }
-    char tmp[6] = {};
-    while (fread(tmp, 1, kRecordSize, pf) == kRecordSize) {
-        // tmp[5] stays 0, so neither number runs past its record.
-        const int type = atoi(tmp);
-        const int cell = atoi(tmp + 3);
-        if (type == kTokenType) {
-            placeToken(m, cell);
-        } else {
-            placeObstacle(m, type, cell);
-        }
-    }
+    readLevelFrom(m, pf);
     fclose(pf);
 }

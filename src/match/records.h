@@ -41,6 +41,7 @@ struct it {
 };
 
 constexpr int kObjetMax = 66;
+constexpr int kMatchMinutes = 5;
 constexpr int kItemMax = 20;
 
 // Control flags, in this order in both sets; 1 released, 0 pressed.

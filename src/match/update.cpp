@@ -13,6 +13,24 @@ void matchUpdate(ma* m) {
     depthSort(m);
 }
 
+void countSecond(ma* m) {
+    ++m->timeS[0];
+    for (pa& p : m->playeurS) {
+        if (p.bonus == 1) {
+            ++p.score;
+        }
+    }
+}
+
+MinuteEnd rollMinute(ma* m) {
+    if (m->timeS[0] <= 59) {
+        return MinuteEnd::kPlayOn;
+    }
+    m->timeS[0] = 0;
+    ++m->timeS[1];
+    return m->timeS[1] == kMatchMinutes ? MinuteEnd::kMatchOver : MinuteEnd::kQuiz;
+}
+
 void depthSort(ma* m) {
     m->booltmp = 0;
     while (m->booltmp == 0) {

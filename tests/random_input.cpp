@@ -1,0 +1,70 @@
+#include "random_input.h"
+
+#include <algorithm>
+
+int Lcg::below(int n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+}
+
+namespace {
+
+SDL_Event hatEvent(Uint8 value) {
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat.hat = 0;
+    e.jhat.value = value;
+    return e;
+}
+
+constexpr SDLKey kKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_q, SDLK_w, SDLK_a};
+constexpr Uint8 kHats[] = {SDL_HAT_CENTERED,  SDL_HAT_UP,
+                           SDL_HAT_DOWN,      SDL_HAT_LEFT,
+                           SDL_HAT_RIGHT,     SDL_HAT_LEFTUP,
+                           SDL_HAT_RIGHTDOWN, SDL_HAT_RIGHTUP,
+                           SDL_HAT_LEFTDOWN,  SDL_HAT_UP | SDL_HAT_DOWN};
+constexpr Uint8 kButtonTypes[] = {SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP, SDL_MOUSEBUTTONDOWN,
+                                  SDL_MOUSEBUTTONUP};
+
+SDL_Event randomEvent(Lcg* rng) {
+    switch (rng->below(3)) {
+        case 0:
+            return keyEvent(rng->below(2) == 0 ? SDL_KEYDOWN : SDL_KEYUP, kKeys[rng->below(7)]);
+        case 1:
+            return hatEvent(kHats[rng->below(10)]);
+        default:
+            return buttonEvent(kButtonTypes[rng->below(4)], static_cast<Uint8>(1 + rng->below(3)));
+    }
+}
+
+}  // namespace
+
+RandomInput randomInput(std::uint64_t seed, Millis length, bool mayEnd) {
+    Lcg rng{seed * 0x9E3779B97F4A7C15ULL + 1};
+    RandomInput input{{}, -1, -1};
+    if (mayEnd && rng.below(4) == 0) {
+        input.leaveAt = 1 + rng.below(static_cast<int>(length));
+    } else if (mayEnd && rng.below(5) == 0) {
+        input.closeAt = 1 + rng.below(static_cast<int>(length));
+    }
+    for (Millis at = rng.below(300); at < length; at += 10 + rng.below(500)) {
+        if (rng.below(120) == 0) {
+            // A pause of up to three seconds; what comes meanwhile is thrown away.
+            input.script.push_back({at, keyEvent(SDL_KEYDOWN, SDLK_p)});
+            at += rng.below(3000);
+            input.script.push_back(
+                {at, keyEvent(rng.below(2) == 0 ? SDL_KEYDOWN : SDL_KEYUP, SDLK_SPACE)});
+            continue;
+        }
+        input.script.push_back({at, randomEvent(&rng)});
+    }
+    if (input.leaveAt >= 0) {
+        input.script.push_back({input.leaveAt, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)});
+    }
+    if (input.closeAt >= 0) {
+        input.script.push_back({input.closeAt, quitEvent()});
+    }
+    std::stable_sort(input.script.begin(), input.script.end(),
+                     [](const Scripted& a, const Scripted& b) { return a.at < b.at; });
+    return input;
+}

@@ -1,0 +1,182 @@
+// Recording a match as its inputs and playing it again: the replay comes to
+// the very state the match ended in, the file says what is wrong with it when
+// it cannot be played, and the recorded regression matches keep their digests.
+
+#include "match/replay.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/quit.h"
+#include "match/digest.h"
+#include "match/replay_run.h"
+#include "whole_match.h"
+
+namespace {
+
+std::vector<std::uint8_t> recordedBytes() {
+    const Recording* r = matchRecording();
+    return std::vector<std::uint8_t>(r->bytes, r->bytes + r->size);
+}
+
+using ReplayTest = WholeMatchTest;
+
+TEST_F(ReplayTest, AReplayComesToTheStateTheMatchEndedIn) {
+    struct Case {
+        const char* what;
+        std::uint64_t seed;
+        const char* level;
+        int nbplay;
+        Millis length;
+        MatchEnd end;
+    };
+    const Case cases[] = {
+        {"two players, whole match", 3, "lv/lv1", 2, 400000, MatchEnd::kTimeUp},
+        {"against the computer", 5, "lv/lv2", 1, 400000, MatchEnd::kTimeUp},
+        {"open arena, left with Escape", 7, "", 2, 100000, MatchEnd::kLeft},
+        {"window closed", 11, "lv/lv1", 1, 80000, MatchEnd::kClosed},
+    };
+    for (const Case& c : cases) {
+        clearQuitRequest();
+        RandomInput input = randomInput(c.seed, c.length, false);
+        if (c.end == MatchEnd::kLeft) {
+            input.script.push_back({c.length, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)});
+        } else if (c.end == MatchEnd::kClosed) {
+            input.script.push_back({c.length, quitEvent()});
+        }
+        play(input, c.level, c.nbplay);
+        const std::vector<std::uint8_t> bytes = recordedBytes();
+        Replay replay;
+        ASSERT_EQ(readReplay(bytes.data(), bytes.size(), &replay), ReplayVerdict::kOk) << c.what;
+        EXPECT_EQ(replay.end, c.end) << c.what;
+        EXPECT_EQ(replay.nbplay, c.nbplay) << c.what;
+        EXPECT_STREQ(replay.level, c.level) << c.what;
+        ReplayRun run;
+        runReplayToEnd(&run, &replay);
+        EXPECT_EQ(matchDigest(&run.m), replay.digest) << c.what;
+        EXPECT_EQ(run.ticks, replay.endTick) << c.what;
+        EXPECT_EQ(run.timeUp, c.end == MatchEnd::kTimeUp) << c.what;
+        drainEvents();
+    }
+}
+
+TEST_F(ReplayTest, TheLastMatchIsKeptInTheStateDirectory) {
+    play(randomInput(2, 20000, false), "lv/lv2", 2);
+    const std::string path = (dir / "state/brevalis/last-match.replay").string();
+    EXPECT_STREQ(lastMatchPath(), path.c_str());
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(saved, recordedBytes());
+    static std::uint8_t buffer[kReplayMax];
+    Replay replay;
+    EXPECT_EQ(loadReplay(path.c_str(), buffer, &replay), ReplayVerdict::kOk);
+    EXPECT_EQ(loadReplay((path + "-missing").c_str(), buffer, &replay), ReplayVerdict::kUnreadable);
+}
+
+TEST_F(ReplayTest, WithoutAStateHomeTheHomeDirectoryIsUsed) {
+    struct Case {
+        const char* state;
+        const char* home;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/s", "/h", "/s/brevalis/last-match.replay"},
+        {"relative", "/h", "/h/.local/state/brevalis/last-match.replay"},
+        {nullptr, "/h", "/h/.local/state/brevalis/last-match.replay"},
+        {nullptr, nullptr, nullptr},
+    };
+    const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    const std::string oldState = std::getenv("XDG_STATE_HOME");
+    for (const Case& c : cases) {
+        c.state != nullptr ? setenv("XDG_STATE_HOME", c.state, 1) : unsetenv("XDG_STATE_HOME");
+        c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        const char* path = lastMatchPath();
+        if (c.path == nullptr) {
+            EXPECT_EQ(path, nullptr);
+        } else {
+            EXPECT_STREQ(path, c.path);
+        }
+    }
+    setenv("HOME", oldHome.c_str(), 1);
+    setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+}
+
+TEST_F(ReplayTest, ADamagedOrForeignReplayIsRefused) {
+    play(randomInput(9, 30000, false), "lv/lv1", 2);
+    const std::vector<std::uint8_t> good = recordedBytes();
+    Replay replay;
+    ASSERT_EQ(readReplay(good.data(), good.size(), &replay), ReplayVerdict::kOk);
+    // Cut anywhere.
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        ASSERT_EQ(readReplay(good.data(), n, &replay), ReplayVerdict::kDamaged) << "cut at " << n;
+    }
+    // One bit changed anywhere: the format and rules bytes say another
+    // version, every other byte a damaged file.
+    for (std::size_t k = 0; k < good.size(); ++k) {
+        std::vector<std::uint8_t> bad = good;
+        bad[k] ^= static_cast<std::uint8_t>(1u << (k % 8));
+        const ReplayVerdict want =
+            k == 4 || k == 5 ? ReplayVerdict::kOtherVersion : ReplayVerdict::kDamaged;
+        ASSERT_EQ(readReplay(bad.data(), bad.size(), &replay), want) << "byte " << k;
+    }
+    // One byte too many.
+    std::vector<std::uint8_t> longer = good;
+    longer.push_back(0);
+    EXPECT_EQ(readReplay(longer.data(), longer.size(), &replay), ReplayVerdict::kDamaged);
+}
+
+TEST_F(ReplayTest, EachRefusalIsOneLineThatSaysWhy) {
+    Replay replay{};
+    std::strcpy(replay.gameVersion, "0.9.0");
+    struct Case {
+        ReplayVerdict verdict;
+        const char* says;
+    };
+    const Case cases[] = {
+        {ReplayVerdict::kUnreadable, "introuvable"},
+        {ReplayVerdict::kOtherVersion, "autre version du jeu (0.9.0)"},
+        {ReplayVerdict::kDamaged, "abimee"},
+    };
+    for (const Case& c : cases) {
+        char line[512];
+        describeVerdict(c.verdict, &replay, "/tmp/x.replay", line, sizeof line);
+        EXPECT_NE(std::strstr(line, c.says), nullptr) << line;
+        EXPECT_NE(std::strstr(line, "/tmp/x.replay"), nullptr) << line;
+        EXPECT_EQ(std::strchr(line, '\n'), nullptr) << line;
+    }
+}
+
+// Matches recorded once and kept: any change to a rule of the match shows
+// here as another digest. A deliberate change of the rules raises
+// kRulesVersion and records these again.
+TEST(RegressionReplay, KeepTheirDigests) {
+    struct Case {
+        const char* file;
+        std::uint64_t digest;
+        int score0, score1;
+    };
+    const Case cases[] = {
+        {"two-players.replay", 0x8e3892ecf3c96d62ULL, 209, 250},
+        {"against-the-computer.replay", 0x632ba4a9d5064ed2ULL, 313, 65},
+        {"open-arena.replay", 0x185ca0f338dfe747ULL, 10, 60},
+    };
+    static std::uint8_t buffer[kReplayMax];
+    static ReplayRun run;
+    for (const Case& c : cases) {
+        const std::string path = std::string(REPLAY_DIR) + "/" + c.file;
+        Replay replay;
+        ASSERT_EQ(loadReplay(path.c_str(), buffer, &replay), ReplayVerdict::kOk) << c.file;
+        runReplayToEnd(&run, &replay);
+        EXPECT_EQ(matchDigest(&run.m), c.digest) << c.file;
+        EXPECT_EQ(replay.digest, c.digest) << c.file;
+        EXPECT_EQ(run.m.playeurS[0].score, c.score0) << c.file;
+        EXPECT_EQ(run.m.playeurS[1].score, c.score1) << c.file;
+        EXPECT_EQ(run.m.timeS[1], 5) << c.file;
+    }
+}
+
+}  // namespace

@@ -9,15 +9,29 @@ int Lcg::below(int n) {
 
 namespace {
 
-SDL_Event hatEvent(Uint8 value) {
+SDL_Event hatEvent(Uint8 pad, Uint8 value) {
     SDL_Event e{};
     e.type = SDL_JOYHATMOTION;
+    e.jhat.which = pad;
     e.jhat.hat = 0;
     e.jhat.value = value;
     return e;
 }
 
-constexpr SDLKey kKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_q, SDLK_w, SDLK_a};
+SDL_Event stickEvent(Uint8 pad, Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.which = pad;
+    e.jaxis.axis = axis;
+    e.jaxis.value = value;
+    return e;
+}
+
+// The keys of every layout, and one that drives nobody.
+constexpr SDLKey kKeys[] = {SDLK_UP,    SDLK_DOWN,   SDLK_LEFT,  SDLK_RIGHT,  SDLK_q,
+                            SDLK_w,     SDLK_e,      SDLK_d,     SDLK_s,      SDLK_f,
+                            SDLK_LCTRL, SDLK_LSHIFT, SDLK_RCTRL, SDLK_RSHIFT, SDLK_a};
+constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
 constexpr Uint8 kHats[] = {SDL_HAT_CENTERED,  SDL_HAT_UP,
                            SDL_HAT_DOWN,      SDL_HAT_LEFT,
                            SDL_HAT_RIGHT,     SDL_HAT_LEFTUP,
@@ -27,20 +41,35 @@ constexpr Uint8 kButtonTypes[] = {SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP, SDL_MOUSEB
                                   SDL_MOUSEBUTTONUP};
 
 SDL_Event randomEvent(Lcg* rng) {
-    switch (rng->below(3)) {
+    const auto pad = static_cast<Uint8>(rng->below(3));  // the third is not listened to
+    switch (rng->below(4)) {
         case 0:
-            return keyEvent(rng->below(2) == 0 ? SDL_KEYDOWN : SDL_KEYUP, kKeys[rng->below(7)]);
+            return keyEvent(rng->below(2) == 0 ? SDL_KEYDOWN : SDL_KEYUP,
+                            kKeys[rng->below(kKeyCount)]);
         case 1:
-            return hatEvent(kHats[rng->below(10)]);
-        default:
-            return buttonEvent(kButtonTypes[rng->below(4)], static_cast<Uint8>(1 + rng->below(3)));
+            return hatEvent(pad, kHats[rng->below(10)]);
+        case 2:
+            return stickEvent(pad, static_cast<Uint8>(rng->below(3)),
+                              static_cast<Sint16>(rng->below(65536) - 32768));
+        default: {
+            SDL_Event e =
+                buttonEvent(kButtonTypes[rng->below(4)], static_cast<Uint8>(1 + rng->below(3)));
+            if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP) {
+                e.jbutton.which = pad;
+            }
+            return e;
+        }
     }
 }
 
 }  // namespace
 
 RandomInput randomInput(std::uint64_t seed, Millis length, bool mayEnd) {
-    Lcg rng{seed * 0x9E3779B97F4A7C15ULL + 1};
+    // splitmix64, so neighbouring seeds start far apart
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    Lcg rng{z ^ (z >> 31)};
     RandomInput input{{}, -1, -1};
     if (mayEnd && rng.below(4) == 0) {
         input.leaveAt = 1 + rng.below(static_cast<int>(length));

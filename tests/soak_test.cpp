@@ -16,6 +16,7 @@
 
 #include "alloc_count.h"
 #include "app/quit.h"
+#include "app/settings.h"
 #include "match/digest.h"
 #include "match/replay.h"
 #include "match/replay_run.h"
@@ -51,6 +52,8 @@ TEST_F(Soak, RandomWholeMatches) {
     for (std::uint64_t seed = first; seed < first + count; ++seed) {
         const char* level = levels[seed % 3];
         const int nbplay = 1 + static_cast<int>(seed / 3 % 2);
+        const auto controls = static_cast<ControlLayout>(seed / 6 % 3);
+        settings()->controls = controls;
         const RandomInput input = randomInput(seed, 400000, true);
         clearQuitRequest();
         drainEvents();
@@ -66,10 +69,11 @@ TEST_F(Soak, RandomWholeMatches) {
         runReplayToEnd(&run, &replay);
         EXPECT_EQ(matchDigest(&run.m), replay.digest) << "seed " << seed;
         std::printf("soak seed %" PRIu64
-                    ": level '%s', %d player(s), %s after %u ticks, "
-                    "%d-%d, replay %zu bytes, digest %016" PRIx64 "\n",
-                    seed, level, nbplay, endName(replay.end), replay.endTick,
-                    run.m.playeurS[0].score, run.m.playeurS[1].score, rec->size, replay.digest);
+                    ": level '%s', %d player(s), controls %d, %s after %u "
+                    "ticks, %d-%d, replay %zu bytes, digest %016" PRIx64 "\n",
+                    seed, level, nbplay, static_cast<int>(controls), endName(replay.end),
+                    replay.endTick, run.m.playeurS[0].score, run.m.playeurS[1].score, rec->size,
+                    replay.digest);
         std::fflush(stdout);
         if (keep != nullptr) {
             std::ofstream out(
@@ -79,6 +83,7 @@ TEST_F(Soak, RandomWholeMatches) {
                       static_cast<std::streamsize>(rec->size));
         }
     }
+    settings()->controls = ControlLayout::kAuto;
 }
 
 }  // namespace

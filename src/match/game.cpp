@@ -5,6 +5,8 @@
 #include "control/events.h"
 #include "control/opponent.h"
 #include "interlude/endgame.h"
+#include "interlude/question.h"
+#include "interlude/question_file.h"
 #include "interlude/quiz.h"
 #include "match/attack.h"
 #include "match/frame.h"
@@ -68,7 +70,7 @@ bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
         m->joueurclavHBGD[c] = 1;  // nobody walks off on their own after the quiz
     }
     const Millis start = clockNow();
-    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD);
+    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD, &m->deck);
     skipInterlude(pace, clockNow() - start);
     resyncKeyboard(m->joueurclavHBGD);
     return quitRequested();
@@ -115,6 +117,8 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
 
     ma m;
     initMatch(&m, nbplay);
+    // The match seed: the only randomness in a match's quizzes.
+    m.deck = dealDeck(nextMatchSeed(), questionCount(questionFile()));
     readLevel(&m, name);
     keyMatchSheets(&sheets);
 

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "interlude/deck.h"
+
 // A fighter. dir is its 64 x 128 cell on the screen, sour the cell in the
 // player sheet: x = 320 * index + 64 * posSrc, y = facing row (0 down,
 // 128 left, 256 right, 384 up).
@@ -74,6 +76,7 @@ struct ma {
     int cooldown2;
     bool done;  // set to end the match
     int booltmp;
+    QuizDeck deck;  // the quiz's questions for this match, from the match seed
 };
 
 // Whether control c of fighter i's own set (keyboard for player 1, gamepad

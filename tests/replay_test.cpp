@@ -160,9 +160,9 @@ TEST(RegressionReplay, KeepTheirDigests) {
         int score0, score1;
     };
     const Case cases[] = {
-        {"two-players.replay", 0x8e3892ecf3c96d62ULL, 209, 250},
-        {"against-the-computer.replay", 0x632ba4a9d5064ed2ULL, 313, 65},
-        {"open-arena.replay", 0x185ca0f338dfe747ULL, 10, 60},
+        {"two-players.replay", 0x43785a644ac6383aULL, 80, 120},
+        {"against-the-computer.replay", 0xbe055908d114422eULL, 98, 310},
+        {"open-arena.replay", 0x66b019642f7c2b64ULL, 30, 0},
     };
     static std::uint8_t buffer[kReplayMax];
     static ReplayRun run;

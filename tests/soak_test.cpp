@@ -17,6 +17,7 @@
 #include "alloc_count.h"
 #include "app/quit.h"
 #include "app/settings.h"
+#include "interlude/deck.h"
 #include "match/digest.h"
 #include "match/replay.h"
 #include "match/replay_run.h"
@@ -57,7 +58,7 @@ TEST_F(Soak, RandomWholeMatches) {
         const RandomInput input = randomInput(seed, 400000, true);
         clearQuitRequest();
         drainEvents();
-        std::srand(static_cast<unsigned>(seed));  // the quiz draws its questions with rand()
+        shuffleQuestions(seed);  // the match's quiz deck comes from the seed too
         script(input);
         const std::int64_t allocations = allocationsDuring([&] { runMatch(level, nbplay); });
         EXPECT_EQ(allocations, 0) << "seed " << seed;

@@ -9,8 +9,11 @@
 
 #include "app/cmdline.h"
 #include "app/replay_cli.h"
+#include "app/seed.h"
 #include "app/startup.h"
 #include "draw/text.h"
+#include "interlude/deck.h"
+#include "interlude/question_file.h"
 #include "match/replay_view.h"
 #include "menu/menu.h"
 
@@ -32,6 +35,8 @@ int SDL_main(int argc, char** argv) {
         return 2;
     }
     const time_t crt = time(nullptr);
+    shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
+    chooseQuestionFile(line.questions);
 
     if (!initMediaLayer()) {
         return 1;

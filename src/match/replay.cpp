@@ -261,7 +261,7 @@ Recording* matchRecording() {
     return &recording;
 }
 
-void recordStart(Recording* r, const ma* m, const char* level, int nbplay, std::uint32_t seed) {
+void recordStart(Recording* r, const ma* m, const char* level, int nbplay) {
     r->size = 0;
     r->lastTick = 0;
     r->ticks = 0;
@@ -274,7 +274,8 @@ void recordStart(Recording* r, const ma* m, const char* level, int nbplay, std::
     putByte(r, kRulesVersion);
     putString(r, BREVALIS_VERSION);
     putByte(r, nbplay == 1 ? 1 : 2);
-    putLittle(r, seed, 4);
+    putLittle(r, m->deck.seed, 8);
+    putVarint(r, static_cast<std::uint32_t>(m->deck.count < 0 ? 0 : m->deck.count));
     putString(r, level);
     const bool token = m->itemS[0].type == 2;
     putVarint(r, static_cast<std::uint32_t>(m->objNbr + (token ? 1 : 0)));
@@ -391,7 +392,8 @@ ReplayVerdict readReplay(const std::uint8_t* bytes, std::size_t size, Replay* ou
     }
     in.end = bytes + size - 4;
     out->nbplay = static_cast<int>(in.byte());
-    out->seed = static_cast<std::uint32_t>(in.little(4));
+    out->seed = in.little(8);
+    out->questionCount = static_cast<long>(in.varint());
     in.string(out->level, sizeof out->level);
     const std::uint32_t count = in.varint();
     if (in.bad || (out->nbplay != 1 && out->nbplay != 2) || count > kMaxLevelRecords) {

@@ -1,12 +1,13 @@
 #pragma once
 // A match recorded as its inputs, so it can be played again in the window or
-// headless: the level as it was read, the player count, the quiz seed, both
+// headless: the level as it was read, the player count, the quiz deck, both
 // control sets whenever they change, every counted second, each quiz's answers
 // with the right answer's number, the pauses, and how the match ended with a
 // digest of its final state.
 //
 // The file: "BRVR", the format, the rules version, the game version that
-// recorded it, the player count, the seed, the level's name and records, then
+// recorded it, the player count, the match seed and question count of the quiz
+// deck, the level's name and records, then
 // the events, each a varint (ticks since the previous event << 3 | kind) and
 // its payload, up to the end event, then a 32-bit checksum of all that.
 
@@ -41,8 +42,8 @@ struct Recording {
 };
 Recording* matchRecording();
 
-// After the level is read.
-void recordStart(Recording* r, const ma* m, const char* level, int nbplay, std::uint32_t seed);
+// After the level is read and the quiz deck dealt.
+void recordStart(Recording* r, const ma* m, const char* level, int nbplay);
 // Right before each tick's update: the control sets, when they changed.
 void recordTick(Recording* r, const ma* m);
 void recordSecond(Recording* r);
@@ -68,7 +69,8 @@ struct Replay {
     char gameVersion[32];
     char level[kLevelNameMax + 1];
     int nbplay;
-    std::uint32_t seed;
+    std::uint64_t seed;                // the match seed the quiz deck was dealt from
+    long questionCount;                // and the records of the question file it was dealt over
     const std::uint8_t* levelRecords;  // (type, cell) pairs, signed varints
     int levelCount;
     const std::uint8_t* events;  // up to and with the end event

@@ -3,13 +3,11 @@
 #include "app/clock.h"
 #include "app/quit.h"
 #include "control/events.h"
-#include "control/opponent.h"
 #include "interlude/endgame.h"
 #include "interlude/quiz.h"
-#include "match/attack.h"
 #include "match/frame.h"
 #include "match/level.h"
-#include "match/player.h"
+#include "match/update.h"
 
 namespace {
 
@@ -75,13 +73,8 @@ bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
 }
 
 void matchTick(ma* m, const MatchSheets* sheets) {
-    if (m->ia == 1) {
-        opponentStep(m);
-    }
-    drawArena(m, sheets);
-    itemPass(m, sheets->sprite_item, sheets->screen);
-    playerPass(m);
-    finishFrame(m, sheets);
+    matchUpdate(m);
+    drawFrame(m, sheets);
 }
 
 // Runs the tick when it is due, else sleeps until it is (input is read again

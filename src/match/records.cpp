@@ -34,6 +34,9 @@ void initMatch(ma* m, int nbplay) {
         slot.user = -1;
         slot.sour = SDL_Rect{0, 0, 64, 64};
     }
+    for (int k = 0; k < kItemMax; ++k) {
+        m->shownItems[k] = m->itemS[k];  // nothing is shown before the first tick
+    }
     for (int i = 0; i < 2; ++i) {
         initPlayer(&m->playeurS[i], i);
         m->ordrD[i] = i;

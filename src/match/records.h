@@ -60,6 +60,9 @@ struct ma {
     ob objetS[kObjetMax];
     int objNbr;
     it itemS[kItemMax];
+    // The slots as the item pass left them, before the player pass threw or
+    // moved anything: what this tick's frame shows.
+    it shownItems[kItemMax];
     int joueurclavHBGD[6];  // keyboard set, player 1
     int joueurmanHBGD[6];   // gamepad set, player 0 (or the computer)
     int testcol[4];         // blocked directions: 0 down, 1 up, 2 left, 3 right

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/quit.h"
+#include "app/settings.h"
 #include "draw/text.h"
 #include "interlude_support.h"
 #include "match/game.h"
@@ -167,6 +168,7 @@ class FrameRecord : public InterludeTest {
     }
     void TearDown() override {
         flipWatch = nullptr;
+        settings()->controls = ControlLayout::kAuto;
         std::filesystem::current_path(oldDir);
         std::filesystem::remove_all(dir);
         for (SDL_Surface* s : {fond, playeur, item, objet, typo, small}) {
@@ -217,14 +219,20 @@ TEST_F(FrameRecord, TwoPlayersTokenDeathsThrowsPauseAndQuiz) {
     script.push_back({33000, keyEvent(SDL_KEYDOWN, SDLK_SPACE)});
     addRandomInput(&script, &rng, 33100, 82000, true);
     script.push_back({82000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)});
+    // The hat, the mouse and the keyboard's q and w: the gamepad layout.
+    settings()->controls = ControlLayout::kGamepad;
     std::stable_sort(script.begin(), script.end(),
                      [](const Scripted& a, const Scripted& b) { return a.at < b.at; });
     playScript(script);
     play("lv/arena", 2);
-    expectFrames(4625, 0x2713b14a0d7da71cULL,
+    // From frame 1500 on the digests are those of the controls as they are
+    // now: the gamepad and the mouse each hold a button until their own
+    // release, only presses answer the quiz, and the pause re-reads the
+    // gamepad (none here) as well as the keyboard.
+    expectFrames(4625, 0x2579faddcdc8ccd8ULL,
                  {0xb014e86ef4acc510ULL, 0xbd58b0ba61784771ULL, 0x1cac51e4b124b50bULL,
-                  0x4e1b1a84bb4b3636ULL, 0xd09f4bd82995142eULL, 0xbe1185194f4b4029ULL,
-                  0xa4c1dc622c5e2bceULL, 0x3dba716f6242b4a8ULL, 0x0ffb958ca86525d7ULL});
+                  0x54e86c2f5ae8859cULL, 0xaa0c604e394e633cULL, 0xa888f6d938eb1d40ULL,
+                  0xbc19fff787bd49fdULL, 0x6c40cf82903fcabaULL, 0x865c82888e2d3dc5ULL});
 }
 
 TEST_F(FrameRecord, OnePlayerAgainstTheComputer) {

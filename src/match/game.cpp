@@ -2,7 +2,9 @@
 
 #include "app/clock.h"
 #include "app/quit.h"
+#include "app/settings.h"
 #include "control/events.h"
+#include "control/layout.h"
 #include "interlude/endgame.h"
 #include "interlude/quiz.h"
 #include "match/frame.h"
@@ -62,13 +64,10 @@ bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
         endGame(m->playeurS, sheets->sprite_hud, sheets->screen);
         return true;
     }
-    for (int c = kUp; c <= kRight; ++c) {
-        m->joueurclavHBGD[c] = 1;  // nobody walks off on their own after the quiz
-    }
     const Millis start = clockNow();
-    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD);
+    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->layout);
     skipInterlude(pace, clockNow() - start);
-    resyncKeyboard(m->joueurclavHBGD);
+    resyncControls(m);  // nobody walks off on their own after the quiz
     return quitRequested();
 }
 
@@ -104,10 +103,11 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
     (void)crt;  // the match keeps its own clock from its first pass
     const MatchSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
                              sprite_objet, sprite_hud,     sprite_typo};
-    SDL_Joystick* joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
+    const int pads = openPads();
 
     ma m;
     initMatch(&m, nbplay);
+    m.layout = chooseLayout(settings()->controls, nbplay, pads);
     readLevel(&m, name);
     keyMatchSheets(&sheets);
 
@@ -124,8 +124,6 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
         tickGate(&m, &pace, &sheets);
     }
 
-    if (joystick != nullptr) {
-        SDL_JoystickClose(joystick);
-    }
+    closePads();
     return 0;
 }

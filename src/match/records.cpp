@@ -29,6 +29,7 @@ void initMatch(ma* m, int nbplay) {
     }
     m->nbplayeur = 2;
     m->ia = nbplay == 1 ? 1 : 0;
+    m->layout = nbplay == 1 ? Layout::kSolo : Layout::kClassic;
     for (it& slot : m->itemS) {
         slot.type = -1;
         slot.user = -1;

@@ -9,8 +9,11 @@
 
 #include "app/cmdline.h"
 #include "app/datadir.h"
+#include "app/seed.h"
 #include "app/startup.h"
 #include "draw/text.h"
+#include "interlude/deck.h"
+#include "interlude/question_file.h"
 #include "menu/menu.h"
 
 int SDL_main(int argc, char** argv) {
@@ -27,6 +30,8 @@ int SDL_main(int argc, char** argv) {
         return 1;
     }
     const time_t crt = time(nullptr);
+    shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
+    chooseQuestionFile(line.questions);
 
     if (!initMediaLayer()) {
         return 1;

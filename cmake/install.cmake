@@ -16,8 +16,10 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS brevalis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(BREVALIS_PROGRAMS brevalis)
 if(TARGET brevalis-questions)
   install(TARGETS brevalis-questions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND BREVALIS_PROGRAMS brevalis-questions)
 endif()
 
 # The whole generated game directory, whatever it holds.
@@ -50,18 +52,21 @@ install(FILES ${DIST_OUT}/${BREVALIS_APPID}.metainfo.xml
 
 # The manual page and the changelog are compressed as Debian wants them; -n
 # keeps the bytes the same on every build.
-configure_file(${DIST_DIR}/brevalis.6 ${DIST_OUT}/brevalis.6 @ONLY)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BREVALIS_MAINTAINER})
+set(compressed ${DIST_OUT}/changelog.Debian.gz)
 configure_file(${DIST_DIR}/changelog.Debian.in ${DIST_OUT}/changelog.Debian @ONLY)
-add_custom_command(
-  OUTPUT ${DIST_OUT}/brevalis.6.gz ${DIST_OUT}/changelog.Debian.gz
-  COMMAND gzip -9nkf ${DIST_OUT}/brevalis.6 ${DIST_OUT}/changelog.Debian
-  DEPENDS ${DIST_OUT}/brevalis.6 ${DIST_OUT}/changelog.Debian
-  COMMENT "Compressing the manual page")
-add_custom_target(manual ALL DEPENDS ${DIST_OUT}/brevalis.6.gz ${DIST_OUT}/changelog.Debian.gz)
-install(FILES ${DIST_OUT}/brevalis.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+foreach(program ${BREVALIS_PROGRAMS})
+  configure_file(${DIST_DIR}/${program}.6 ${DIST_OUT}/${program}.6 @ONLY)
+  list(APPEND compressed ${DIST_OUT}/${program}.6.gz)
+  install(FILES ${DIST_OUT}/${program}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
+foreach(gz ${compressed})
+  string(REGEX REPLACE "\\.gz$" "" plain ${gz})
+  add_custom_command(OUTPUT ${gz} COMMAND gzip -9nkf ${plain} DEPENDS ${plain})
+endforeach()
+add_custom_target(manual ALL DEPENDS ${compressed})
 install(FILES ${DIST_DIR}/copyright ${DIST_OUT}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brevalis)
 # A package built outside Debian's archive closes no bug.

@@ -19,7 +19,8 @@ constexpr const char* kHelp =
     "minute, cinq minutes de match. Sans option, le jeu ouvre son menu.\n"
     "\n"
     "Options:\n"
-    "  --questions FICHIER  pose les questions de FICHIER au lieu de celles du jeu\n"
+    "  --questions FICHIER  pose les questions de FICHIER (fait par brevalis-questions)\n"
+    "                       au lieu de celles du jeu\n"
     "  --replay FICHIER     rejoue le match enregistre dans FICHIER\n"
     "  --headless           avec --replay: rejoue sans fenetre, affiche le resultat\n"
     "  --help               affiche cette aide et quitte\n"
@@ -31,6 +32,8 @@ constexpr const char* kHelp =
     " depuis le binaire),\n"
     "  le repertoire game/ a cote du binaire (arbre de construction),\n"
     "  le repertoire courant.\n"
+    "Vos questions, sans --questions: $XDG_DATA_HOME/brevalis/question\n"
+    "(~/.local/share/brevalis/question).\n"
     "\n"
     "Les commandes du jeu sont sur l'ecran Information du menu et dans\n"
     "brevalis(6).";

@@ -32,8 +32,13 @@ metainfo=("$PREFIX"/share/metainfo/*.metainfo.xml)
 [ -f "${metainfo[0]}" ] || fail "no metainfo file"
 appstreamcli validate --no-net "${metainfo[0]}" > "$WORK/appstream.log" 2>&1 ||
     { cat "$WORK/appstream.log" >&2; fail "appstreamcli validate"; }
-man -l --warnings=all "$PREFIX/share/man/man6/brevalis.6.gz" 2>&1 > /dev/null | grep . &&
-    fail "the manual page has warnings"
+for page in "$PREFIX"/share/man/man6/*.6.gz; do
+    man -l --warnings=all "$page" 2>&1 > /dev/null | grep . && fail "$page has warnings"
+done
+if [ -x "$BUILD/brevalis-questions" ]; then
+    [ -x "$PREFIX/games/brevalis-questions" ] || fail "the question tool is not installed"
+    [ -f "$PREFIX/share/man/man6/brevalis-questions.6.gz" ] || fail "no manual page for the question tool"
+fi
 
 # Started the way a launcher does: from a directory unrelated to the game.
 BIN="$PREFIX/games/brevalis"

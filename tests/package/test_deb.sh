@@ -25,6 +25,11 @@ for f in /usr/games/brevalis /usr/share/applications/brevalis.desktop \
     /usr/share/doc/brevalis/changelog.Debian.gz; do
     grep -qx "$f" "$WORK/contents" || fail "not in the package: $f"
 done
+if [ -x "$BUILD/brevalis-questions" ]; then
+    for f in /usr/games/brevalis-questions /usr/share/man/man6/brevalis-questions.6.gz; do
+        grep -qx "$f" "$WORK/contents" || fail "not in the package: $f"
+    done
+fi
 grep -qx '/usr/share/metainfo/.*\.metainfo\.xml' "$WORK/contents" || fail "no metainfo in the package"
 for size in 32 48 64 128 256; do
     grep -qx "/usr/share/icons/hicolor/${size}x${size}/apps/brevalis.png" "$WORK/contents" ||

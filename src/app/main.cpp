@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#include "app/datadir.h"
 #include "app/replay_cli.h"
 #include "app/seed.h"
 #include "app/startup.h"
@@ -28,11 +29,14 @@ int SDL_main(int argc, char** argv) {
             break;
     }
     if (line.replay != nullptr && line.headless) {
-        return replayHeadless(line.replay);
+        return replayHeadless(line.replay);  // needs nothing from the data directory
     }
     const Replay* replay = nullptr;
     if (line.replay != nullptr && (replay = openReplay(line.replay)) == nullptr) {
         return 2;
+    }
+    if (!enterDataDir()) {
+        return 1;
     }
     const time_t crt = time(nullptr);
     shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here

@@ -18,7 +18,7 @@ sleep 0.3
 xdotool keydown Left
 sleep 1
 xdotool keyup Left
-sleep 0.3
+sleep 5    # the replay stays up a while after the walk, so it is never read as it closes
 xdotool key Escape
 wait_look "$settings" || fail "Escape did not end the match"
 close_window
@@ -28,7 +28,7 @@ replay="$WORK/state/brevalis/last-match.replay"
 [ -s "$replay" ] || fail "no replay kept in the state directory"
 
 # Headless: scores, clock and digest, status 0.
-headless() { (cd "$WORK" && SDL_VIDEODRIVER=dummy "$BIN" --replay "$1" --headless 2> /dev/null); }
+headless() { (cd "$WORK" && SDL_VIDEODRIVER=dummy timeout 20 "$BIN" --replay "$1" --headless 2> /dev/null); }
 out=$(headless "$replay") || fail "headless replay failed: $out"
 echo "$out" | grep -qx 'Joueur 0: 0 points' || fail "unexpected headless output: $out"
 echo "$out" | grep -qx 'Empreinte: [0-9a-f]\{16\}' || fail "no digest: $out"
@@ -49,14 +49,16 @@ WID=$(timeout 15 xdotool search --sync --name '^Brevalis$' | head -1)
 wait_for 5 drawn || fail "the replay drew nothing"
 corner=$(look 705 473 64 127)
 wait_for 3 looks_unlike "$corner" 705 473 64 127 || fail "player 1 did not walk in the replay"
-expect_clean_end
+wait_exit 30
+[ "$STATUS" -eq 0 ] || fail "the replay ended with status $STATUS"
+tail -n 1 "$WORK/out" | grep -qx 'Le programme est termine' || fail "no closing line after the replay"
 [ "$(cmp -s "$replay" "$WORK/state/brevalis/last-match.replay"; echo $?)" = 0 ] ||
     fail "watching a replay replaced the last match"
 
 # Refusals: one line, status 2, no window.
 refused() {
     local out status
-    out=$(cd "$WORK" && SDL_VIDEODRIVER=dummy "$BIN" "$@" 2> /dev/null)
+    out=$(cd "$WORK" && SDL_VIDEODRIVER=dummy timeout 20 "$BIN" "$@" 2> /dev/null)
     status=$?
     [ "$status" -eq 2 ] || fail "$* ended with status $status, expected 2"
     [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "$* printed more than one line: $out"

@@ -30,5 +30,7 @@ Canvas paintHud();
 // img/ico.bmp: the window icon.
 Canvas paintIcon();
 
-// Writes the music, 16-bit mono PCM at 22050 Hz, as a WAV file.
+// Writes the music, 16-bit mono PCM at 22050 Hz, as a WAV file that loops.
 bool writeMusic(const std::string& path);
+// Writes the sound effects, in the music's format, into the directory `dir`.
+bool writeEffects(const std::string& dir);

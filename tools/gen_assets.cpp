@@ -1,7 +1,7 @@
 // Lays out the game's whole working directory: draws every sheet under img/,
-// synthesises the music under sound/ and copies the hand-written levels and
-// questions under lv/. Usage: gen_assets <data dir> <game dir>. The output is
-// the same, byte for byte, on every run.
+// synthesises the music and the sound effects under sound/ and copies the
+// hand-written levels and questions under lv/. Usage: gen_assets <data dir> <game dir>. The output
+// is the same, byte for byte, on every run.
 
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
     ok = save(paintInfoPanel(), game, "info.bmp") && ok;
     if (!writeMusic((game / "sound" / "test.wav").string())) {
         std::printf("gen_assets: cannot write sound/test.wav\n");
+        ok = false;
+    }
+    if (!writeEffects((game / "sound").string())) {
+        std::printf("gen_assets: cannot write the sound effects under sound/\n");
         ok = false;
     }
     return ok ? 0 : 1;

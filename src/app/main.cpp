@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "draw/text.h"
 #include "menu/menu.h"
@@ -23,6 +24,7 @@ int SDL_main(int argc, char** argv) {
             break;
     }
     const time_t crt = time(nullptr);
+    loadSettings();  // before the window: it may have to fill the screen
 
     if (!initMediaLayer()) {
         return 1;

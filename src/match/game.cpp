@@ -10,6 +10,7 @@
 #include "match/frame.h"
 #include "match/level.h"
 #include "match/player.h"
+#include "match/sounds.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void tickGate(ma* m, Pace* pace, const MatchSheets* sheets) {
         return;
     }
     matchTick(m, sheets);
+    playMatchSounds(m);
     ++pace->ticks;
     if (now - tickDue(pace, pace->ticks) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
         // Too far behind: the late tick just run stands for the missed ones,

@@ -4,25 +4,17 @@
 #include <vector>
 
 #include "app/audio.h"
-#include "match/attack.h"
-#include "match/player.h"
 #include "match/sounds.h"
+#include "match/update.h"
 #include "match_support.h"
 #include "support.h"
 
 namespace {
 
-struct Canvas {
-    SurfaceGuard items{makeSurface(384, 64, 255, 255, 255)};
-    SurfaceGuard screen{makeScreen()};
-};
-
-// One tick's worth of rules: the item pass, then both fighters.
+// The marks of one tick of the rules.
 unsigned tickSounds(ma* m) {
-    Canvas canvas;
     m->sons = 0;
-    itemPass(m, canvas.items, canvas.screen);
-    playerPass(m);
+    matchUpdate(m);
     return m->sons;
 }
 

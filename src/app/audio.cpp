@@ -150,9 +150,6 @@ bool openAudio() {
     if (mixerReady) {
         return true;
     }
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-        return false;  // start-up has already said that there is no sound
-    }
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
     want.format = AUDIO_S16SYS;
@@ -161,7 +158,9 @@ bool openAudio() {
     want.callback = mixAudio;
     // No "obtained" spec: SDL converts from this format to the hardware's.
     if (SDL_OpenAudio(&want, nullptr) < 0) {
-        printf("introuvable: %s\n", SDL_GetError());
+        if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {  // else start-up has said there is no sound
+            printf("introuvable: %s\n", SDL_GetError());
+        }
         return false;
     }
     loadEffects();  // the device stays paused until they are in place

@@ -188,6 +188,50 @@ TEST_F(OptionsScreen, UnwritableSettingsGoOn) {
     }
 }
 
+// The controls choice, its words on the line under its title, the chosen one
+// in the small font. Each word's box starts just right of and below the
+// word, is as wide as the word in the large font and 24 high. A change
+// clicks and reaches the file.
+TEST_F(OptionsScreen, ControlsChoiceBoxes) {
+    constexpr ControlLayout kAuto = ControlLayout::kAuto;
+    constexpr ControlLayout kShared = ControlLayout::kSharedKeyboard;
+    constexpr ControlLayout kGamepad = ControlLayout::kGamepad;
+    constexpr int kWordY = 314;
+    const int wordX[] = {150, 290, 505};
+    struct Case {
+        int x, y;
+        ControlLayout from, to;
+    };
+    const Case cases[] = {
+        {151, 315, kGamepad, kAuto},    {250, 338, kGamepad, kAuto},
+        {150, 325, kGamepad, kGamepad}, {251, 325, kGamepad, kGamepad},
+        {200, 314, kGamepad, kGamepad}, {291, 315, kAuto, kShared},
+        {465, 338, kAuto, kShared},     {466, 325, kAuto, kAuto},
+        {300, 339, kAuto, kAuto},       {506, 315, kAuto, kGamepad},
+        {680, 338, kShared, kGamepad},  {600, 339, kShared, kShared},
+        {300, 325, kShared, kShared},
+    };
+    for (const Case& c : cases) {
+        settings()->controls = c.from;
+        heard.clear();
+        clickAt(c.x, c.y);
+        EXPECT_EQ(settings()->controls, c.to) << c.x << "," << c.y;
+        for (int k = 0; k < 3; ++k) {
+            const bool chosen = static_cast<int>(c.to) == k;
+            EXPECT_EQ(smallFontAt(screen, wordX[k], kWordY), chosen)
+                << c.x << "," << c.y << " word " << k;
+            EXPECT_EQ(largeFontAt(screen, wordX[k], kWordY), !chosen)
+                << c.x << "," << c.y << " word " << k;
+        }
+        EXPECT_EQ(settings()->music, 1);  // the music switch is another row
+        EXPECT_EQ(heard.size(), c.from != c.to ? 1u : 0u) << c.x << "," << c.y;
+    }
+    EXPECT_NE(file().find("controls = gamepad\n"), std::string::npos) << "the last change\n"
+                                                                      << file();
+    EXPECT_EQ(pixelAt(screen, 100, 278), glyphColour(12));  // "controles"
+    settings()->controls = kAuto;
+}
+
 // The panel goes whole at (72, 159) with the title over it; no place on the
 // screen but the back button reacts to the mouse.
 using InformationScreen = MenuTest;

@@ -1,8 +1,11 @@
 // The options screen: a row for each setting, then the credits. A change
 // takes effect at once and is written to the settings file.
 
+#include <cstring>
+
 #include "app/audio.h"
 #include "app/settings.h"
+#include "draw/text.h"
 #include "menu/menu_state.h"
 
 namespace {
@@ -12,6 +15,21 @@ constexpr int kNonX = 440;
 constexpr int kOuiX = 540;
 constexpr int kMusicY = 206;
 constexpr int kEffectsY = 242;
+constexpr int kControlsY = 278;  // the title; its words go on the line below
+constexpr int kControlsWordsY = 314;
+
+// The controls choice: "auto" gives two players the shared keyboard when no
+// gamepad is connected.
+struct ControlsChoice {
+    const char* word;
+    int x;
+    ControlLayout layout;
+};
+constexpr ControlsChoice kControlsChoices[] = {
+    {"auto", 150, ControlLayout::kAuto},
+    {"clavier", 290, ControlLayout::kSharedKeyboard},
+    {"manette", 505, ControlLayout::kGamepad},
+};
 
 // A label and its "non" / "oui" switch on one line. Each word's box is as
 // wide as the word in the small font. True when a click changed `value`.
@@ -27,6 +45,20 @@ bool switchRow(const MenuState* m, const MenuSheets* s, const char* label, int y
     return *value != before;
 }
 
+// The controls title and its three words, each box as wide as the word in
+// the large font. True when a click changed the choice.
+bool controlsRow(const MenuState* m, const MenuSheets* s, ControlLayout* layout) {
+    drawLarge(s, "controles", kLabelX, kControlsY);
+    const ControlLayout before = *layout;
+    for (const ControlsChoice& c : kControlsChoices) {
+        const int w = static_cast<int>(std::strlen(c.word)) * kLargeCell;
+        if (choiceWord(m, s, c.word, c.x, kControlsWordsY, w, *layout == c.layout)) {
+            *layout = c.layout;
+        }
+    }
+    return *layout != before;
+}
+
 void settingChanged() {
     playEffect(Effect::kClick);
     saveSettings();  // on failure it says so; the game goes on either way
@@ -36,6 +68,7 @@ void settingChanged() {
 
 // The music switch holds the music where it is and resumes it from there;
 // the effects switch silences the effects. The device itself keeps running.
+// The controls apply from the next match.
 void optionsScreen(MenuState* m, const MenuSheets* s) {
     Settings* chosen = settings();
     drawLarge(s, "option", 75, 160);
@@ -45,6 +78,9 @@ void optionsScreen(MenuState* m, const MenuSheets* s) {
     }
     if (switchRow(m, s, "effets", kEffectsY, &chosen->effects)) {
         setEffectsOn(chosen->effects == 1);
+        settingChanged();
+    }
+    if (controlsRow(m, s, &chosen->controls)) {
         settingChanged();
     }
     drawLarge(s, "credit", 75, 410);

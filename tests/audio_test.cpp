@@ -41,10 +41,10 @@ class Mixer : public ::testing::Test {
     void setEffect(Effect e, const std::vector<Sint16>& samples) {
         effects[static_cast<int>(e)] = Sound{samples.data(), static_cast<Uint32>(samples.size())};
     }
-    // One callback of `samples` samples onto a silent stream.
+    // The next `samples` samples of the mix, in the sounds' format.
     static std::vector<Sint16> block(int samples) {
         std::vector<Sint16> out(static_cast<std::size_t>(samples), 0);
-        mixAudio(nullptr, reinterpret_cast<Uint8*>(out.data()), samples * 2);
+        mixSamples(out.data(), samples);
         return out;
     }
     static std::vector<Sint16> blocks(int count, int samples) {
@@ -199,7 +199,37 @@ TEST_F(Mixer, SwitchesHoldTheMusicAndSilenceTheEffects) {
     }
 }
 
-// Neither playing an effect nor mixing a block allocates, however busy.
+// The callback hands the device two stereo frames for each mixed sample: the
+// first halfway from the sample before, the second the sample itself, the
+// line running on from one block to the next.
+TEST_F(Mixer, CallbackDoublesTheRateInStereo) {
+    std::vector<Sint16> piece(300);
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        piece[i] = static_cast<Sint16>(i % 2 == 0 ? 12800 * (i % 7) : -1280 * (i % 5));
+    }
+    install(&piece);
+    std::vector<Sint16> heard;
+    for (const int frames : {kAudioBlock, 100, 2}) {
+        std::vector<Sint16> stream(static_cast<std::size_t>(kDeviceChannels * frames), 0);
+        mixAudio(nullptr, reinterpret_cast<Uint8*>(stream.data()),
+                 static_cast<int>(stream.size() * 2));
+        heard.insert(heard.end(), stream.begin(), stream.end());
+    }
+    ASSERT_EQ(heard.size(), 4u * (kAudioBlock + 102) / 2);
+    int before = 0;
+    for (std::size_t i = 0; i < heard.size() / 4; ++i) {
+        const int now = scaledMusic(piece[i % piece.size()]);
+        const Sint16* f = &heard[4 * i];
+        ASSERT_EQ(f[0], (before + now) / 2) << "sample " << i;
+        ASSERT_EQ(f[1], f[0]) << "sample " << i;
+        ASSERT_EQ(f[2], now) << "sample " << i;
+        ASSERT_EQ(f[3], now) << "sample " << i;
+        before = now;
+    }
+    EXPECT_EQ(musicPosition(), (kAudioBlock / 2 + 51) % piece.size());
+}
+
+// Neither playing an effect nor a run of the callback allocates, however busy.
 TEST_F(Mixer, NothingAllocates) {
     const std::vector<Sint16> music = steady(3000, 1000);
     const std::vector<Sint16> tone = steady(900, 1000);
@@ -207,14 +237,14 @@ TEST_F(Mixer, NothingAllocates) {
         setEffect(static_cast<Effect>(k), tone);
     }
     install(&music);
-    std::vector<Sint16> out(4096, 0);
+    std::vector<Sint16> out(8192, 0);
     const std::int64_t made = allocationsDuring([&] {
         for (int round = 0; round < 50; ++round) {
             for (int k = 0; k < round % 7; ++k) {
                 playEffect(static_cast<Effect>((round + k) % kEffectCount));
             }
-            const int samples = 64 + 61 * round % 4000;
-            mixAudio(nullptr, reinterpret_cast<Uint8*>(out.data()), samples * 2);
+            const int frames = 64 + 61 * round % 2000;
+            mixAudio(nullptr, reinterpret_cast<Uint8*>(out.data()), frames * 4);
         }
     });
     EXPECT_EQ(made, 0);
@@ -246,7 +276,7 @@ TEST(AudioDevice, MusicIsConvertedToTheDeviceFormat) {
     const bool started = startMusic(path);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(started) << out;
-    // One second at 8000 Hz is one second at 22050 Hz.
+    // One second at 8000 Hz is one second in the sounds' format.
     EXPECT_NEAR(musicLength(), 22050u, 22050 / 100);
     EXPECT_EQ(out.rfind("Effet introuvable: ", 0), 0u) << "the effects are not here: " << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;

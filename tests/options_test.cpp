@@ -63,10 +63,10 @@ class OptionsScreen : public MenuTest {
         std::filesystem::remove_all(config);
         MenuTest::TearDown();
     }
-    // One block of the mixer's output.
+    // The mixer's next 64 samples.
     std::vector<Sint16> block() {
         std::vector<Sint16> out(64, 0);
-        mixAudio(nullptr, reinterpret_cast<Uint8*>(out.data()), 128);
+        mixSamples(out.data(), 64);
         return out;
     }
     std::string file() {

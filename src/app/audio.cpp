@@ -1,8 +1,10 @@
 #include "app/audio.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 const char* const kEffectFiles[kEffectCount] = {
@@ -15,11 +17,25 @@ namespace {
 constexpr int kChunk = 256;  // samples summed at a time on the callback's stack
 constexpr std::uint32_t kQueueSize = 32;
 
+// A sound as loaded: SDL's own buffer when the file is already in the
+// device's format (so the music is never held twice), else the converted
+// samples.
+struct Loaded {
+    Uint8* wav = nullptr;
+    std::vector<Sint16> converted;
+    Sound sound{nullptr, 0};
+};
+
+void release(Loaded* l) {
+    SDL_FreeWAV(l->wav);
+    *l = Loaded{};
+}
+
 // The sounds as loaded, owned here. The callback reads them through `music`
 // and `effects`, which change only while the device is closed, paused before
 // its first block, or locked for the hand-over.
-std::vector<Sint16> musicData;
-std::vector<Sint16> effectData[kEffectCount];
+Loaded musicData;
+Loaded effectData[kEffectCount];
 Sound music{nullptr, 0};
 Sound effects[kEffectCount];
 
@@ -42,6 +58,7 @@ struct Voice {
 Voice voices[kVoices];
 std::uint32_t musicAt = 0;
 std::atomic<std::uint32_t> musicAtShown{0};
+Sint16 lastMixed = 0;  // the last sample handed to the device
 
 void startVoice(Effect e) {
     const Sound& s = effects[static_cast<int>(e)];
@@ -95,7 +112,7 @@ Sint16 saturate(std::int32_t v) {
 
 // Reads a WAV and converts it to the device's format. False, with SDL's
 // error set, when the file is missing, unreadable or cannot be converted.
-bool loadSound(const char* path, std::vector<Sint16>* out) {
+bool loadSound(const char* path, Loaded* out) {
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
@@ -105,14 +122,13 @@ bool loadSound(const char* path, std::vector<Sint16>* out) {
     }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1,
-                          kAudioRate) < 0) {
+                          kSoundRate) < 0) {
         SDL_FreeWAV(buffer);
         return false;
     }
     if (cvt.needed == 0) {
-        out->assign(length / 2, 0);
-        std::memcpy(out->data(), buffer, out->size() * 2);
-        SDL_FreeWAV(buffer);
+        out->wav = buffer;
+        out->sound = Sound{reinterpret_cast<const Sint16*>(buffer), length / 2};
         return true;
     }
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
@@ -124,23 +140,21 @@ bool loadSound(const char* path, std::vector<Sint16>* out) {
     if (SDL_ConvertAudio(&cvt) < 0) {
         return false;
     }
-    out->assign(static_cast<std::size_t>(cvt.len_cvt) / 2, 0);
-    std::memcpy(out->data(), work.data(), out->size() * 2);
+    out->converted.assign(static_cast<std::size_t>(cvt.len_cvt) / 2, 0);
+    std::memcpy(out->converted.data(), work.data(), out->converted.size() * 2);
+    out->sound = Sound{out->converted.data(), static_cast<std::uint32_t>(out->converted.size())};
     return true;
-}
-
-Sound soundOf(const std::vector<Sint16>& data) {
-    return Sound{data.data(), static_cast<std::uint32_t>(data.size())};
 }
 
 void loadEffects() {
     bool reported = false;
     for (int k = 0; k < kEffectCount; ++k) {
+        release(&effectData[k]);
         if (!loadSound(kEffectFiles[k], &effectData[k]) && !reported) {
             printf("Effet introuvable: %s\n", SDL_GetError());
             reported = true;  // one line is enough: the others are likely gone too
         }
-        effects[k] = soundOf(effectData[k]);
+        effects[k] = effectData[k].sound;
     }
 }
 
@@ -151,9 +165,9 @@ bool openAudio() {
         return true;
     }
     SDL_AudioSpec want{};
-    want.freq = kAudioRate;
+    want.freq = kDeviceRate;
     want.format = AUDIO_S16SYS;
-    want.channels = 1;
+    want.channels = kDeviceChannels;
     want.samples = kAudioBlock;
     want.callback = mixAudio;
     // No "obtained" spec: SDL converts from this format to the hardware's.
@@ -173,16 +187,17 @@ bool startMusic(const char* path) {
     if (!mixerReady) {
         return false;
     }
-    std::vector<Sint16> loaded;
+    Loaded loaded;
     if (!loadSound(path, &loaded)) {
         printf("Musique introuvable: %s\n", SDL_GetError());
         return false;
     }
     SDL_LockAudio();  // held only to swap the buffers
-    musicData.swap(loaded);
-    music = soundOf(musicData);
+    std::swap(musicData, loaded);
+    music = musicData.sound;
     musicAt = 0;
     SDL_UnlockAudio();
+    release(&loaded);  // the piece played before, if any
     return true;
 }
 
@@ -213,8 +228,7 @@ bool audioOpen() {
     return mixerReady;
 }
 
-void mixAudio(void* userdata, Uint8* stream, int len) {
-    (void)userdata;
+void mixSamples(Sint16* out, int count) {
     const bool withEffects = effectsOn.load(std::memory_order_relaxed);
     takeTriggers(withEffects);
     if (!withEffects) {
@@ -223,13 +237,11 @@ void mixAudio(void* userdata, Uint8* stream, int len) {
         }
     }
     const bool withMusic = musicOn.load(std::memory_order_relaxed) && music.count > 0;
-    auto* out = reinterpret_cast<Sint16*>(stream);
-    const int total = len / 2;
     std::int32_t acc[kChunk];
-    for (int done = 0; done < total; done += kChunk) {
-        const int n = total - done < kChunk ? total - done : kChunk;
+    for (int done = 0; done < count; done += kChunk) {
+        const int n = count - done < kChunk ? count - done : kChunk;
         for (int i = 0; i < n; ++i) {
-            acc[i] = out[done + i];
+            acc[i] = 0;
         }
         if (withMusic) {
             mixMusic(acc, n);
@@ -246,6 +258,31 @@ void mixAudio(void* userdata, Uint8* stream, int len) {
     musicAtShown.store(musicAt, std::memory_order_relaxed);
 }
 
+// Each mixed sample becomes two stereo frames at twice the rate: the first
+// halfway from the sample before (a straight line rather than a step), the
+// second the sample itself.
+void mixAudio(void* userdata, Uint8* stream, int len) {
+    (void)userdata;
+    auto* out = reinterpret_cast<Sint16*>(stream);
+    const int frames = len / (2 * kDeviceChannels);
+    Sint16 mixed[kChunk];
+    int frame = 0;
+    while (frame + 1 < frames) {
+        const int n = std::min(kChunk, (frames - frame) / 2);
+        mixSamples(mixed, n);
+        for (int i = 0; i < n; ++i, frame += 2) {
+            const auto between = static_cast<Sint16>((lastMixed + mixed[i]) / 2);
+            Sint16* at = out + kDeviceChannels * frame;
+            at[0] = at[1] = between;
+            at[2] = at[3] = mixed[i];
+            lastMixed = mixed[i];
+        }
+    }
+    for (; frame < frames; ++frame) {  // an odd frame count, which our block size never asks
+        out[kDeviceChannels * frame] = out[kDeviceChannels * frame + 1] = lastMixed;
+    }
+}
+
 void audioUseSounds(const Sound* newMusic, const Sound* newEffects) {
     music = newMusic != nullptr ? *newMusic : Sound{nullptr, 0};
     for (int k = 0; k < kEffectCount; ++k) {
@@ -253,6 +290,7 @@ void audioUseSounds(const Sound* newMusic, const Sound* newEffects) {
     }
     musicAt = 0;
     musicAtShown.store(0, std::memory_order_relaxed);
+    lastMixed = 0;
     for (Voice& v : voices) {
         v.left = 0;
     }
@@ -276,8 +314,8 @@ void closeAudio() {
     SDL_CloseAudio();
     audioUseSounds(nullptr, nullptr);
     mixerReady = false;
-    musicData.clear();
-    for (std::vector<Sint16>& data : effectData) {
-        data.clear();
+    release(&musicData);
+    for (Loaded& data : effectData) {
+        release(&data);
     }
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The game's one audio device and its mixer. The device is opened once, in a
-// fixed format (22050 Hz, signed 16-bit, mono); every sound is converted to
-// it when it is loaded. The audio callback sums the looping music and the
-// effects that are sounding into each block, saturating instead of wrapping.
+// The game's one audio device and its mixer. Every sound is held in one
+// format, 22050 Hz signed 16-bit mono, converted to it when it is loaded.
+// The audio callback sums the looping music and the effects that are
+// sounding, saturating instead of wrapping, and hands the device the result
+// in the device's fixed format, 44100 Hz stereo: the rate SDL's own device
+// runs at, so SDL passes the blocks straight through instead of resampling
+// (which would hold a whole extra block back).
 //
 // The main thread hands effects over through a small lock-free queue; the
 // callback starts them at the top of its next block, so an effect is heard
-// at most one block (about 23 ms) after it was played. The callback never
+// one block (11.6 ms) after it was played, or two. The callback never
 // allocates, reads a file or waits for a lock.
 
 #include <SDL.h>
@@ -34,8 +37,10 @@ constexpr int kEffectCount = static_cast<int>(Effect::kCount);
 // The files of the effects, under the game directory.
 extern const char* const kEffectFiles[kEffectCount];
 
-constexpr int kAudioRate = 22050;
-constexpr int kAudioBlock = 512;  // samples the device asks for at a time: 23 ms
+constexpr int kSoundRate = 22050;  // the sounds' own format, mono
+constexpr int kDeviceRate = 2 * kSoundRate;
+constexpr int kDeviceChannels = 2;
+constexpr int kAudioBlock = 512;  // frames the device asks for at a time: 11.6 ms
 constexpr int kMusicVolume = 12;  // of 128: the music stays in the background
 constexpr int kEffectVolume = 28;
 constexpr int kVoices = 12;  // effects that can sound at once; more are dropped
@@ -64,8 +69,13 @@ void setEffectsOn(bool on);
 // Whether openAudio() got a device.
 bool audioOpen();
 
-// The audio callback: mixes `len` bytes (native 16-bit mono) onto `stream`.
+// The audio callback: fills `len` bytes of the device's format (native
+// 16-bit stereo at kDeviceRate) with the mix.
 void mixAudio(void* userdata, Uint8* stream, int len);
+
+// The mix itself, in the sounds' format: the next `count` samples (the
+// callback asks for half as many as it has frames to fill).
+void mixSamples(Sint16* out, int count);
 
 // Test seams. A sound in the device's format; the mixer only borrows it.
 struct Sound {

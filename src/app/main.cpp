@@ -8,9 +8,13 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#include "app/datadir.h"
+#include "app/seed.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "draw/text.h"
+#include "interlude/deck.h"
+#include "interlude/question_file.h"
 #include "menu/menu.h"
 
 int SDL_main(int argc, char** argv) {
@@ -23,8 +27,13 @@ int SDL_main(int argc, char** argv) {
         case CommandLineVerdict::kRun:
             break;
     }
+    if (!enterDataDir()) {
+        return 1;
+    }
     const time_t crt = time(nullptr);
     loadSettings();  // before the window: it may have to fill the screen
+    shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
+    chooseQuestionFile(line.questions);
 
     if (!initMediaLayer()) {
         return 1;

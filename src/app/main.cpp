@@ -11,6 +11,7 @@
 #include "app/datadir.h"
 #include "app/replay_cli.h"
 #include "app/seed.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "draw/text.h"
 #include "interlude/deck.h"
@@ -39,6 +40,7 @@ int SDL_main(int argc, char** argv) {
         return 1;
     }
     const time_t crt = time(nullptr);
+    loadSettings();  // before the window: it may have to fill the screen
     shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
     chooseQuestionFile(line.questions);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/audio.h"
 #include "app/clock.h"
 #include "app/quit.h"
 #include "draw/sheet.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr Millis kCountdownMs = 10000;
 constexpr Millis kRevealMs = 2000;
+constexpr int kTickedSeconds = 3;      // the last seconds of the countdown tick aloud
 constexpr int kMarkX[2] = {272, 336};  // badges and marks, player 0 then player 1
 constexpr int kMarkY = 332;
 
@@ -39,10 +41,16 @@ void drawMark(SDL_Surface* sprite_hud, int player, int row, SDL_Surface* screen)
 bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_Surface* screen,
                Layout layout) {
     const Millis start = clockNow();
+    int ticked = 0;
     for (int frame = 1;; ++frame) {
         const Millis elapsed = clockNow() - start;
         if (elapsed >= kCountdownMs) {
             return true;
+        }
+        if (ticked < kTickedSeconds &&
+            elapsed >= kCountdownMs - 1000 * static_cast<Millis>(kTickedSeconds - ticked)) {
+            playEffect(Effect::kQuizTick);
+            ++ticked;
         }
         drawQuestion(q, sprite_hud, screen);
         drawAnswer(1, q.rep1, screen);
@@ -70,6 +78,27 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
     }
 }
 
+// The reveal's sound follows the marks: a chime for a right one, a buzz for
+// a wrong one, both when the players split. Once someone has answered, a
+// fighter who kept quiet (the computer always does) adds nothing.
+void playVerdict(const int repPlay[2], int goodrep) {
+    const bool anyAnswer = repPlay[0] != 0 || repPlay[1] != 0;
+    bool right = false;
+    bool wrong = false;
+    for (int player = 0; player < 2; ++player) {
+        if (anyAnswer && repPlay[player] == 0) {
+            continue;
+        }
+        (repPlay[player] == goodrep ? right : wrong) = true;
+    }
+    if (right) {
+        playEffect(Effect::kRight);
+    }
+    if (wrong) {
+        playEffect(Effect::kWrong);
+    }
+}
+
 // Shows the right answer and each player's mark for two seconds. False when
 // the window was closed meanwhile.
 bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SDL_Surface* screen) {
@@ -83,6 +112,7 @@ bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SD
         drawMark(sprite_hud, player, repPlay[player] == q.goodrep ? 2 : 1, screen);
     }
     SDL_Flip(screen);
+    playVerdict(repPlay, q.goodrep);
     return holdUnlessQuit(kRevealMs);
 }
 
@@ -95,6 +125,7 @@ QuizOutcome questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, La
     if (!readQuestion(questionFile(), drawCard(deck), &q)) {
         return outcome;
     }
+    playEffect(Effect::kQuizOpen);
     int* repPlay = outcome.answers;
     outcome.goodrep = q.goodrep;
     if (!countdown(q, repPlay, sprite_hud, screen, layout) ||

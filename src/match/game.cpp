@@ -14,6 +14,7 @@
 #include "match/frame.h"
 #include "match/level.h"
 #include "match/replay.h"
+#include "match/sounds.h"
 #include "match/update.h"
 
 namespace {
@@ -94,6 +95,7 @@ void tickGate(ma* m, Pace* pace, const MatchSheets* sheets, Recording* rec) {
         return;
     }
     matchTick(m, sheets, rec);
+    playMatchSounds(m);
     ++pace->ticks;
     if (now - tickDue(pace, pace->ticks) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
         // Too far behind: the late tick just run stands for the missed ones,

@@ -8,6 +8,7 @@
 #include "interlude/endgame.h"
 #include "interlude/interlude.h"
 #include "match/replay_run.h"
+#include "match/sounds.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void playReplay(const Replay* replay, const MatchSheets* sheets) {
         switch (replayStep(&run)) {
             case ReplayStep::kTick:
                 drawFrame(&run.m, sheets);
+                playMatchSounds(&run.m);
                 clockSleep(base + Millis{run.ticks} * kTickMs / kTicksPerSecond - clockNow());
                 break;
             case ReplayStep::kSecond:

@@ -64,9 +64,11 @@ start_x() {
 }
 
 # Runs the game from the game directory (extra arguments are environment
-# assignments) and waits for its window and its first menu frame.
+# assignments) and waits for its window and its first menu frame. Its
+# settings and its last match live in the test's own directory.
 start_game() {
-    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$WORK/state" "$@" "$BIN" > "$WORK/out" 2>&1) &
+    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$WORK/config" \
+        XDG_STATE_HOME="$WORK/state" "$@" "$BIN" > "$WORK/out" 2>&1) &
     GAME_PID=$!
     WID=$(timeout 15 xdotool search --sync --name '^Brevalis$' | head -1)
     [ -n "$WID" ] || fail "no game window"

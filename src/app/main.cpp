@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#include "app/display.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "draw/text.h"
 #include "menu/menu.h"
@@ -24,6 +26,7 @@ int SDL_main(int argc, char** argv) {
     }
     const time_t crt = time(nullptr);
 
+    choosePresentPath();
     if (!initMediaLayer()) {
         return 1;
     }
@@ -36,7 +39,7 @@ int SDL_main(int argc, char** argv) {
         SDL_WM_SetIcon(image, nullptr);
     }
 
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    SDL_Surface* screen = openDisplay(settings()->fullscreen != 0);
     if (screen == nullptr) {
         printf("Impossible de creer une fenetre de 800x600: %s\n", SDL_GetError());
         return 1;
@@ -45,6 +48,7 @@ int SDL_main(int argc, char** argv) {
     Sheets sheets{};
     if (!loadSheets(&sheets)) {
         printf("Bitmap introuvable: %s\n", SDL_GetError());
+        closeDisplay();
         return 1;
     }
     setSmallFont(sheets.sprite_typo2);
@@ -54,6 +58,7 @@ int SDL_main(int argc, char** argv) {
          sheets.sprite_typo2, sheets.sprite_info);
 
     freeSheets(&sheets);
+    closeDisplay();
     puts("Le programme est termine");
     return 0;
 }

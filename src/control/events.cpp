@@ -1,5 +1,6 @@
 #include "control/events.h"
 
+#include "app/display.h"
 #include "app/quit.h"
 #include "interlude/pause.h"
 
@@ -83,6 +84,9 @@ Millis eventStep(ma* m, SDL_Surface* sprite_hud, SDL_Surface* screen) {
     Millis paused = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (displayEvent(&event)) {
+            continue;
+        }
         switch (handleMatchEvent(m, &event)) {
             case MatchRequest::kQuit:
                 requestQuit();

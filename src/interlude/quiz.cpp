@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/clock.h"
+#include "app/display.h"
 #include "app/quit.h"
 #include "draw/sheet.h"
 #include "interlude/interlude.h"
@@ -55,6 +56,9 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
         // Everything but answers and a window-close request is thrown away.
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
+            if (displayEvent(&event)) {
+                continue;
+            }
             if (event.type == SDL_QUIT) {
                 requestQuit();
                 return false;
@@ -62,7 +66,7 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
             takeAnswer(&event, repPlay, joueurclavHBGD);
         }
         drawCountdownBar(screen, barWidth(elapsed, kCountdownMs));
-        SDL_Flip(screen);
+        presentFrame(screen);
         if (repPlay[0] != 0 && repPlay[1] != 0) {
             return true;
         }
@@ -82,7 +86,7 @@ bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SD
     for (int player = 0; player < 2; ++player) {
         drawMark(sprite_hud, player, repPlay[player] == q.goodrep ? 2 : 1, screen);
     }
-    SDL_Flip(screen);
+    presentFrame(screen);
     return holdUnlessQuit(kRevealMs);
 }
 

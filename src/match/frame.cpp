@@ -1,5 +1,6 @@
 #include "match/frame.h"
 
+#include "app/display.h"
 #include "draw/hud.h"
 #include "draw/sheet.h"
 
@@ -36,7 +37,7 @@ void finishFrame(ma* m, const MatchSheets* sheets) {
         SDL_Rect dir = player->dir;
         SDL_UpperBlit(sheets->sprite_playeur, &player->sour, sheets->screen, &dir);
     }
-    SDL_Flip(sheets->screen);
+    presentFrame(sheets->screen);
     keyMatchSheets(sheets);
 }
 

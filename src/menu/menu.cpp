@@ -6,6 +6,7 @@
 #include "menu/menu.h"
 
 #include "app/clock.h"
+#include "app/display.h"
 #include "app/music.h"
 #include "app/quit.h"
 #include "draw/sheet.h"
@@ -25,6 +26,9 @@ bool closeRequested() {
     SDL_Event event;
     bool close = false;
     while (SDL_PollEvent(&event) != 0) {
+        if (displayEvent(&event)) {
+            continue;
+        }
         if (event.type == SDL_QUIT) {
             close = true;
         }
@@ -95,7 +99,7 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
         return false;
     }
     buttonStep(m, s);
-    SDL_Flip(s->match.screen);
+    presentFrame(s->match.screen);
     return true;
 }
 

@@ -1,7 +1,7 @@
-// The cost of one match tick (fighter and item updates plus drawing the whole
-// frame into an 800 x 600 16-bit surface) next to the cost of one full-screen
-// 16-bit blit, measured in the same run, with the generated sheets loaded as
-// the game loads them.
+// The cost of one match tick (the update of the rules plus drawing the whole
+// frame into an 800 x 600 16-bit surface) and of the update alone, next to the
+// cost of one full-screen 16-bit blit, measured in the same run, with the
+// generated sheets loaded as the game loads them.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -10,10 +10,9 @@
 #include <string>
 
 #include "app/startup.h"
-#include "match/attack.h"
 #include "match/frame.h"
 #include "match/level.h"
-#include "match/player.h"
+#include "match/update.h"
 
 namespace {
 
@@ -61,30 +60,49 @@ void BM_FullScreenBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenBlit);
 
-void BM_MatchTick(benchmark::State& state) {
-    Bench& b = bench();
+// A match where both fighters walk and attack, so every step of the tick does
+// its work; they turn around now and then to keep walking.
+ma busyMatch() {
     ma m;
     initMatch(&m, 2);
     readLevel(&m, (std::string(GAME_DIR) + "/lv/lv2").c_str());
-    // Both fighters walk and attack, so every step of the tick does its work.
     m.joueurclavHBGD[kLeft] = 0;
     m.joueurclavHBGD[kAttack2] = 0;
     m.joueurmanHBGD[kDown] = 0;
     m.joueurmanHBGD[kAttack1] = 0;
+    return m;
+}
+
+void turnAround(ma* m, long n) {
+    if (n % 200 == 0) {
+        m->joueurclavHBGD[kLeft] ^= 1;
+        m->joueurclavHBGD[kRight] ^= 1;
+        m->joueurmanHBGD[kDown] ^= 1;
+        m->joueurmanHBGD[kUp] ^= 1;
+    }
+}
+
+void BM_MatchTick(benchmark::State& state) {
+    Bench& b = bench();
+    ma m = busyMatch();
     long n = 0;
     for (auto _ : state) {
-        drawArena(&m, &b.sheets);
-        itemPass(&m, b.sheets.sprite_item, b.screen);
-        playerPass(&m);
-        finishFrame(&m, &b.sheets);
-        if (++n % 200 == 0) {  // turn around now and then to keep walking
-            m.joueurclavHBGD[kLeft] ^= 1;
-            m.joueurclavHBGD[kRight] ^= 1;
-            m.joueurmanHBGD[kDown] ^= 1;
-            m.joueurmanHBGD[kUp] ^= 1;
-        }
+        matchUpdate(&m);
+        drawFrame(&m, &b.sheets);
+        turnAround(&m, ++n);
     }
 }
 BENCHMARK(BM_MatchTick);
+
+void BM_MatchUpdate(benchmark::State& state) {
+    ma m = busyMatch();
+    long n = 0;
+    for (auto _ : state) {
+        matchUpdate(&m);
+        benchmark::DoNotOptimize(&m);
+        turnAround(&m, ++n);
+    }
+}
+BENCHMARK(BM_MatchUpdate);
 
 }  // namespace

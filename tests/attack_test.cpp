@@ -6,11 +6,6 @@
 
 namespace {
 
-struct Canvas {
-    SurfaceGuard items{makeSurface(384, 64, 255, 255, 255)};
-    SurfaceGuard screen{makeScreen()};
-};
-
 TEST(Strike, NeedsMoreThanTwentyFourEnergy) {
     for (const auto& [energy, lands] : {std::pair{25, true}, std::pair{24, false}}) {
         ma m = arenaWith(300, 250, 330, 250);
@@ -72,7 +67,6 @@ TEST(Throw, LaunchesTheWayTheFighterFaces) {
         {"up", 384, 0, 1, 0, 0, -8},
     };
     for (const Case& c : cases) {
-        Canvas canvas;
         ma m = arenaWith(300, 250, 600, 450);
         m.playeurS[0].vig = 40;
         m.playeurS[0].sour.y = static_cast<Sint16>(c.row);
@@ -87,21 +81,20 @@ TEST(Throw, LaunchesTheWayTheFighterFaces) {
         EXPECT_EQ(shot.dir.y, 266) << c.facing;
         EXPECT_EQ(m.playeurS[0].vig, 0) << c.facing;
         EXPECT_EQ(m.playeurS[0].tmpA2, 60) << c.facing;
-        itemPass(&m, canvas.items, canvas.screen);  // first seen one step on
+        itemPass(&m);  // first seen one step on
         EXPECT_EQ(shot.dir.x, 300 + c.dx) << c.facing;
         EXPECT_EQ(shot.dir.y, 266 + c.dy) << c.facing;
     }
 }
 
 TEST(Throw, ProjectileLeavesTheItemBand) {
-    Canvas canvas;
     ma m = arenaWith(600, 250, 100, 450);
     m.itemS[3] = it{{600, 266, 0, 0}, {64, 0, 64, 64}, 1, 0, 0};
     int lastDrawnX = 0;
     for (int t = 0; t < 30 && m.itemS[3].type != -1; ++t) {
-        itemPass(&m, canvas.items, canvas.screen);
-        if (m.itemS[3].type != -1) {
-            lastDrawnX = m.itemS[3].dir.x;
+        itemPass(&m);
+        if (m.shownItems[3].type != -1) {
+            lastDrawnX = m.shownItems[3].dir.x;
         }
     }
     EXPECT_EQ(m.itemS[3].type, -1);
@@ -110,11 +103,10 @@ TEST(Throw, ProjectileLeavesTheItemBand) {
 }
 
 TEST(Throw, ProjectileHitsTheOtherFighterOnlyAndOnce) {
-    Canvas canvas;
     // Player 0 stands on the projectile's path; player 1 threw it.
     ma m = arenaWith(300, 200, 300, 200);
     m.itemS[0] = it{{300, 270, 0, 0}, {0, 0, 64, 64}, 0, 0, 1};
-    itemPass(&m, canvas.items, canvas.screen);
+    itemPass(&m);
     EXPECT_EQ(m.playeurS[0].pv, 70);
     EXPECT_EQ(m.playeurS[1].pv, 80);  // its thrower stands there too, unhurt
     EXPECT_EQ(m.itemS[0].type, -1);
@@ -168,11 +160,10 @@ TEST(Throw, WithEverySlotTakenTheThrowIsDropped) {
 }
 
 TEST(Token, PickedUpByTheFirstFighterToReachIt) {
-    Canvas canvas;
     // Both footprints overlap the token's box at (300, 300).
     ma m = arenaWith(290, 220, 310, 220);
     m.itemS[0] = it{{300, 300, 0, 0}, {128, 0, 64, 64}, 2, 0, -1};
-    itemPass(&m, canvas.items, canvas.screen);
+    itemPass(&m);
     EXPECT_EQ(m.playeurS[0].bonus, 1);
     EXPECT_EQ(m.playeurS[1].bonus, 0);
     EXPECT_EQ(m.itemS[0].dir.x, 216);
@@ -180,7 +171,7 @@ TEST(Token, PickedUpByTheFirstFighterToReachIt) {
     EXPECT_EQ(m.itemS[0].type, 2);  // never freed
     // Shown in the HUD row, out of everybody's reach.
     m.playeurS[1].dir = SDL_Rect{216, 41, 0, 0};
-    itemPass(&m, canvas.items, canvas.screen);
+    itemPass(&m);
     EXPECT_EQ(m.playeurS[1].bonus, 0);
 }
 

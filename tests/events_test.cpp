@@ -66,7 +66,8 @@ TEST(MatchInput, HatSetsAllFourDirectionsOrNone) {
     };
     for (const Case& c : cases) {
         ma m = freshMatch();
-        m.joueurmanHBGD[kAttack1] = 0;
+        const SDL_Event button = buttonEvent(SDL_JOYBUTTONDOWN, 1);
+        handleMatchEvent(&m, &button);
         SDL_Event e = hatEvent(0, c.value);
         handleMatchEvent(&m, &e);
         EXPECT_EQ(m.joueurmanHBGD[kUp], c.up) << int(c.value);
@@ -169,18 +170,6 @@ TEST_F(EventStep, ReportsHowLongThePauseLasted) {
     EXPECT_GE(paused, 30000);
     EXPECT_LE(paused, 30005);
     EXPECT_FALSE(m.done);
-}
-
-TEST(MatchInput, KeyboardSetFollowsTheRealKeyState) {
-    Uint8 keys[SDLK_LAST] = {};
-    keys[SDLK_RIGHT] = 1;
-    keys[SDLK_w] = 1;
-    int set[6] = {0, 0, 0, 0, 0, 0};
-    readKeyboardSet(set, keys);
-    const int want[6] = {1, 1, 1, 0, 1, 0};
-    for (int c = 0; c < 6; ++c) {
-        EXPECT_EQ(set[c], want[c]) << c;
-    }
 }
 
 }  // namespace

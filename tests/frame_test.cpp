@@ -1,8 +1,11 @@
 #include "match/frame.h"
 
+#include <cstring>
+
 #include "draw/text.h"
 #include "interlude_support.h"
 #include "match/attack.h"
+#include "match/update.h"
 #include "match_support.h"
 
 namespace {
@@ -21,10 +24,11 @@ class Frame : public ::testing::Test {
         paint(playeur, 320, 0, 320, 512, 0, 0, 200);
         SDL_SetColorKey(typo, 0, 0);  // the match keys it itself
     }
+    // The item pass and the depth order of a tick, then its frame.
     void drawTick(ma* m) {
-        drawArena(m, &sheets);
-        itemPass(m, item, screen);
-        finishFrame(m, &sheets);
+        itemPass(m);
+        depthSort(m);
+        drawFrame(m, &sheets);
     }
     bool keyed(SDL_Surface* s) const { return (s->flags & SDL_SRCCOLORKEY) != 0; }
 
@@ -79,6 +83,45 @@ TEST_F(Frame, EachFrameKeysTheSheetsDrawnWithTransparency) {
     EXPECT_TRUE(keyed(hud));
     EXPECT_FALSE(keyed(objet));
     EXPECT_FALSE(keyed(fond));
+}
+
+TEST_F(Frame, ShowsTheItemsAsTheItemPassLeftThem) {
+    // Player 1 holds the token and dies in this tick's player pass, which hands
+    // the token to player 0; player 0 throws right in the same pass. The frame
+    // still shows the token on player 1's side and no projectile; the next one
+    // shows both changes.
+    ma m = arenaWith(300, 250, 600, 450);
+    m.itemS[0] = it{{519, 20, 0, 0}, {128, 0, 64, 64}, 2, 0, -1};
+    m.playeurS[1].bonus = 1;
+    m.playeurS[1].pv = 0;
+    m.playeurS[0].vig = 40;
+    m.playeurS[0].sour.y = 256;
+    hold(&m, 0, kAttack2);
+    matchUpdate(&m);
+    drawFrame(&m, &sheets);
+    EXPECT_EQ(m.itemS[0].dir.x, 216);  // the rules have moved it already
+    EXPECT_EQ(pixelAt(screen, 540, 60), kItem);
+    EXPECT_EQ(pixelAt(screen, 240, 60), kFond);
+    EXPECT_EQ(pixelAt(screen, 368, 290), kFond);
+
+    hold(&m, 0, kAttack2, false);
+    matchUpdate(&m);
+    drawFrame(&m, &sheets);
+    EXPECT_EQ(pixelAt(screen, 540, 60), kFond);
+    EXPECT_EQ(pixelAt(screen, 240, 60), kItem);
+    EXPECT_EQ(pixelAt(screen, 368, 290), kItem);  // 8 pixels on, right of the thrower
+}
+
+TEST_F(Frame, DrawingChangesNothingInTheMatch) {
+    ma m = arenaWith(300, 300, 330, 200);
+    putObstacle(&m, 100, 200);
+    m.itemS[0] = it{{200, 200, 0, 0}, {128, 0, 64, 64}, 2, 0, -1};
+    m.itemS[1] = it{{500, 300, 0, 0}, {64, 0, 64, 64}, 1, 0, 0};
+    matchUpdate(&m);
+    ma before;
+    std::memcpy(&before, &m, sizeof m);
+    drawFrame(&m, &sheets);
+    EXPECT_EQ(std::memcmp(&before, &m, sizeof m), 0);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "app/quit.h"
+#include "app/settings.h"
+#include "control/events.h"
+#include "control/layout.h"
 #include "draw/text.h"
 #include "interlude_support.h"
 
@@ -275,6 +278,128 @@ TEST_F(GameTest, OneMatchAfterAnotherStartsAfresh) {
     playScript({{1000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}});
     play("", 2);
     EXPECT_EQ(hudClock(screen), 1);
+}
+
+// ---- two players on one keyboard ----
+
+constexpr Rgb kPlayer0{200, 0, 0};
+constexpr Rgb kStrike0{248, 128, 0};
+constexpr Rgb kStrike1{0, 128, 248};
+
+// The top-left corner of the first pixel of colour c, or (-1, -1).
+struct Spot {
+    int x = -1, y = -1;
+};
+Spot find(SDL_Surface* s, Rgb c) {
+    Spot found;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (pixelAt(s, x, y) == c && (found.x < 0 || x < found.x)) {
+                found.x = x;
+                found.y = found.y < 0 ? y : found.y;
+            }
+        }
+    }
+    return found;
+}
+
+// The keyboard's real state is what the script's key events have made of it
+// so far, whether or not the match saw them.
+const std::vector<Scripted>* keyboardScript = nullptr;
+void readScriptedKeyboard(DeviceState* d) {
+    *d = DeviceState{};
+    for (const Scripted& s : *keyboardScript) {
+        if (s.at <= scriptElapsed()) {
+            recordEvent(d, &s.event);
+        }
+    }
+}
+
+class SharedKeyboard : public GameTest {
+   protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // Each fighter's strike pose in its own colour.
+        paint(playeur, 256, 0, 64, 512, 248, 128, 0);
+        paint(playeur, 576, 0, 64, 512, 0, 128, 248);
+        settings()->controls = ControlLayout::kAuto;  // and no gamepad: the shared keyboard
+        controlsUseDevices(readScriptedKeyboard);
+    }
+    void TearDown() override {
+        controlsUseDevices(nullptr);
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(SharedKeyboard, BothWalkAndStrikeAtOnceAndEveryKeyIsReadAgainAfterEachInterlude) {
+    const std::vector<Scripted> script = {
+        // Player 0 walks right on f while player 1 walks left on the arrow ...
+        {500, keyEvent(SDL_KEYDOWN, SDLK_f)},
+        {500, keyEvent(SDL_KEYDOWN, SDLK_LEFT)},
+        // ... and both strike together, each with their own Ctrl.
+        {1000, keyEvent(SDL_KEYDOWN, SDLK_LCTRL)},
+        {1000, keyEvent(SDL_KEYDOWN, SDLK_RCTRL)},
+        {1300, keyEvent(SDL_KEYUP, SDLK_LCTRL)},
+        {1300, keyEvent(SDL_KEYUP, SDLK_RCTRL)},
+        {1300, keyEvent(SDL_KEYUP, SDLK_f)},
+        {1300, keyEvent(SDL_KEYUP, SDLK_LEFT)},
+        // Player 0 walks down, player 1 up; player 0 lets go during a pause.
+        {2000, keyEvent(SDL_KEYDOWN, SDLK_d)},
+        {2000, keyEvent(SDL_KEYDOWN, SDLK_UP)},
+        {2200, keyEvent(SDL_KEYDOWN, SDLK_p)},
+        {2250, keyEvent(SDL_KEYUP, SDLK_p)},
+        {2500, keyEvent(SDL_KEYUP, SDLK_d)},
+        {3000, keyEvent(SDL_KEYDOWN, SDLK_SPACE)},
+        {3050, keyEvent(SDL_KEYUP, SDLK_SPACE)},
+        {3600, keyEvent(SDL_KEYUP, SDLK_UP)},
+        // Into the first quiz (a minute of play: 60.8 s with the pause) walking
+        // right and left; player 0 lets go during the question, and each answers
+        // with a strike or throw key.
+        {60300, keyEvent(SDL_KEYDOWN, SDLK_f)},
+        {60300, keyEvent(SDL_KEYDOWN, SDLK_LEFT)},
+        {61000, keyEvent(SDL_KEYUP, SDLK_f)},
+        {61500, keyEvent(SDL_KEYDOWN, SDLK_LCTRL)},   // answer 1, the right one
+        {61600, keyEvent(SDL_KEYDOWN, SDLK_RSHIFT)},  // answer 2
+        {62000, keyEvent(SDL_KEYUP, SDLK_LCTRL)},
+        {62000, keyEvent(SDL_KEYUP, SDLK_RSHIFT)},
+        {65000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
+    };
+    keyboardScript = &script;
+    snapshotAt(screen, {400, 1000, 1034, 3100, 3500, 63800, 64300});
+    playScript(script);
+    play("", 2);
+
+    const Spot start0 = find(snapshot(0), kPlayer0);
+    const Spot start1 = find(snapshot(0), kPlayer1);
+    ASSERT_GE(start0.x, 0);
+    ASSERT_GE(start1.x, 0);
+    // Half a second of walking at once: 30 ticks of 4 pixels each way.
+    const Spot walked0 = find(snapshot(1), kPlayer0);
+    const Spot walked1 = find(snapshot(1), kPlayer1);
+    EXPECT_NEAR(walked0.x - start0.x, 120, 8);
+    EXPECT_NEAR(start1.x - walked1.x, 120, 8);
+    EXPECT_EQ(walked0.y, start0.y);
+    EXPECT_EQ(walked1.y, start1.y);
+    // Both strike poses on screen together.
+    EXPECT_GE(find(snapshot(2), kStrike0).x, 0);
+    EXPECT_GE(find(snapshot(2), kStrike1).x, 0);
+
+    // After the pause player 0 stands, player 1 walks on up.
+    const Spot paused0 = find(snapshot(3), kPlayer0);
+    const Spot later0 = find(snapshot(4), kPlayer0);
+    EXPECT_GT(paused0.y, start0.y);
+    EXPECT_EQ(later0.y, paused0.y);
+    EXPECT_NEAR(find(snapshot(3), kPlayer1).y - find(snapshot(4), kPlayer1).y, 4 * 24, 8);
+
+    // After the quiz likewise: player 0 let f go during it and stands, player 1
+    // still holds the arrow and walks on.
+    const Spot quiz0 = find(snapshot(5), kPlayer0);
+    EXPECT_EQ(find(snapshot(6), kPlayer0).x, quiz0.x);
+    EXPECT_NEAR(find(snapshot(5), kPlayer1).x - find(snapshot(6), kPlayer1).x, 4 * 30, 8);
+    // Player 0 answered right (40 points), player 1 wrong.
+    EXPECT_EQ(digitAt(screen, 21, 12), 4);
+    EXPECT_EQ(digitAt(screen, 36, 12), 0);
+    EXPECT_EQ(digitAt(screen, 740, 12), 0);
 }
 
 }  // namespace

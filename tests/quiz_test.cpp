@@ -175,60 +175,95 @@ TEST(QuizResults, RewardOrPenaltyPerPlayer) {
 
 struct AnswerCase {
     const char* name;
+    Layout layout;
     std::vector<SDL_Event> events;
     int want0, want1;
-    int flag4, flag5;
 };
 
-TEST(QuizAnswers, EachPlayerAnswersWithItsOwnControls) {
+// Strike answers 1 and throw answers 2, from whichever device the layout gives
+// the player; only presses answer.
+TEST(QuizAnswers, EachPlayerAnswersWithItsOwnStrikeAndThrow) {
+    constexpr Layout kClassic = Layout::kClassic;
+    constexpr Layout kShared = Layout::kShared;
+    constexpr Layout kSolo = Layout::kSolo;
     const AnswerCase cases[] = {
-        {"q", {keyEvent(SDL_KEYDOWN, SDLK_q)}, 0, 1, 0, 1},
-        {"w", {keyEvent(SDL_KEYDOWN, SDLK_w)}, 0, 2, 1, 0},
-        {"q released", {keyEvent(SDL_KEYUP, SDLK_q)}, 0, 1, 0, 1},
+        {"q", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_q)}, 0, 1},
+        {"w", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_w)}, 0, 2},
+        {"right ctrl", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_RCTRL)}, 0, 1},
+        {"right shift", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_RSHIFT)}, 0, 2},
+        {"q released", kClassic, {keyEvent(SDL_KEYUP, SDLK_q)}, 0, 0},
         {"first key stands",
-         {keyEvent(SDL_KEYDOWN, SDLK_w), keyEvent(SDL_KEYDOWN, SDLK_q),
-          keyEvent(SDL_KEYUP, SDLK_q)},
+         kClassic,
+         {keyEvent(SDL_KEYDOWN, SDLK_w), keyEvent(SDL_KEYDOWN, SDLK_q)},
          0,
-         2,
-         1,
-         0},
-        {"joystick 1", {buttonEvent(SDL_JOYBUTTONDOWN, 1)}, 1, 0, 1, 1},
-        {"joystick 3 released", {buttonEvent(SDL_JOYBUTTONUP, 3)}, 2, 0, 1, 1},
-        {"mouse left", {buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)}, 1, 0, 1, 1},
-        {"mouse right released", {buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)}, 2, 0, 1, 1},
+         2},
+        {"joystick 1", kClassic, {buttonEvent(SDL_JOYBUTTONDOWN, 1)}, 1, 0},
+        {"joystick 3", kClassic, {buttonEvent(SDL_JOYBUTTONDOWN, 3)}, 2, 0},
+        {"joystick 3 released", kClassic, {buttonEvent(SDL_JOYBUTTONUP, 3)}, 0, 0},
+        {"mouse left", kClassic, {buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)}, 1, 0},
+        {"mouse right", kClassic, {buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT)}, 2, 0},
         {"first button stands",
+         kClassic,
          {buttonEvent(SDL_MOUSEBUTTONDOWN, 3), buttonEvent(SDL_MOUSEBUTTONDOWN, 1),
           buttonEvent(SDL_JOYBUTTONDOWN, 1)},
          2,
-         0,
+         0},
+        {"both",
+         kClassic,
+         {buttonEvent(SDL_JOYBUTTONDOWN, 1), keyEvent(SDL_KEYDOWN, SDLK_w)},
          1,
+         2},
+        {"left ctrl and right shift",
+         kShared,
+         {keyEvent(SDL_KEYDOWN, SDLK_LCTRL), keyEvent(SDL_KEYDOWN, SDLK_RSHIFT)},
+         1,
+         2},
+        {"left shift and right ctrl",
+         kShared,
+         {keyEvent(SDL_KEYDOWN, SDLK_LSHIFT), keyEvent(SDL_KEYDOWN, SDLK_RCTRL)},
+         2,
          1},
-        {"both", {buttonEvent(SDL_JOYBUTTONDOWN, 1), keyEvent(SDL_KEYDOWN, SDLK_w)}, 1, 2, 1, 0},
+        {"q and w are nobody's when sharing",
+         kShared,
+         {keyEvent(SDL_KEYDOWN, SDLK_q), keyEvent(SDL_KEYDOWN, SDLK_w)},
+         0,
+         0},
+        {"mouse is nobody's when sharing",
+         kShared,
+         {buttonEvent(SDL_MOUSEBUTTONDOWN, 1), buttonEvent(SDL_MOUSEBUTTONDOWN, 3)},
+         0,
+         0},
+        {"gamepad 0 still player 0's when sharing",
+         kShared,
+         {buttonEvent(SDL_JOYBUTTONDOWN, 3)},
+         2,
+         0},
+        {"alone, the gamepad answers for the human",
+         kSolo,
+         {buttonEvent(SDL_JOYBUTTONDOWN, 3), keyEvent(SDL_KEYDOWN, SDLK_q)},
+         0,
+         2},
+        {"alone, the mouse answers for nobody", kSolo, {buttonEvent(SDL_MOUSEBUTTONDOWN, 1)}, 0, 0},
+        {"alone, left ctrl is nobody's", kSolo, {keyEvent(SDL_KEYDOWN, SDLK_LCTRL)}, 0, 0},
         {"other controls",
+         kClassic,
          {buttonEvent(SDL_JOYBUTTONDOWN, 0), buttonEvent(SDL_JOYBUTTONDOWN, 2),
           buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE),
           buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP), keyEvent(SDL_KEYDOWN, SDLK_1),
           keyEvent(SDL_KEYDOWN, SDLK_2), keyEvent(SDL_KEYDOWN, SDLK_LEFT),
-          keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), keyEvent(SDL_KEYDOWN, SDLK_SPACE)},
+          keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), keyEvent(SDL_KEYDOWN, SDLK_SPACE),
+          keyEvent(SDL_KEYDOWN, SDLK_LCTRL), keyEvent(SDL_KEYDOWN, SDLK_LSHIFT)},
          0,
-         0,
-         1,
-         1},
+         0},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         int repPlay[2] = {0, 0};
-        int clav[6] = {1, 1, 1, 1, 1, 1};
         for (const SDL_Event& event : c.events) {
-            takeAnswer(&event, repPlay, clav);
+            takeAnswer(&event, repPlay, c.layout);
         }
         EXPECT_EQ(repPlay[0], c.want0);
         EXPECT_EQ(repPlay[1], c.want1);
-        EXPECT_EQ(clav[kAttack1], c.flag4);
-        EXPECT_EQ(clav[kAttack2], c.flag5);
-        for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(clav[k], 1);  // directions untouched
-        }
     }
 }
 
@@ -273,7 +308,7 @@ class Quiz : public InterludeTest {
     void run(const std::string& bytes, std::vector<Scripted> script) {
         QuestionDir dir(&bytes);
         playScript(std::move(script), countFrames);
-        questC(playeur, hud, screen, clav);
+        questC(playeur, hud, screen, layout);
     }
     static void countFrames(Millis elapsed) {
         if (elapsed > 0 && elapsed <= 10000) {
@@ -297,7 +332,7 @@ class Quiz : public InterludeTest {
     }
 
     pa playeur[2];
-    int clav[6] = {1, 1, 1, 1, 1, 1};
+    Layout layout = Layout::kClassic;
     static inline int countdownSteps = 0;
 };
 
@@ -341,7 +376,6 @@ TEST_F(Quiz, DrawsTheQuestionAnswersBadgesAndBar) {
     expectText(screen, "quelle est la capitale", 252, 256, kSmallCell, panel);
     expectPlayer(0, 40, 10);
     expectPlayer(1, 60, 10);
-    EXPECT_EQ(clav[kAttack2], 0);
 }
 
 TEST_F(Quiz, NobodyAnsweringRunsTenSecondsAndCostsBoth) {
@@ -355,8 +389,6 @@ TEST_F(Quiz, NobodyAnsweringRunsTenSecondsAndCostsBoth) {
     expectReveal(screen, 2, kWrong0, kWrong1);
     expectPlayer(0, 40, 10);
     expectPlayer(1, 60, 10);
-    EXPECT_EQ(clav[kAttack1], 1);
-    EXPECT_EQ(clav[kAttack2], 1);
 }
 
 TEST_F(Quiz, SecondAnswerEndsTheCountdown) {
@@ -379,10 +411,7 @@ TEST_F(Quiz, SecondAnswerEndsTheCountdown) {
     expectReveal(screen, 1, kWrong0, kRight1);
     expectPlayer(0, 40, 10);
     expectPlayer(1, 80, 50);
-    // q's press stands in for the one the match missed; its release and the
-    // later w were thrown away with Escape and p.
-    EXPECT_EQ(clav[kAttack1], 0);
-    EXPECT_EQ(clav[kAttack2], 1);
+    // q's release and the later w were thrown away with Escape and p.
     for (const SDL_Event& e : queuedEvents()) {
         EXPECT_NE(e.type, SDL_KEYDOWN);
         EXPECT_NE(e.type, SDL_KEYUP);
@@ -437,7 +466,7 @@ TEST_F(Quiz, WithoutAWholeQuestionFileTheQuizIsSkipped) {
         SCOPED_TRACE(bytes == nullptr ? "missing" : "short");
         QuestionDir dir(bytes);
         playScript({{0, keyEvent(SDL_KEYDOWN, SDLK_q)}});
-        questC(playeur, hud, screen, clav);
+        questC(playeur, hud, screen, layout);
         EXPECT_EQ(scriptElapsed(), 0);
         for (const auto& [x, y] :
              {std::pair{240, 204}, {248, 212}, {252, 256}, {367, 228}, {300, 300}, {559, 395}}) {
@@ -445,7 +474,6 @@ TEST_F(Quiz, WithoutAWholeQuestionFileTheQuizIsSkipped) {
         }
         expectPlayer(0, 80, 10);
         expectPlayer(1, 80, 10);
-        EXPECT_EQ(clav[kAttack1], 1);
     }
 }
 

@@ -1,52 +1,62 @@
 #include "control/events.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/display.h"
 #include "app/quit.h"
+#include "control/layout.h"
 #include "interlude/pause.h"
 
 namespace {
 
-// The keyboard controls in flag order: up, down, left, right, attack 1, attack 2.
-constexpr SDLKey kKeys[6] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_q, SDLK_w};
+SDL_Joystick* openedPads[kPadMax] = {};
 
-void handleKey(ma* m, const SDL_KeyboardEvent* key) {
-    for (int c = 0; c < 6; ++c) {
-        if (key->keysym.sym == kKeys[c]) {
-            m->joueurclavHBGD[c] = key->type == SDL_KEYDOWN ? 0 : 1;
+// SDL's own state, fed through the same recording as events so the hat
+// table and the stick's dead zone apply alike.
+void readRealDevices(DeviceState* d) {
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    std::memset(d->keys, 0, sizeof d->keys);
+    if (keys != nullptr) {
+        std::memcpy(d->keys, keys, static_cast<std::size_t>(std::clamp(count, 0, int{SDLK_LAST})));
+    }
+    d->mouse = SDL_GetMouseState(nullptr, nullptr);
+    for (int pad = 0; pad < kPadMax; ++pad) {
+        SDL_Joystick* joystick = openedPads[pad];
+        if (joystick == nullptr) {
+            d->pads[pad] = PadState{};
+            continue;
+        }
+        SDL_Event e{};
+        const Uint8 which = static_cast<Uint8>(pad);
+        if (SDL_JoystickNumHats(joystick) > 0) {
+            e.jhat = SDL_JoyHatEvent{SDL_JOYHATMOTION, which, 0, SDL_JoystickGetHat(joystick, 0)};
+            recordEvent(d, &e);
+        }
+        for (Uint8 axis = 0; axis < 2 && axis < SDL_JoystickNumAxes(joystick); ++axis) {
+            e.jaxis = SDL_JoyAxisEvent{SDL_JOYAXISMOTION, which, axis,
+                                       SDL_JoystickGetAxis(joystick, axis)};
+            recordEvent(d, &e);
+        }
+        d->pads[pad].buttons = 0;
+        const int buttons = std::min(SDL_JoystickNumButtons(joystick), 32);
+        for (int b = 0; b < buttons; ++b) {
+            if (SDL_JoystickGetButton(joystick, b) != 0) {
+                d->pads[pad].buttons |= Uint32{1} << b;
+            }
         }
     }
 }
 
-// Hat positions to the four direction flags; positions the table does not
-// know (opposite directions together) leave them alone.
-void handleHat(ma* m, Uint8 value) {
-    const bool known = value == SDL_HAT_CENTERED || value == SDL_HAT_UP || value == SDL_HAT_RIGHT ||
-                       value == SDL_HAT_RIGHTUP || value == SDL_HAT_DOWN ||
-                       value == SDL_HAT_RIGHTDOWN || value == SDL_HAT_LEFT ||
-                       value == SDL_HAT_LEFTUP || value == SDL_HAT_LEFTDOWN;
-    if (!known) {
-        return;
-    }
-    m->joueurmanHBGD[kUp] = (value & SDL_HAT_UP) != 0 ? 0 : 1;
-    m->joueurmanHBGD[kDown] = (value & SDL_HAT_DOWN) != 0 ? 0 : 1;
-    m->joueurmanHBGD[kLeft] = (value & SDL_HAT_LEFT) != 0 ? 0 : 1;
-    m->joueurmanHBGD[kRight] = (value & SDL_HAT_RIGHT) != 0 ? 0 : 1;
-}
-
-// Joystick button 1 or the left mouse button is attack 1; button 3 or the
-// right mouse button is attack 2. Press presses, release releases.
-void handleButton(ma* m, Uint8 button, Uint8 state) {
-    const int flag = state == SDL_PRESSED ? 0 : 1;
-    if (button == 1) {
-        m->joueurmanHBGD[kAttack1] = flag;
-    } else if (button == 3) {
-        m->joueurmanHBGD[kAttack2] = flag;
-    }
-}
+DeviceReader deviceReader = readRealDevices;
 
 }  // namespace
 
 MatchRequest handleMatchEvent(ma* m, const SDL_Event* event) {
+    recordEvent(&m->devices, event);
+    writeControlSets(m);
     switch (event->type) {
         case SDL_QUIT:
             return MatchRequest::kQuit;
@@ -57,23 +67,6 @@ MatchRequest handleMatchEvent(ma* m, const SDL_Event* event) {
             if (event->key.keysym.sym == SDLK_p) {
                 return MatchRequest::kPause;
             }
-            handleKey(m, &event->key);
-            return MatchRequest::kNone;
-        case SDL_KEYUP:
-            handleKey(m, &event->key);
-            return MatchRequest::kNone;
-        case SDL_JOYHATMOTION:
-            if (event->jhat.hat == 0) {
-                handleHat(m, event->jhat.value);
-            }
-            return MatchRequest::kNone;
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP:
-            handleButton(m, event->jbutton.button, event->jbutton.state);
-            return MatchRequest::kNone;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            handleButton(m, event->button.button, event->button.state);
             return MatchRequest::kNone;
         default:
             return MatchRequest::kNone;
@@ -99,7 +92,7 @@ Millis eventStep(ma* m, SDL_Surface* sprite_hud, SDL_Surface* screen) {
                 const Millis start = clockNow();
                 pause(sprite_hud, screen);
                 paused += clockNow() - start;
-                resyncKeyboard(m->joueurclavHBGD);
+                resyncControls(m);
                 if (quitRequested()) {
                     m->done = true;
                     return paused;
@@ -113,12 +106,28 @@ Millis eventStep(ma* m, SDL_Surface* sprite_hud, SDL_Surface* screen) {
     return paused;
 }
 
-void readKeyboardSet(int* joueurclavHBGD, const Uint8* keys) {
-    for (int c = 0; c < 6; ++c) {
-        joueurclavHBGD[c] = keys[kKeys[c]] != 0 ? 0 : 1;
+int openPads() {
+    const int count = SDL_NumJoysticks();
+    for (int pad = 0; pad < kPadMax; ++pad) {
+        openedPads[pad] = pad < count ? SDL_JoystickOpen(pad) : nullptr;
+    }
+    return std::max(count, 0);
+}
+
+void closePads() {
+    for (SDL_Joystick*& joystick : openedPads) {
+        if (joystick != nullptr) {
+            SDL_JoystickClose(joystick);
+            joystick = nullptr;
+        }
     }
 }
 
-void resyncKeyboard(int* joueurclavHBGD) {
-    readKeyboardSet(joueurclavHBGD, SDL_GetKeyState(nullptr));
+void controlsUseDevices(DeviceReader reader) {
+    deviceReader = reader != nullptr ? reader : readRealDevices;
+}
+
+void resyncControls(ma* m) {
+    deviceReader(&m->devices);
+    writeControlSets(m);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Match input: the keyboard drives player 1's set, the joystick hat and
-// buttons and the mouse buttons drive player 0's set. Escape ends the match,
-// p pauses it, closing the window ends the program.
+// Match input: keys, gamepads and mouse buttons are recorded in the match's
+// device state, and the two control sets are worked out from it by the
+// match's layout (control/layout.h). Escape ends the match, p pauses it,
+// closing the window ends the program.
 
 #include <SDL.h>
 
@@ -11,7 +12,7 @@
 // What an event asks of the match beyond its control flags.
 enum class MatchRequest { kNone, kPause, kLeave, kQuit };
 
-// Applies one event to the control sets.
+// Applies one event to the device state and the control sets.
 MatchRequest handleMatchEvent(ma* m, const SDL_Event* event);
 
 // Takes every pending event. Shows the pause screen on p and returns how long
@@ -19,7 +20,17 @@ MatchRequest handleMatchEvent(ma* m, const SDL_Event* event);
 // m->done on Escape or a window-close request (which also raises the quit flag).
 Millis eventStep(ma* m, SDL_Surface* sprite_hud, SDL_Surface* screen);
 
-// Sets the keyboard set from the keyboard's real state, so a key pressed or
-// released during an interlude leaves no fighter walking on its own.
-void readKeyboardSet(int* joueurclavHBGD, const Uint8* keys);
-void resyncKeyboard(int* joueurclavHBGD);
+// Opens the first kPadMax gamepads for a match; returns how many are connected.
+int openPads();
+void closePads();
+
+// Fills d with the devices' real state: the keyboard, the mouse buttons and
+// the open gamepads. d holds the state seen last, which the sticks' dead zone
+// needs. Tests swap in their own reader; null goes back to SDL's.
+using DeviceReader = void (*)(DeviceState* d);
+void controlsUseDevices(DeviceReader reader);
+
+// Re-reads every device and rewrites the human players' control sets, so a
+// key or stick let go (or pressed) during an interlude leaves no fighter
+// walking on its own.
+void resyncControls(ma* m);

@@ -22,8 +22,8 @@ void drawBar(SDL_Surface* screen, int x, int y, int value, Uint8 r, Uint8 g, Uin
 
 }  // namespace
 
-void drawhud(pa* playeur, SDL_Surface* sprite_typo, SDL_Surface* sprite_hud, SDL_Surface* screen,
-             int* timeS) {
+void drawhud(const pa* playeur, SDL_Surface* sprite_typo, SDL_Surface* sprite_hud,
+             SDL_Surface* screen, const int* timeS) {
     // The badges go under the panels: player 0's panel covers the first
     // column of its badge.
     blitCell(sprite_hud, 0, 0, 64, 64, screen, 131, 4);

@@ -6,5 +6,5 @@
 
 #include "match/records.h"
 
-void drawhud(pa* playeur, SDL_Surface* sprite_typo, SDL_Surface* sprite_hud, SDL_Surface* screen,
-             int* timeS);
+void drawhud(const pa* playeur, SDL_Surface* sprite_typo, SDL_Surface* sprite_hud,
+             SDL_Surface* screen, const int* timeS);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "control/layout.h"
+
 namespace {
 
 constexpr long kRecordSize = 48;
@@ -73,30 +75,15 @@ bool readQuestion(const char* path, int index, Question* q) {
     return true;
 }
 
-void takeAnswer(const SDL_Event* event, int repPlay[2], int* joueurclavHBGD) {
-    if (repPlay[1] == 0 && (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)) {
-        // The match never saw this key's press: the answer stands in for it.
-        if (event->key.keysym.sym == SDLK_q) {
-            repPlay[1] = 1;
-            joueurclavHBGD[kAttack1] = 0;
-        } else if (event->key.keysym.sym == SDLK_w) {
-            repPlay[1] = 2;
-            joueurclavHBGD[kAttack2] = 0;
-        }
-    }
-    if (repPlay[0] != 0) {
+void takeAnswer(const SDL_Event* event, int repPlay[2], Layout layout) {
+    const Binding press = pressBinding(layout, event);
+    if (press.player == kNobody || repPlay[press.player] != 0) {
         return;
     }
-    int button = -1;
-    if (event->type == SDL_JOYBUTTONDOWN || event->type == SDL_JOYBUTTONUP) {
-        button = event->jbutton.button;
-    } else if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) {
-        button = event->button.button;
-    }
-    if (button == 1) {
-        repPlay[0] = 1;
-    } else if (button == 3) {
-        repPlay[0] = 2;
+    if (press.control == kAttack1) {
+        repPlay[press.player] = 1;
+    } else if (press.control == kAttack2) {
+        repPlay[press.player] = 2;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "control/devices.h"
 #include "match/records.h"
 
 // One record of the question file. The file is read in binary: record k starts
@@ -24,10 +25,11 @@ constexpr int kQuestionCount = 4;  // the quiz only ever draws from the first fo
 bool readQuestion(const char* path, int index, Question* q);
 
 // Takes one event as an answer. repPlay[p] is player p's answer, 0 while none;
-// the first answer stands. Player 1 answers with q (1) or w (2), key down or up,
-// and the key's flag in the keyboard set reads pressed afterwards; player 0
-// with joystick or mouse button 1 (1) or 3 (2), pressed or released.
-void takeAnswer(const SDL_Event* event, int repPlay[2], int* joueurclavHBGD);
+// the first answer stands. A press of a player's strike control in the
+// layout answers 1, of the throw control 2, whatever the device. Releases do
+// not answer: a key still held from the fight when the question came up is
+// no choice.
+void takeAnswer(const SDL_Event* event, int repPlay[2], Layout layout);
 
 // A right answer restores 80 health and scores 40; a wrong one, or none, costs
 // health: 40 for player 0 (leaving 1 from 2..39), 20 for player 1 (leaving 1

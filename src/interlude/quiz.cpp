@@ -38,7 +38,7 @@ void drawMark(SDL_Surface* sprite_hud, int player, int row, SDL_Surface* screen)
 // Runs until both players have answered or the time is up. False when the
 // window was closed.
 bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_Surface* screen,
-               int* joueurclavHBGD) {
+               Layout layout) {
     const Millis start = clockNow();
     for (int frame = 1;; ++frame) {
         const Millis elapsed = clockNow() - start;
@@ -63,7 +63,7 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
                 requestQuit();
                 return false;
             }
-            takeAnswer(&event, repPlay, joueurclavHBGD);
+            takeAnswer(&event, repPlay, layout);
         }
         drawCountdownBar(screen, barWidth(elapsed, kCountdownMs));
         presentFrame(screen);
@@ -92,14 +92,14 @@ bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SD
 
 }  // namespace
 
-void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, int* joueurclavHBGD) {
+void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, Layout layout) {
     Question q;
     // rand() is never seeded: every run asks the same sequence of questions.
     if (!readQuestion("lv/question", std::rand() % kQuestionCount, &q)) {
         return;
     }
     int repPlay[2] = {0, 0};
-    if (!countdown(q, repPlay, sprite_hud, screen, joueurclavHBGD) ||
+    if (!countdown(q, repPlay, sprite_hud, screen, layout) ||
         !reveal(q, repPlay, sprite_hud, screen)) {
         return;
     }

@@ -132,17 +132,18 @@ void throwStep(ma* m, int i) {
     p->vig -= kThrowCost;
 }
 
-void itemPass(ma* m, SDL_Surface* sprite_item, SDL_Surface* screen) {
-    for (it& slot : m->itemS) {
+void itemPass(ma* m) {
+    for (int k = 0; k < kItemMax; ++k) {
+        it& slot = m->itemS[k];
         hitPlayers(m, &slot);
         if ((slot.type == 0 || slot.type == 1) && outsideItemBand(&slot)) {
             slot.type = -1;
         }
-        if (slot.type == -1) {
-            continue;
+        if (slot.type != -1) {
+            fly(&slot);
         }
-        fly(&slot);
-        SDL_Rect dir = slot.dir;  // the blit writes the drawn size back
-        SDL_UpperBlit(sprite_item, &slot.sour, screen, &dir);
+        // A later slot's hits change only the fighters, so this is the slot
+        // as the frame shows it.
+        m->shownItems[k] = slot;
     }
 }

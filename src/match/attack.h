@@ -1,7 +1,7 @@
 #pragma once
 // The two attacks and everything in flight: the strike (25 energy, hurts an
 // overlapping opponent), the throw (40 energy, launches a projectile the way
-// the fighter faces), and the item pass that moves, hits with and draws the
+// the fighter faces), and the item pass that moves and hits with the
 // projectiles and the bonus token.
 
 #include <SDL.h>
@@ -12,9 +12,9 @@
 void strikeStep(ma* m, int i);
 void throwStep(ma* m, int i);
 
-// Moves every live item, applies its hits, frees projectiles that leave the
-// arena and draws each live item from sprite_item.
-void itemPass(ma* m, SDL_Surface* sprite_item, SDL_Surface* screen);
+// Applies every live item's hits, frees projectiles that leave the arena,
+// moves the rest and records them in shownItems for the frame.
+void itemPass(ma* m);
 
 // Strict overlap of two boxes given as corners (left, top, right, bottom).
 bool boxesOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);

@@ -4,39 +4,44 @@
 #include "draw/hud.h"
 #include "draw/sheet.h"
 
-void drawArena(ma* m, const MatchSheets* sheets) {
+namespace {
+
+// Blits never write back into the match: the blit stores the drawn size in
+// the rectangle it is given, so each one gets a copy.
+void drawCell(SDL_Surface* sheet, SDL_Rect sour, SDL_Rect dir, SDL_Surface* screen) {
+    SDL_UpperBlit(sheet, &sour, screen, &dir);
+}
+
+void drawArena(const ma* m, const MatchSheets* sheets) {
     SDL_Rect dir = m->dstrectfont;
     SDL_UpperBlit(sheets->sprite_fond, nullptr, sheets->screen, &dir);
     for (int k = 0; k < m->objNbr; ++k) {
-        SDL_Rect at = m->objetS[k].dir;
-        SDL_UpperBlit(sheets->sprite_objet, &m->objetS[k].sour, sheets->screen, &at);
+        drawCell(sheets->sprite_objet, m->objetS[k].sour, m->objetS[k].dir, sheets->screen);
     }
 }
 
-void depthSort(ma* m) {
-    m->booltmp = 0;
-    while (m->booltmp == 0) {
-        m->booltmp = 1;
-        for (int p = 0; p + 1 < m->nbplayeur; ++p) {
-            if (m->playeurS[m->ordrD[p]].dir.y > m->playeurS[m->ordrD[p + 1]].dir.y) {
-                const int back = m->ordrD[p + 1];
-                m->ordrD[p + 1] = m->ordrD[p];
-                m->ordrD[p] = back;
-                m->booltmp = 0;
-            }
+void drawItems(const ma* m, const MatchSheets* sheets) {
+    for (const it& slot : m->shownItems) {
+        if (slot.type != -1) {
+            drawCell(sheets->sprite_item, slot.sour, slot.dir, sheets->screen);
         }
     }
-    m->booltmp = 0;
 }
 
-void finishFrame(ma* m, const MatchSheets* sheets) {
-    depthSort(m);
-    drawhud(m->playeurS, sheets->sprite_typo, sheets->sprite_hud, sheets->screen, m->timeS);
+void drawFighters(const ma* m, const MatchSheets* sheets) {
     for (int p = 0; p < m->nbplayeur; ++p) {
-        pa* player = &m->playeurS[m->ordrD[p]];
-        SDL_Rect dir = player->dir;
-        SDL_UpperBlit(sheets->sprite_playeur, &player->sour, sheets->screen, &dir);
+        const pa* player = &m->playeurS[m->ordrD[p]];
+        drawCell(sheets->sprite_playeur, player->sour, player->dir, sheets->screen);
     }
+}
+
+}  // namespace
+
+void drawFrame(const ma* m, const MatchSheets* sheets) {
+    drawArena(m, sheets);
+    drawItems(m, sheets);
+    drawhud(m->playeurS, sheets->sprite_typo, sheets->sprite_hud, sheets->screen, m->timeS);
+    drawFighters(m, sheets);
     presentFrame(sheets->screen);
     keyMatchSheets(sheets);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Frame composition: every tick redraws the whole screen, back to front:
-// arena, obstacles, items, HUD, then the fighters in depth order.
+// Frame composition: every tick redraws the whole screen from the match state,
+// back to front: arena, obstacles, items, HUD, then the fighters in depth
+// order. Drawing changes nothing in the match.
 
 #include <SDL.h>
 
@@ -17,15 +18,9 @@ struct MatchSheets {
     SDL_Surface* sprite_typo;
 };
 
-// The arena background and the obstacles.
-void drawArena(ma* m, const MatchSheets* sheets);
-
-// Orders ordrD so the fighter lower on the screen is drawn last; a tie keeps
-// player 1 in front.
-void depthSort(ma* m);
-
-// Depth sort, HUD, fighters, flip, then the sheets' colour keys.
-void finishFrame(ma* m, const MatchSheets* sheets);
+// The whole frame of the tick just updated, the flip, then the sheets' colour
+// keys.
+void drawFrame(const ma* m, const MatchSheets* sheets);
 
 // Magenta keys on the sheets the match draws with transparency.
 void keyMatchSheets(const MatchSheets* sheets);

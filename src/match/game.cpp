@@ -2,14 +2,14 @@
 
 #include "app/clock.h"
 #include "app/quit.h"
+#include "app/settings.h"
 #include "control/events.h"
-#include "control/opponent.h"
+#include "control/layout.h"
 #include "interlude/endgame.h"
 #include "interlude/quiz.h"
-#include "match/attack.h"
 #include "match/frame.h"
 #include "match/level.h"
-#include "match/player.h"
+#include "match/update.h"
 
 namespace {
 
@@ -64,24 +64,16 @@ bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
         endGame(m->playeurS, sheets->sprite_hud, sheets->screen);
         return true;
     }
-    for (int c = kUp; c <= kRight; ++c) {
-        m->joueurclavHBGD[c] = 1;  // nobody walks off on their own after the quiz
-    }
     const Millis start = clockNow();
-    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->joueurclavHBGD);
+    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->layout);
     skipInterlude(pace, clockNow() - start);
-    resyncKeyboard(m->joueurclavHBGD);
+    resyncControls(m);  // nobody walks off on their own after the quiz
     return quitRequested();
 }
 
 void matchTick(ma* m, const MatchSheets* sheets) {
-    if (m->ia == 1) {
-        opponentStep(m);
-    }
-    drawArena(m, sheets);
-    itemPass(m, sheets->sprite_item, sheets->screen);
-    playerPass(m);
-    finishFrame(m, sheets);
+    matchUpdate(m);
+    drawFrame(m, sheets);
 }
 
 // Runs the tick when it is due, else sleeps until it is (input is read again
@@ -111,10 +103,11 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
     (void)crt;  // the match keeps its own clock from its first pass
     const MatchSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
                              sprite_objet, sprite_hud,     sprite_typo};
-    SDL_Joystick* joystick = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;
+    const int pads = openPads();
 
     ma m;
     initMatch(&m, nbplay);
+    m.layout = chooseLayout(settings()->controls, nbplay, pads);
     readLevel(&m, name);
     keyMatchSheets(&sheets);
 
@@ -131,8 +124,6 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
         tickGate(&m, &pace, &sheets);
     }
 
-    if (joystick != nullptr) {
-        SDL_JoystickClose(joystick);
-    }
+    closePads();
     return 0;
 }

@@ -29,10 +29,14 @@ void initMatch(ma* m, int nbplay) {
     }
     m->nbplayeur = 2;
     m->ia = nbplay == 1 ? 1 : 0;
+    m->layout = nbplay == 1 ? Layout::kSolo : Layout::kClassic;
     for (it& slot : m->itemS) {
         slot.type = -1;
         slot.user = -1;
         slot.sour = SDL_Rect{0, 0, 64, 64};
+    }
+    for (int k = 0; k < kItemMax; ++k) {
+        m->shownItems[k] = m->itemS[k];  // nothing is shown before the first tick
     }
     for (int i = 0; i < 2; ++i) {
         initPlayer(&m->playeurS[i], i);

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "control/devices.h"
+
 // A fighter. dir is its 64 x 128 cell on the screen, sour the cell in the
 // player sheet: x = 320 * index + 64 * posSrc, y = facing row (0 down,
 // 128 left, 256 right, 384 up).
@@ -60,6 +62,9 @@ struct ma {
     ob objetS[kObjetMax];
     int objNbr;
     it itemS[kItemMax];
+    // The slots as the item pass left them, before the player pass threw or
+    // moved anything: what this tick's frame shows.
+    it shownItems[kItemMax];
     int joueurclavHBGD[6];  // keyboard set, player 1
     int joueurmanHBGD[6];   // gamepad set, player 0 (or the computer)
     int testcol[4];         // blocked directions: 0 down, 1 up, 2 left, 3 right
@@ -74,6 +79,8 @@ struct ma {
     int cooldown2;
     bool done;  // set to end the match
     int booltmp;
+    Layout layout;        // how the devices are shared out between the players
+    DeviceState devices;  // what the players' devices hold, as the event step saw it
 };
 
 // Whether control c of fighter i's own set (keyboard for player 1, gamepad
@@ -82,5 +89,6 @@ bool controlPressed(const ma* m, int i, Control c);
 
 // Resets a match to its starting values: both fighters at their spawn points
 // with 80 health, every item slot free, every control released, clock at 0:00.
-// nbplay 1 hands player 0 to the computer.
+// nbplay 1 hands player 0 to the computer. The layout starts as the classic
+// one (solo for one player) with nothing held; the match sets its own.
 void initMatch(ma* m, int nbplay);

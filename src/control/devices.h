@@ -1,0 +1,30 @@
+#pragma once
+// What the players' devices hold down right now, as the event step has seen
+// it: every key, the mouse buttons and up to two gamepads. The control sets
+// are worked out from this record, so several devices can drive one fighter
+// and the record can be replaced by the devices' real state after an
+// interlude.
+
+#include <SDL.h>
+
+constexpr int kPadMax = 2;  // gamepads the match listens to, by their index
+
+struct PadState {
+    Uint8 hat;       // hat 0, an SDL_HAT_* position the hat table knows
+    int stickX;      // left stick, after its dead zone: -1 left, 0 centre, 1 right
+    int stickY;      // -1 up, 0 centre, 1 down
+    Uint32 buttons;  // bit b set while button b is held
+};
+
+struct DeviceState {
+    Uint8 keys[SDLK_LAST];  // 1 while the key is held, indexed by key symbol
+    Uint8 mouse;            // SDL_BUTTON(b) set while mouse button b is held
+    PadState pads[kPadMax];
+};
+
+// How the keyboard and the gamepads are shared out in a match.
+enum class Layout : int {
+    kSolo = 0,     // one player: every device drives player 1
+    kShared = 1,   // two players on one keyboard, each on their own side
+    kClassic = 2,  // player 0 on the gamepad and mouse, player 1 on the keyboard
+};

@@ -1,0 +1,537 @@
+// The controls of every player, headless: each key, hat position, stick
+// position and button of each layout to the flag it sets, the stick's dead
+// zone, the choice of layout and the re-reading of the devices.
+//
+// Keyboard layouts: SDL names a key by the symbol the keyboard layout prints
+// on it, so a key table must use keys whose symbol sits at the same place on
+// QWERTY and AZERTY keyboards. E, S, D and F do, and so do the arrows and
+// the Ctrl and Shift keys at each end of the bottom rows. A, Q, W and Z do not
+// (AZERTY's A is where QWERTY has Q, its Z where QWERTY has W), so the left
+// player walks on E S D F, not W A S D or Z Q S D, and player 1's q and w,
+// which lie under the left player's hand on both keyboards, do nothing while
+// two people share the keyboard.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "control/events.h"
+#include "control/layout.h"
+#include "interlude_support.h"
+
+namespace {
+
+constexpr Layout kLayouts[] = {Layout::kSolo, Layout::kShared, Layout::kClassic};
+
+const char* name(Layout layout) {
+    switch (layout) {
+        case Layout::kSolo:
+            return "solo";
+        case Layout::kShared:
+            return "shared";
+        default:
+            return "classic";
+    }
+}
+
+ma matchWith(Layout layout) {
+    ma m;
+    initMatch(&m, layout == Layout::kSolo ? 1 : 2);
+    m.layout = layout;
+    return m;
+}
+
+// Which of player p's controls read pressed, as a string over "HBGD12" (up,
+// down, left, right, strike, throw), "-" where released.
+std::string pressed(const ma& m, int p) {
+    const int* set = p == 1 ? m.joueurclavHBGD : m.joueurmanHBGD;
+    std::string s = "------";
+    for (int c = 0; c < 6; ++c) {
+        if (set[c] == 0) {
+            s[c] = "HBGD12"[c];
+        }
+    }
+    return s;
+}
+
+// The expected sets of both players when player `p` holds controls `held`.
+std::array<std::string, 2> only(int p, const std::string& held) {
+    std::array<std::string, 2> want{"------", "------"};
+    if (p != kNobody) {
+        want[p] = held;
+    }
+    return want;
+}
+
+std::string flagOf(Control c) {
+    std::string s = "------";
+    s[c] = "HBGD12"[c];
+    return s;
+}
+
+void apply(ma* m, const SDL_Event& e) {
+    handleMatchEvent(m, &e);
+}
+
+SDL_Event hatEvent(Uint8 pad, Uint8 hat, Uint8 value) {
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat = SDL_JoyHatEvent{SDL_JOYHATMOTION, pad, hat, value};
+    return e;
+}
+
+SDL_Event axisEvent(Uint8 pad, Uint8 axis, int value) {
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis = SDL_JoyAxisEvent{SDL_JOYAXISMOTION, pad, axis, static_cast<Sint16>(value)};
+    return e;
+}
+
+SDL_Event padButton(Uint8 pad, Uint8 button, bool down) {
+    SDL_Event e = buttonEvent(down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, button);
+    e.jbutton.which = pad;
+    return e;
+}
+
+SDL_Event mouseButton(Uint8 button, bool down) {
+    return buttonEvent(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, button);
+}
+
+// ---- keys ----
+
+struct Bound {
+    int player;
+    Control control;
+};
+constexpr Bound kNone{kNobody, kUp};
+
+struct KeyRow {
+    SDLKey sym;
+    Bound solo, shared, classic;
+};
+
+// Every key that does something in some layout, and a few that never do.
+constexpr KeyRow kKeyTable[] = {
+    // Player 1: the arrows everywhere; q and w unless the keyboard is shared;
+    // Right Ctrl and Right Shift everywhere.
+    {SDLK_UP, {1, kUp}, {1, kUp}, {1, kUp}},
+    {SDLK_DOWN, {1, kDown}, {1, kDown}, {1, kDown}},
+    {SDLK_LEFT, {1, kLeft}, {1, kLeft}, {1, kLeft}},
+    {SDLK_RIGHT, {1, kRight}, {1, kRight}, {1, kRight}},
+    {SDLK_q, {1, kAttack1}, kNone, {1, kAttack1}},
+    {SDLK_w, {1, kAttack2}, kNone, {1, kAttack2}},
+    {SDLK_RCTRL, {1, kAttack1}, {1, kAttack1}, {1, kAttack1}},
+    {SDLK_RSHIFT, {1, kAttack2}, {1, kAttack2}, {1, kAttack2}},
+    // Player 0 on the keyboard only when it is shared.
+    {SDLK_e, kNone, {0, kUp}, kNone},
+    {SDLK_d, kNone, {0, kDown}, kNone},
+    {SDLK_s, kNone, {0, kLeft}, kNone},
+    {SDLK_f, kNone, {0, kRight}, kNone},
+    {SDLK_LCTRL, kNone, {0, kAttack1}, kNone},
+    {SDLK_LSHIFT, kNone, {0, kAttack2}, kNone},
+    // Keys that move on an AZERTY keyboard, and others, drive nobody.
+    {SDLK_a, kNone, kNone, kNone},
+    {SDLK_z, kNone, kNone, kNone},
+    {SDLK_g, kNone, kNone, kNone},
+    {SDLK_SPACE, kNone, kNone, kNone},
+    {SDLK_RALT, kNone, kNone, kNone},
+    {SDLK_KP0, kNone, kNone, kNone},
+};
+
+Bound boundIn(const KeyRow& row, Layout layout) {
+    return layout == Layout::kSolo     ? row.solo
+           : layout == Layout::kShared ? row.shared
+                                       : row.classic;
+}
+
+TEST(KeyTable, EachKeyOfEachLayoutPressesItsFlagWhileHeld) {
+    for (const Layout layout : kLayouts) {
+        for (const KeyRow& row : kKeyTable) {
+            SCOPED_TRACE(std::string(name(layout)) + " key " + SDL_GetKeyName(row.sym));
+            const Bound b = boundIn(row, layout);
+            ma m = matchWith(layout);
+            apply(&m, keyEvent(SDL_KEYDOWN, row.sym));
+            const auto want = only(b.player, flagOf(b.control));
+            EXPECT_EQ(pressed(m, 0), want[0]);
+            EXPECT_EQ(pressed(m, 1), want[1]);
+            apply(&m, keyEvent(SDL_KEYDOWN, row.sym));  // a repeated press changes nothing
+            EXPECT_EQ(pressed(m, b.player == kNobody ? 1 : b.player),
+                      want[b.player == kNobody ? 1 : b.player]);
+            apply(&m, keyEvent(SDL_KEYUP, row.sym));
+            EXPECT_EQ(pressed(m, 0), "------");
+            EXPECT_EQ(pressed(m, 1), "------");
+            // The table and the layout's own lookup agree.
+            const Binding lookup = keyBinding(layout, row.sym);
+            EXPECT_EQ(lookup.player, b.player);
+            if (b.player != kNobody) {
+                EXPECT_EQ(lookup.control, b.control);
+            }
+        }
+    }
+}
+
+// Both players on one keyboard, every control at once: the two sets are
+// independent.
+TEST(KeyTable, SharedKeyboardHoldsBothPlayersAtOnce) {
+    ma m = matchWith(Layout::kShared);
+    for (const SDLKey sym : {SDLK_e, SDLK_f, SDLK_LCTRL, SDLK_DOWN, SDLK_LEFT, SDLK_RSHIFT}) {
+        apply(&m, keyEvent(SDL_KEYDOWN, sym));
+    }
+    EXPECT_EQ(pressed(m, 0), "H--D1-");
+    EXPECT_EQ(pressed(m, 1), "-BG--2");
+    apply(&m, keyEvent(SDL_KEYUP, SDLK_f));
+    apply(&m, keyEvent(SDL_KEYUP, SDLK_LEFT));
+    EXPECT_EQ(pressed(m, 0), "H---1-");
+    EXPECT_EQ(pressed(m, 1), "-B---2");
+}
+
+// Two keys of one control (q and Right Ctrl): the flag holds until both are up.
+TEST(KeyTable, TwoKeysOfOneControlHoldItTogether) {
+    ma m = matchWith(Layout::kClassic);
+    apply(&m, keyEvent(SDL_KEYDOWN, SDLK_q));
+    apply(&m, keyEvent(SDL_KEYDOWN, SDLK_RCTRL));
+    apply(&m, keyEvent(SDL_KEYUP, SDLK_q));
+    EXPECT_EQ(pressed(m, 1), "----1-");
+    apply(&m, keyEvent(SDL_KEYUP, SDLK_RCTRL));
+    EXPECT_EQ(pressed(m, 1), "------");
+}
+
+TEST(KeyTable, NoKeyAppearsTwiceInALayout) {
+    for (const Layout layout : kLayouts) {
+        int count = 0;
+        const KeyBinding* keys = layoutKeys(layout, &count);
+        for (int i = 0; i < count; ++i) {
+            for (int j = i + 1; j < count; ++j) {
+                EXPECT_NE(keys[i].sym, keys[j].sym) << name(layout);
+            }
+        }
+    }
+}
+
+// ---- gamepads and mouse ----
+
+// Which player each gamepad and the mouse drive.
+TEST(Devices, EachGamepadAndTheMouseDriveOnePlayer) {
+    struct Row {
+        Layout layout;
+        int pad0, pad1, pad2, mouse;
+    };
+    const Row rows[] = {
+        {Layout::kSolo, 1, 1, kNobody, kNobody},
+        {Layout::kShared, 0, 1, kNobody, kNobody},
+        {Layout::kClassic, 0, 1, kNobody, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(padPlayer(r.layout, 0), r.pad0) << name(r.layout);
+        EXPECT_EQ(padPlayer(r.layout, 1), r.pad1) << name(r.layout);
+        EXPECT_EQ(padPlayer(r.layout, 2), r.pad2) << name(r.layout);
+        EXPECT_EQ(mousePlayer(r.layout), r.mouse) << name(r.layout);
+    }
+}
+
+TEST(Devices, HatPositionsOfEachGamepad) {
+    struct Hat {
+        Uint8 value;
+        const char* held;
+    };
+    const Hat hats[] = {
+        {SDL_HAT_CENTERED, "------"}, {SDL_HAT_UP, "H-----"},     {SDL_HAT_RIGHT, "---D--"},
+        {SDL_HAT_RIGHTUP, "H--D--"},  {SDL_HAT_DOWN, "-B----"},   {SDL_HAT_RIGHTDOWN, "-B-D--"},
+        {SDL_HAT_LEFT, "--G---"},     {SDL_HAT_LEFTUP, "H-G---"}, {SDL_HAT_LEFTDOWN, "-BG---"},
+    };
+    for (const Layout layout : kLayouts) {
+        for (Uint8 pad = 0; pad < 3; ++pad) {
+            const int player = padPlayer(layout, pad);
+            for (const Hat& h : hats) {
+                SCOPED_TRACE(std::string(name(layout)) + " pad " + std::to_string(pad) + " hat " +
+                             std::to_string(h.value));
+                ma m = matchWith(layout);
+                apply(&m, hatEvent(pad, 0, h.value));
+                const auto want = only(player, h.held);
+                EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
+                EXPECT_EQ(pressed(m, 1), want[1]);
+                // A second hat, or a position outside the table, keeps the direction.
+                apply(&m, hatEvent(pad, 1, SDL_HAT_CENTERED));
+                apply(&m, hatEvent(pad, 0, SDL_HAT_UP | SDL_HAT_DOWN));
+                EXPECT_EQ(pressed(m, 1), want[1]);
+            }
+        }
+    }
+}
+
+// The left stick walks like the hat: axis 0 left and right, axis 1 up and
+// down, nothing inside the dead zone.
+TEST(Devices, StickPositionsOfEachGamepad) {
+    struct Stick {
+        int x, y;
+        const char* held;
+    };
+    const Stick sticks[] = {
+        {0, 0, "------"},
+        {kStickPress, 0, "---D--"},
+        {kStickPress - 1, 0, "------"},
+        {-kStickPress, 0, "--G---"},
+        {-kStickPress + 1, 0, "------"},
+        {0, kStickPress, "-B----"},
+        {0, -kStickPress, "H-----"},
+        {32767, -32768, "H--D--"},
+        {-32768, 32767, "-BG---"},
+        {-20000, -20000, "H-G---"},
+        {20000, 11000, "---D--"},
+    };
+    for (const Layout layout : kLayouts) {
+        for (Uint8 pad = 0; pad < 3; ++pad) {
+            const int player = padPlayer(layout, pad);
+            for (const Stick& s : sticks) {
+                SCOPED_TRACE(std::string(name(layout)) + " pad " + std::to_string(pad) + " at " +
+                             std::to_string(s.x) + "," + std::to_string(s.y));
+                ma m = matchWith(layout);
+                apply(&m, axisEvent(pad, 0, s.x));
+                apply(&m, axisEvent(pad, 1, s.y));
+                apply(&m, axisEvent(pad, 2, 32767));  // other axes (the right stick) do nothing
+                apply(&m, axisEvent(pad, 3, -32768));
+                const auto want = only(player, s.held);
+                EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
+                EXPECT_EQ(pressed(m, 1), want[1]);
+            }
+        }
+    }
+}
+
+// A direction is taken at kStickPress and let go below kStickRelease, so a
+// stick resting about a third of the way out does not flicker.
+TEST(Devices, StickDeadZoneHasHysteresis) {
+    struct Step {
+        int value;
+        int held;
+    };
+    const Step path[] = {
+        {0, 0},      {11999, 0},    // still in the dead zone
+        {12000, 1},                 // out of it
+        {10000, 1},                 // resting near the edge: held
+        {9000, 1},                  // the last value that holds
+        {8999, 0},                  // let go
+        {11000, 0},                 // coming back needs the full press again
+        {12000, 1},  {-12000, -1},  // straight across to the other side
+        {-9000, -1}, {-8999, 0},   {-11999, 0}, {-32768, -1}, {32767, 1},
+    };
+    int held = 0;
+    for (const Step& s : path) {
+        held = stickStep(held, s.value);
+        EXPECT_EQ(held, s.held) << "at " << s.value;
+    }
+    // The same path through events drives the right flag.
+    ma m = matchWith(Layout::kClassic);
+    for (const Step& s : path) {
+        apply(&m, axisEvent(0, 0, s.value));
+        const char* want = s.held > 0 ? "---D--" : s.held < 0 ? "--G---" : "------";
+        EXPECT_EQ(pressed(m, 0), want) << "at " << s.value;
+    }
+}
+
+TEST(Devices, ButtonsOfEachGamepadAndTheMouse) {
+    struct Button {
+        int button;
+        const char* held;
+    };
+    const Button buttons[] = {{0, "------"}, {1, "----1-"}, {2, "------"},
+                              {3, "-----2"}, {4, "------"}, {9, "------"}};
+    for (const Layout layout : kLayouts) {
+        for (const Button& b : buttons) {
+            for (Uint8 pad = 0; pad < 3; ++pad) {
+                SCOPED_TRACE(std::string(name(layout)) + " pad " + std::to_string(pad) +
+                             " button " + std::to_string(b.button));
+                ma m = matchWith(layout);
+                apply(&m, padButton(pad, static_cast<Uint8>(b.button), true));
+                const auto want = only(padPlayer(layout, pad), b.held);
+                EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
+                EXPECT_EQ(pressed(m, 1), want[1]);
+                apply(&m, padButton(pad, static_cast<Uint8>(b.button), false));
+                EXPECT_EQ(pressed(m, 0), "------");
+                EXPECT_EQ(pressed(m, 1), "------");
+            }
+            if (b.button == 0 || b.button > 5) {
+                continue;  // mouse buttons are numbered from 1
+            }
+            SCOPED_TRACE(std::string(name(layout)) + " mouse " + std::to_string(b.button));
+            ma m = matchWith(layout);
+            apply(&m, mouseButton(static_cast<Uint8>(b.button), true));
+            const auto want = only(mousePlayer(layout), b.held);
+            EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
+            EXPECT_EQ(pressed(m, 1), want[1]);
+            apply(&m, mouseButton(static_cast<Uint8>(b.button), false));
+            EXPECT_EQ(pressed(m, 0), "------");
+        }
+    }
+}
+
+// Devices of one player add up: a control reads released only once none of
+// them holds it.
+TEST(Devices, EveryDeviceOfAPlayerHoldsItsControls) {
+    ma m = matchWith(Layout::kClassic);
+    apply(&m, hatEvent(0, 0, SDL_HAT_LEFT));
+    apply(&m, axisEvent(0, 0, -30000));
+    apply(&m, mouseButton(1, true));
+    apply(&m, padButton(0, 1, true));
+    apply(&m, hatEvent(0, 0, SDL_HAT_CENTERED));
+    apply(&m, mouseButton(1, false));
+    EXPECT_EQ(pressed(m, 0), "--G-1-");  // the stick and the button still hold
+    apply(&m, axisEvent(0, 0, 0));
+    apply(&m, padButton(0, 1, false));
+    EXPECT_EQ(pressed(m, 0), "------");
+    // Player 1 with the keyboard and the second gamepad together.
+    apply(&m, keyEvent(SDL_KEYDOWN, SDLK_UP));
+    apply(&m, axisEvent(1, 1, -30000));
+    apply(&m, keyEvent(SDL_KEYUP, SDLK_UP));
+    EXPECT_EQ(pressed(m, 1), "H-----");
+    EXPECT_EQ(pressed(m, 0), "------");
+}
+
+// Whatever is pressed, at most one player's set changes: no key, button, hat
+// or stick acts for both players.
+TEST(Devices, NothingActsForBothPlayers) {
+    for (const Layout layout : kLayouts) {
+        SCOPED_TRACE(name(layout));
+        auto changedPlayers = [](const ma& m) {
+            return int(pressed(m, 0) != "------") + int(pressed(m, 1) != "------");
+        };
+        for (int sym = 0; sym < SDLK_LAST; ++sym) {
+            ma m = matchWith(layout);
+            apply(&m, keyEvent(SDL_KEYDOWN, static_cast<SDLKey>(sym)));
+            EXPECT_LE(changedPlayers(m), 1) << "key " << sym;
+        }
+        for (Uint8 pad = 0; pad < 4; ++pad) {
+            for (Uint8 b = 0; b < 32; ++b) {
+                ma m = matchWith(layout);
+                apply(&m, padButton(pad, b, true));
+                EXPECT_LE(changedPlayers(m), 1) << "pad " << int(pad) << " button " << int(b);
+            }
+            for (Uint8 v = 0; v < 16; ++v) {
+                ma m = matchWith(layout);
+                apply(&m, hatEvent(pad, 0, v));
+                apply(&m, axisEvent(pad, 0, 32767));
+                apply(&m, axisEvent(pad, 1, 32767));
+                EXPECT_LE(changedPlayers(m), 1) << "pad " << int(pad) << " hat " << int(v);
+            }
+        }
+        for (Uint8 b = 1; b <= 8; ++b) {
+            ma m = matchWith(layout);
+            apply(&m, mouseButton(b, true));
+            EXPECT_LE(changedPlayers(m), 1) << "mouse " << int(b);
+        }
+    }
+}
+
+// In a one-player match the computer owns player 0's set: no device writes it.
+TEST(Devices, AloneTheComputersSetIsLeftToIt) {
+    ma m = matchWith(Layout::kSolo);
+    for (int& flag : m.joueurmanHBGD) {
+        flag = 0;  // as the opponent step left it
+    }
+    for (const SDL_Event& e :
+         {keyEvent(SDL_KEYDOWN, SDLK_e), keyEvent(SDL_KEYUP, SDLK_e), mouseButton(1, true),
+          padButton(0, 3, true), hatEvent(1, 0, SDL_HAT_UP)}) {
+        apply(&m, e);
+    }
+    EXPECT_EQ(pressed(m, 0), "HBGD12");
+    EXPECT_EQ(pressed(m, 1), "H----2");
+}
+
+// ---- choosing the layout ----
+
+TEST(ChooseLayout, SharedKeyboardWithoutAGamepadUnlessChosenOtherwise) {
+    struct Row {
+        ControlLayout chosen;
+        int nbplay, pads;
+        Layout want;
+    };
+    const Row rows[] = {
+        {ControlLayout::kAuto, 2, 0, Layout::kShared},
+        {ControlLayout::kAuto, 2, 1, Layout::kClassic},
+        {ControlLayout::kAuto, 2, 2, Layout::kClassic},
+        {ControlLayout::kSharedKeyboard, 2, 0, Layout::kShared},
+        {ControlLayout::kSharedKeyboard, 2, 1, Layout::kShared},
+        {ControlLayout::kGamepad, 2, 0, Layout::kClassic},
+        {ControlLayout::kGamepad, 2, 1, Layout::kClassic},
+        {ControlLayout::kAuto, 1, 0, Layout::kSolo},
+        {ControlLayout::kAuto, 1, 1, Layout::kSolo},
+        {ControlLayout::kSharedKeyboard, 1, 0, Layout::kSolo},
+        {ControlLayout::kGamepad, 1, 1, Layout::kSolo},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(chooseLayout(r.chosen, r.nbplay, r.pads), r.want)
+            << int(r.chosen) << " " << r.nbplay << " players " << r.pads << " pads";
+    }
+}
+
+// ---- re-reading the devices ----
+
+// The devices' real state as a test sets it: keys, and the first gamepad's
+// stick as raw axis values; nothing else is held.
+struct RealDevices {
+    Uint8 keys[SDLK_LAST];
+    int axisX, axisY;
+};
+RealDevices real;
+
+// Reads `real` the way the game reads SDL: the axes go through the dead zone
+// from what the stick held before.
+void readReal(DeviceState* d) {
+    std::memcpy(d->keys, real.keys, sizeof d->keys);
+    d->mouse = 0;
+    d->pads[0].hat = SDL_HAT_CENTERED;
+    d->pads[0].buttons = 0;
+    d->pads[1] = PadState{};
+    const SDL_Event x = axisEvent(0, 0, real.axisX);
+    const SDL_Event y = axisEvent(0, 1, real.axisY);
+    recordEvent(d, &x);
+    recordEvent(d, &y);
+}
+
+class Resync : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        real = RealDevices{};
+        controlsUseDevices(readReal);
+    }
+    void TearDown() override { controlsUseDevices(nullptr); }
+};
+
+// After an interlude every control comes from the devices' real state, keys
+// and sticks alike, whatever the events said before.
+TEST_F(Resync, EveryControlOfBothPlayersIsReadAgain) {
+    ma m = matchWith(Layout::kShared);
+    for (const SDL_Event& e : {keyEvent(SDL_KEYDOWN, SDLK_f), axisEvent(0, 0, -30000),
+                               axisEvent(0, 1, 30000), keyEvent(SDL_KEYDOWN, SDLK_LEFT),
+                               keyEvent(SDL_KEYDOWN, SDLK_RCTRL), padButton(1, 3, true)}) {
+        apply(&m, e);
+    }
+    EXPECT_EQ(pressed(m, 0), "-BGD--");
+    EXPECT_EQ(pressed(m, 1), "--G-12");
+    // Meanwhile f, Left, the second gamepad's button and the stick's down
+    // were let go, e and Right Shift went down, and the stick came back to
+    // rest near the edge of the dead zone on the left.
+    real.keys[SDLK_e] = 1;
+    real.keys[SDLK_RCTRL] = 1;
+    real.keys[SDLK_RSHIFT] = 1;
+    real.axisX = -kStickRelease;
+    real.axisY = kStickRelease - 1;
+    resyncControls(&m);
+    EXPECT_EQ(pressed(m, 0), "H-G---");
+    EXPECT_EQ(pressed(m, 1), "----12");
+}
+
+// Alone, the re-reading leaves the computer's set as the opponent step left it.
+TEST_F(Resync, AloneTheComputersSetIsNotRead) {
+    ma m = matchWith(Layout::kSolo);
+    m.joueurmanHBGD[kLeft] = 0;
+    real.keys[SDLK_q] = 1;
+    real.axisY = -32768;
+    resyncControls(&m);
+    EXPECT_EQ(pressed(m, 0), "--G---");
+    EXPECT_EQ(pressed(m, 1), "H---1-");
+}
+
+}  // namespace

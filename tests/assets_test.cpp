@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SheetSize{"img/spritec.bmp", 640, 512}, SheetSize{"img/item.bmp", 384, 64},
                       SheetSize{"img/fontc.bmp", 800, 600}, SheetSize{"img/objet.bmp", 320, 128},
                       SheetSize{"img/hud.bmp", 384, 384}, SheetSize{"img/typo.bmp", 900, 32},
-                      SheetSize{"img/typo2.bmp", 468, 32}, SheetSize{"img/info.bmp", 656, 280},
+                      SheetSize{"img/typo2.bmp", 468, 32}, SheetSize{"img/info.bmp", 656, 286},
                       SheetSize{"img/btn.bmp", 300, 768}, SheetSize{"img/fontcmenu.bmp", 800, 600},
                       SheetSize{"img/ico.bmp", 32, 32}),
     [](const ::testing::TestParamInfo<SheetSize>& p) { return testName(p.param.file); });

@@ -5,6 +5,9 @@
 
 #include "app/clock.h"
 #include "app/quit.h"
+#include "app/settings.h"
+#include "draw/text.h"
+#include "interlude_support.h"
 #include "menu_support.h"
 
 namespace {
@@ -197,6 +200,33 @@ TEST_F(MenuSettings, FirstEntry) {
     EXPECT_EQ(pixelAt(screen, 75, 160), glyphColour(25));   // "parametres de la partie"
     EXPECT_EQ(pixelAt(screen, 112, 256), glyphColour(23));  // "nb de joueur"
     EXPECT_EQ(pixelAt(screen, 477, 255), glyphColour(12));  // "choix du niveau"
+}
+
+// Under the player count, the controls the match will use. The dummy driver
+// has no gamepad, so "auto" gives two players the shared keyboard.
+TEST_F(MenuSettings, ShowsTheControlsTheMatchWillUse) {
+    struct Case {
+        ControlLayout chosen;
+        int nbplay;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {ControlLayout::kAuto, 2, "clavier partage"},
+        {ControlLayout::kAuto, 1, "clavier ou manette"},
+        {ControlLayout::kSharedKeyboard, 2, "clavier partage"},
+        {ControlLayout::kGamepad, 2, "manette et clavier"},
+        {ControlLayout::kGamepad, 1, "clavier ou manette"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        settings()->controls = c.chosen;
+        m.nbplay = c.nbplay;
+        passWith(10, 10, 0);
+        EXPECT_EQ(pixelAt(screen, 112, 352), glyphColour(12));  // "controles"
+        expectText(screen, c.shown, 112, 392, kSmallCell, kMenuBackground);
+        EXPECT_TRUE(smallFontAt(screen, 112, 392));
+    }
+    settings()->controls = ControlLayout::kAuto;
 }
 
 // The digits' boxes start just right of and below where they are drawn and

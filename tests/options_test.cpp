@@ -1,5 +1,6 @@
 // The information and options screens, drawn from fake sheets.
 
+#include "app/settings.h"
 #include "menu_support.h"
 
 namespace {
@@ -68,6 +69,44 @@ TEST_F(OptionsScreen, ClickShowsInTheNextPass) {
     passWith(450, 270, kLeftButton);
     EXPECT_TRUE(largeFontAt(screen, 340, 256));
     EXPECT_TRUE(smallFontAt(screen, 440, 256));
+}
+
+// The controls choice, one word a line under its title, the chosen one in
+// the small font. Each word's box starts just right of and below the word,
+// is as wide as the word in the large font and 24 high.
+TEST_F(OptionsScreen, ControlsChoiceBoxes) {
+    constexpr ControlLayout kAuto = ControlLayout::kAuto;
+    constexpr ControlLayout kShared = ControlLayout::kSharedKeyboard;
+    constexpr ControlLayout kGamepad = ControlLayout::kGamepad;
+    struct Case {
+        int x, y;
+        ControlLayout from, to;
+    };
+    const Case cases[] = {
+        {101, 257, kGamepad, kAuto},    {200, 280, kGamepad, kAuto},
+        {100, 270, kGamepad, kGamepad}, {201, 270, kGamepad, kGamepad},
+        {150, 256, kGamepad, kGamepad}, {101, 291, kAuto, kShared},
+        {275, 314, kAuto, kShared},     {276, 300, kAuto, kAuto},
+        {150, 315, kAuto, kAuto},       {101, 325, kAuto, kGamepad},
+        {275, 348, kShared, kGamepad},  {150, 349, kShared, kShared},
+        {150, 290, kGamepad, kGamepad},
+    };
+    const int wordY[] = {256, 290, 324};
+    for (const Case& c : cases) {
+        settings()->controls = c.from;
+        clickAt(c.x, c.y);
+        EXPECT_EQ(settings()->controls, c.to) << c.x << "," << c.y;
+        for (int k = 0; k < 3; ++k) {
+            const bool chosen = static_cast<int>(c.to) == k;
+            EXPECT_EQ(smallFontAt(screen, 100, wordY[k]), chosen)
+                << c.x << "," << c.y << " word " << k;
+            EXPECT_EQ(largeFontAt(screen, 100, wordY[k]), !chosen)
+                << c.x << "," << c.y << " word " << k;
+        }
+        EXPECT_EQ(m.sound, 1);  // the music switch is another row
+    }
+    EXPECT_EQ(pixelAt(screen, 75, 218), glyphColour(12));  // "controles"
+    settings()->controls = kAuto;
 }
 
 // The panel goes whole at (72, 159) with the title over it; no place on the

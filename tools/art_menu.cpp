@@ -298,9 +298,131 @@ void heading(Canvas& cv, const std::string& text, int y, Colour c) {
 
 }  // namespace
 
+namespace {
+
+constexpr Colour kPlayer0Ink = 0xA02820;
+constexpr Colour kPlayer1Ink = 0x1E4AA0;
+constexpr int kKeyUnit = 13;  // one key's pitch in the keyboard picture
+
+// A word in a plain colour, as the tables write it.
+void word(Canvas& cv, const std::string& text, int x, int y, Colour c) {
+    drawText(cv, text, x, y, TextStyle{2, 2, 0, c, c, kKey, kKey});
+}
+
+// One key of the keyboard picture, `units` quarter-keys from the left of its
+// row (so 6 is one key and a half), `wide` quarter-keys wide.
+struct Keycap {
+    int row;
+    int at;
+    int wide;
+    Colour fill;
+    char label;  // 0 none; '^', 'v', '<', '>' draw an arrow
+};
+
+void paintArrow(Canvas& cv, int cx, int cy, char dir, Colour c) {
+    for (int k = 0; k < 4; ++k) {
+        for (int j = -k; j <= k; ++j) {
+            switch (dir) {
+                case '^':
+                    put(cv, cx + j, cy - 2 + k, c);
+                    break;
+                case 'v':
+                    put(cv, cx + j, cy + 1 - k, c);
+                    break;
+                case '<':
+                    put(cv, cx - 2 + k, cy + j, c);
+                    break;
+                default:
+                    put(cv, cx + 1 - k, cy + j, c);
+                    break;
+            }
+        }
+    }
+}
+
+void paintKeycap(Canvas& cv, int x0, int y0, const Keycap& k) {
+    const int x = x0 + k.at * kKeyUnit / 4;
+    const int y = y0 + k.row * kKeyUnit;
+    const int w = k.wide * kKeyUnit / 4 - 1;
+    const int h = kKeyUnit - 1;
+    fillRect(cv, x, y, w, h, kInk);
+    fillRect(cv, x + 1, y + 1, w - 2, h - 2, k.fill);
+    fillRect(cv, x + 1, y + h - 2, w - 2, 1, scale(k.fill, 0.75));  // the key's front edge
+    const Colour mark = k.fill == kParchment ? kBrownInk : 0xFFFFFF;
+    if (k.label == '^' || k.label == 'v' || k.label == '<' || k.label == '>') {
+        paintArrow(cv, x + w / 2, y + h / 2 - 1, k.label, mark);
+    } else if (k.label != 0) {
+        drawText(cv, std::string(1, k.label), x + (w - kGlyphW) / 2, y + 2,
+                 TextStyle{1, 1, 0, mark, mark, kKey, kKey});
+    }
+}
+
+// A keyboard seen from above: the four main rows and the arrows, with the
+// keys of the shared layout in each player's colour. Only the keys that sit
+// at the same place on every keyboard carry a letter.
+void paintSharedKeyboard(Canvas& cv, int x0, int y0) {
+    const Colour plain = kParchment;
+    const Colour p0 = kPlayer0Ink;
+    const Colour p1 = kPlayer1Ink;
+    // Rows in quarter-keys: tab 6 + 12 keys + 6; caps 7 + 11 keys + 9;
+    // shift 9 + 10 keys + 11; bottom 5 5 5 25 5 5 5 5.
+    fillRect(cv, x0 - 3, y0 - 3, 60 * kKeyUnit / 4 + 5, 4 * kKeyUnit + 5, kGoldDark);
+    fillRect(cv, x0 + 62 * kKeyUnit / 4 - 3, y0 + 2 * kKeyUnit - 3, 12 * kKeyUnit / 4 + 5,
+             2 * kKeyUnit + 5, kGoldDark);
+    paintKeycap(cv, x0, y0, {0, 0, 6, plain, 0});
+    for (int k = 0; k < 12; ++k) {
+        paintKeycap(cv, x0, y0, {0, 6 + 4 * k, 4, k == 2 ? p0 : plain, k == 2 ? 'E' : '\0'});
+    }
+    paintKeycap(cv, x0, y0, {0, 54, 6, plain, 0});
+    paintKeycap(cv, x0, y0, {1, 0, 7, plain, 0});
+    const char home[11] = {0, 'S', 'D', 'F', 0, 0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 11; ++k) {
+        paintKeycap(cv, x0, y0, {1, 7 + 4 * k, 4, home[k] != 0 ? p0 : plain, home[k]});
+    }
+    paintKeycap(cv, x0, y0, {1, 51, 9, plain, 0});
+    paintKeycap(cv, x0, y0, {2, 0, 9, p0, 0});
+    for (int k = 0; k < 10; ++k) {
+        paintKeycap(cv, x0, y0, {2, 9 + 4 * k, 4, plain, 0});
+    }
+    paintKeycap(cv, x0, y0, {2, 49, 11, p1, 0});
+    const int bottom[8][2] = {{0, 5},  {5, 5},  {10, 5}, {15, 25},
+                              {40, 5}, {45, 5}, {50, 5}, {55, 5}};
+    for (int k = 0; k < 8; ++k) {
+        const Colour c = k == 0 ? p0 : k == 7 ? p1 : plain;
+        paintKeycap(cv, x0, y0, {3, bottom[k][0], bottom[k][1], c, 0});
+    }
+    paintKeycap(cv, x0, y0, {2, 66, 4, p1, '^'});
+    paintKeycap(cv, x0, y0, {3, 62, 4, p1, '<'});
+    paintKeycap(cv, x0, y0, {3, 66, 4, p1, 'v'});
+    paintKeycap(cv, x0, y0, {3, 70, 4, p1, '>'});
+}
+
+// A table of the three actions against the two players: the header row names
+// the players in their colours.
+struct ControlsTable {
+    int x, y;        // the action column
+    int col0, col1;  // each player's column
+    const char* cells[3][2];
+};
+
+void paintTable(Canvas& cv, const ControlsTable& t) {
+    constexpr int kRow = 18;
+    word(cv, "joueur 0", t.col0, t.y, kPlayer0Ink);
+    word(cv, "joueur 1", t.col1, t.y, kPlayer1Ink);
+    const char* actions[3] = {"marcher", "frapper", "lancer"};
+    for (int r = 0; r < 3; ++r) {
+        const int y = t.y + kRow * (r + 1);
+        word(cv, actions[r], t.x, y, kBrownInk);
+        word(cv, t.cells[r][0], t.col0, y, 0x6A1008);
+        word(cv, t.cells[r][1], t.col1, y, 0x102A68);
+    }
+}
+
+}  // namespace
+
 Canvas paintInfoPanel() {
     const int w = 656;
-    const int h = 280;
+    const int h = 286;
     Canvas cv = makeCanvas(w, h);
     Rng rng{31};
     for (int y = 0; y < h; ++y) {
@@ -323,21 +445,31 @@ Canvas paintInfoPanel() {
     }
     fillRect(cv, 2, 33, w - 4, 1, kGold);
     fillRect(cv, 2, 34, w - 4, 1, kGoldDark);
-    heading(cv, "Joueur 1 : clavier", 44, 0x1E4AA0);
-    richLine(cv, "[fleches] marcher   [q] frapper   [w] lancer", 32, 66);
-    heading(cv, "Joueur 0 : manette ou souris", 92, 0xA02820);
-    richLine(cv, "[croix] marcher", 32, 114);
-    richLine(cv, "[bouton 1] ou [clic gauche] frapper", 32, 134);
-    richLine(cv, "[bouton 3] ou [clic droit] lancer", 32, 154);
-    heading(cv, "En partie", 180, 0x6A4418);
-    richLine(cv, "[p] pause  [espace] reprendre  [echap] quitter", 32, 202);
-    richLine(cv, "le [jeton] donne 1 point par seconde", 32, 222);
-    richLine(cv, "quiz chaque minute : [q]/[w] ou [bouton 1]/[3]", 32, 242);
-    // The badges and the token beside the text they belong to.
-    const Canvas hud = paintHud();
-    blitPart(cv, hud, 64, 0, 64, 64, 560, 40);
-    blitPart(cv, hud, 0, 0, 64, 64, 560, 104);
-    const Canvas items = paintItems("", "");
-    blitPart(cv, items, 128, 0, 64, 64, 560, 186);
+
+    // Without a gamepad two people share the keyboard, one at each end.
+    const ControlsTable shared{
+        276,
+        58,
+        372,
+        516,
+        {{"E S D F", "fleches"}, {"Ctrl gauche", "Ctrl droit"}, {"Maj gauche", "Maj droite"}}};
+    heading(cv, "Sans manette : un clavier pour deux", 40, 0x6A4418);
+    paintSharedKeyboard(cv, 22, 66);
+    paintTable(cv, shared);
+
+    // With a gamepad, player 0 takes it (and the mouse); a second one is player 1's.
+    const ControlsTable gamepad{20,
+                                150,
+                                128,
+                                404,
+                                {{"croix ou stick", "fleches"},
+                                 {"bouton 1, clic gauche", "q ou Ctrl droit"},
+                                 {"bouton 3, clic droit", "w ou Maj droite"}}};
+    heading(cv, "Avec manette (la 2e au joueur 1)", 132, 0x6A4418);
+    paintTable(cv, gamepad);
+
+    richLine(cv, "seul : le clavier du joueur 1 ou une manette", 20, 224);
+    richLine(cv, "quiz : [frapper] = reponse 1, [lancer] = reponse 2", 20, 242);
+    richLine(cv, "[p] pause  [espace] reprendre  [echap] quitter", 20, 260);
     return cv;
 }

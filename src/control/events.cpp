@@ -106,12 +106,16 @@ Millis eventStep(ma* m, SDL_Surface* sprite_hud, SDL_Surface* screen) {
     return paused;
 }
 
+int padsConnected() {
+    return std::max(SDL_NumJoysticks(), 0);
+}
+
 int openPads() {
-    const int count = SDL_NumJoysticks();
+    const int count = padsConnected();
     for (int pad = 0; pad < kPadMax; ++pad) {
         openedPads[pad] = pad < count ? SDL_JoystickOpen(pad) : nullptr;
     }
-    return std::max(count, 0);
+    return count;
 }
 
 void closePads() {

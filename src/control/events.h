@@ -20,6 +20,8 @@ MatchRequest handleMatchEvent(ma* m, const SDL_Event* event);
 // m->done on Escape or a window-close request (which also raises the quit flag).
 Millis eventStep(ma* m, SDL_Surface* sprite_hud, SDL_Surface* screen);
 
+// How many gamepads are connected now.
+int padsConnected();
 // Opens the first kPadMax gamepads for a match; returns how many are connected.
 int openPads();
 void closePads();

@@ -1,8 +1,12 @@
 // The match settings screen: player count, level choice and the launch.
 
+#include "app/settings.h"
+
 #include <cstring>
 
 #include "app/quit.h"
+#include "control/events.h"
+#include "control/layout.h"
 #include "draw/sheet.h"
 #include "menu/menu_state.h"
 
@@ -57,6 +61,12 @@ bool settingsScreen(MenuState* m, const MenuSheets* s) {
     if (choiceWord(m, s, "2", 222, 300, 9, m->nbplay == 2)) {
         m->nbplay = 2;
     }
+
+    // The controls the match will use, as things stand: plugging a gamepad
+    // in or out changes the automatic choice.
+    drawLarge(s, "controles", 112, 352);
+    drawSmall(s, layoutName(chooseLayout(settings()->controls, m->nbplay, padsConnected())), 112,
+              392);
 
     drawLarge(s, "choix du niveau", 477, 255);
     for (const LevelChoice& level : kLevels) {

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Two people on one keyboard, no gamepad: in a two-player match player 0
-# walks on E S D F and strikes with Left Ctrl while player 1 walks on the
-# arrows and strikes with Right Ctrl, both at the same time.
+# Two people on one keyboard, no gamepad: the information screen shows the
+# layouts, and in a two-player match player 0 walks on E S D F and strikes
+# with Left Ctrl while player 1 walks on the arrows and strikes with Right
+# Ctrl, both at the same time.
 set -u
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 start_x
 start_game
+
+# The information screen: the panel with both layouts, as the generator drew it
+# (below its title bar), up to the colours a 16-bit screen can show.
+click 243 318    # Information
+point 10 10
+settle > /dev/null
+import -window "$WID" -crop 656x240+72+199 +repage "$WORK/info_shown.png" 2> /dev/null
+convert "$GAME_DIR/img/info.bmp" -crop 656x240+0+40 +repage "$WORK/info_drawn.png"
+differ=$(compare -metric AE -fuzz 4% "$WORK/info_shown.png" "$WORK/info_drawn.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the information screen does not show the controls panel ($differ pixels differ)"
+click 662 480    # Retour
+point 10 10
+settle > /dev/null
 
 click 406 225    # Jouer
 point 10 10

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "alloc_count.h"
 #include "control/events.h"
 #include "control/layout.h"
 #include "interlude_support.h"
@@ -532,6 +533,22 @@ TEST_F(Resync, AloneTheComputersSetIsNotRead) {
     resyncControls(&m);
     EXPECT_EQ(pressed(m, 0), "--G---");
     EXPECT_EQ(pressed(m, 1), "H---1-");
+}
+
+// The event step runs on every pass of a match: no allocation, whatever the
+// device, nor when the devices are read again.
+TEST(Devices, HandlingEventsAndReadingAgainAllocateNothing) {
+    ma m = matchWith(Layout::kShared);
+    const SDL_Event events[] = {keyEvent(SDL_KEYDOWN, SDLK_e), keyEvent(SDL_KEYUP, SDLK_e),
+                                hatEvent(0, 0, SDL_HAT_LEFT),  axisEvent(1, 1, -20000),
+                                padButton(1, 3, true),         mouseButton(1, true)};
+    EXPECT_EQ(allocationsDuring([&] {
+                  for (const SDL_Event& e : events) {
+                      handleMatchEvent(&m, &e);
+                  }
+                  resyncControls(&m);
+              }),
+              0);
 }
 
 }  // namespace

@@ -402,4 +402,38 @@ TEST_F(SharedKeyboard, BothWalkAndStrikeAtOnceAndEveryKeyIsReadAgainAfterEachInt
     EXPECT_EQ(digitAt(screen, 740, 12), 0);
 }
 
+SDL_Event padEvent(Uint8 type, Uint8 which, Uint8 index, int value) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_JOYHATMOTION) {
+        e.jhat = SDL_JoyHatEvent{type, which, index, static_cast<Uint8>(value)};
+    } else {
+        e.jaxis = SDL_JoyAxisEvent{type, which, index, static_cast<Sint16>(value)};
+    }
+    return e;
+}
+
+// Alone against the computer the first gamepad is the human's: its stick and
+// its hat walk player 1, and the computer keeps player 0.
+TEST_F(GameTest, AloneTheFirstGamepadDrivesTheHuman) {
+    const std::vector<Scripted> script = {
+        {500, padEvent(SDL_JOYAXISMOTION, 0, 0, -30000)},   // stick left
+        {1000, padEvent(SDL_JOYAXISMOTION, 0, 0, -10000)},  // resting in the hysteresis: held
+        {1500, padEvent(SDL_JOYAXISMOTION, 0, 0, 0)},
+        {2000, padEvent(SDL_JOYHATMOTION, 0, 0, SDL_HAT_UP)},
+        {2500, padEvent(SDL_JOYHATMOTION, 0, 0, SDL_HAT_CENTERED)},
+        {3000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
+    };
+    snapshotAt(screen, {400, 1600, 2600});
+    playScript(script);
+    play("", 1);
+    const Spot start = find(snapshot(0), kPlayer1);
+    const Spot walked = find(snapshot(1), kPlayer1);
+    const Spot climbed = find(snapshot(2), kPlayer1);
+    EXPECT_NEAR(start.x - walked.x, 4 * 60, 8);  // a whole second to the left
+    EXPECT_EQ(walked.y, start.y);
+    EXPECT_NEAR(walked.y - climbed.y, 4 * 30, 8);  // half a second up
+    EXPECT_EQ(climbed.x, walked.x);
+}
+
 }  // namespace

@@ -180,6 +180,11 @@ struct AnswerCase {
     int want0, want1;
 };
 
+SDL_Event secondPad(SDL_Event e) {
+    e.jbutton.which = 1;
+    return e;
+}
+
 // Strike answers 1 and throw answers 2, from whichever device the layout gives
 // the player; only presses answer.
 TEST(QuizAnswers, EachPlayerAnswersWithItsOwnStrikeAndThrow) {
@@ -233,6 +238,16 @@ TEST(QuizAnswers, EachPlayerAnswersWithItsOwnStrikeAndThrow) {
          {buttonEvent(SDL_MOUSEBUTTONDOWN, 1), buttonEvent(SDL_MOUSEBUTTONDOWN, 3)},
          0,
          0},
+        {"the second gamepad is player 1's",
+         kClassic,
+         {secondPad(buttonEvent(SDL_JOYBUTTONDOWN, 1)), buttonEvent(SDL_JOYBUTTONDOWN, 3)},
+         2,
+         1},
+        {"alone, the second gamepad answers for the human too",
+         kSolo,
+         {secondPad(buttonEvent(SDL_JOYBUTTONDOWN, 3))},
+         0,
+         2},
         {"gamepad 0 still player 0's when sharing",
          kShared,
          {buttonEvent(SDL_JOYBUTTONDOWN, 3)},

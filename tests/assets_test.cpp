@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "interlude/question_text.h"
 #include "support.h"
 
 namespace {
@@ -211,25 +212,18 @@ INSTANTIATE_TEST_SUITE_P(GameDir, Level, ::testing::Values("lv/lv1", "lv/lv2"),
                              return testName(p.param);
                          });
 
-bool quizChar(char c) {
-    return c == ' ' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-TEST(Questions, FourRecordsOfPlainTextWithAnAnswerDigit) {
+// The bank the build compiled from data/questions.txt: whole records the quiz
+// can show, each question once, laid out as the question tool writes them.
+TEST(Questions, TheCompiledBankIsPlayable) {
     const std::string bytes = readAll("lv/question");
-    ASSERT_EQ(bytes.size(), 192u);
-    struct Field {
-        int at, len;
-    };
-    for (int k = 0; k < 4; ++k) {
-        const std::string rec = bytes.substr(48 * k, 48);
-        for (const Field f : {Field{0, 33}, Field{34, 6}, Field{41, 6}}) {
-            for (int i = f.at; i < f.at + f.len; ++i) {
-                EXPECT_TRUE(quizChar(rec[i])) << "record " << k << " byte " << i;
-            }
-            EXPECT_NE(rec[f.at], ' ') << "record " << k << ": empty field at " << f.at;
-        }
-        EXPECT_TRUE(rec[33] == '1' || rec[33] == '2') << "record " << k;
+    ASSERT_EQ(bytes.size() % 48, 0u);
+    const long count = recordCount(static_cast<long>(bytes.size()));
+    EXPECT_GE(count, 120);
+    std::set<std::string> questions;
+    for (long k = 0; k < count; ++k) {
+        const char* rec = bytes.data() + 48 * k;
+        EXPECT_EQ(recordProblem(rec), nullptr) << "record " << k;
+        EXPECT_TRUE(questions.insert(std::string(rec, 33)).second) << "record " << k;
         EXPECT_EQ(rec[40], ' ') << "record " << k;
         EXPECT_EQ(rec[47], '\n') << "record " << k;
     }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +10,7 @@
 #include "app/quit.h"
 #include "draw/text.h"
 #include "interlude/question.h"
+#include "interlude/question_text.h"
 #include "interlude_support.h"
 
 namespace {
@@ -106,21 +106,37 @@ TEST(QuestionFile, AnswerNumberIsTheDigitsValue) {
     }
 }
 
-// Every draw needs all four records; only the fourth's end byte may be missing.
-TEST(QuestionFile, RefusesAFileWithoutFourRecords) {
-    const std::string whole = fourOf(kCapital);
-    for (const std::size_t size : {0u, 1u, 48u, 144u, 190u}) {
-        for (int index = 0; index < 4; ++index) {
+// A record counts once the file holds its first 47 bytes: the last one may
+// lack its end byte; a shorter tail is no record.
+TEST(QuestionFile, ReadsARecordOnceItsFirst47BytesAreThere) {
+    const std::string whole = record("a premiere", '1', "un", "deux") +
+                              record("b seconde", '2', "trois", "quatre") +
+                              record("c troisieme", '1', "cinq", "six");
+    const struct {
+        std::size_t size;
+        long count;
+    } cases[] = {{0, 0}, {1, 0}, {46, 0}, {47, 1}, {48, 1}, {94, 1}, {95, 2}, {143, 3}, {144, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size << " bytes");
+        const char* path = writeTempFile("question", whole.data(), c.size);
+        EXPECT_EQ(questionCount(path), c.count);
+        for (long index = -1; index <= 3; ++index) {
             Question q{};
             q.goodrep = 9;
-            EXPECT_FALSE(readFile(whole.substr(0, size), index, &q))
-                << size << " bytes, record " << index;
-            EXPECT_EQ(q.goodrep, 9);
+            const bool read = readQuestion(path, index, &q);
+            EXPECT_EQ(read, index >= 0 && index < c.count) << "record " << index;
+            if (read) {
+                EXPECT_EQ(q.str[0], 'a' + index);
+                EXPECT_EQ(q.goodrep, index == 1 ? 2 : 1);
+            } else {
+                EXPECT_EQ(q.goodrep, 9);
+            }
         }
     }
     Question q{};
-    EXPECT_TRUE(readFile(whole.substr(0, 191), 0, &q));
     EXPECT_FALSE(readQuestion("/nonexistent/lv/question", 0, &q));
+    EXPECT_EQ(questionCount("/nonexistent/lv/question"), 0);
+    EXPECT_EQ(questionCount(std::filesystem::temp_directory_path().c_str()), 0);
 }
 
 // ---- results ----
@@ -319,12 +335,24 @@ class Quiz : public InterludeTest {
             p.vig = 33;
         }
     }
-    // Plays the quiz on `bytes` as lv/question with scripted input.
-    void run(const std::string& bytes, std::vector<Scripted> script) {
+    // Plays the quiz on `bytes` as lv/question with scripted input, drawing
+    // from `deck` (a fresh one dealt over the file when null).
+    void run(const std::string& bytes, std::vector<Scripted> script, QuizDeck* deck = nullptr) {
         QuestionDir dir(&bytes);
+        QuizDeck fresh = dealDeck(kMatchSeed, questionCount("lv/question"));
         playScript(std::move(script), countFrames);
-        questC(playeur, hud, screen, layout);
+        questC(playeur, hud, screen, layout, deck != nullptr ? deck : &fresh);
     }
+    // The record a quiz showed, by the first letter of its question.
+    char askedLetter() {
+        for (int n = 10; n < 36; ++n) {
+            if (pixelAt(screen, 252, 256) == glyphColour(n)) {
+                return static_cast<char>('a' + n - 10);
+            }
+        }
+        return '?';
+    }
+    static constexpr std::uint64_t kMatchSeed = 0x5eed0000002au;
     static void countFrames(Millis elapsed) {
         if (elapsed > 0 && elapsed <= 10000) {
             ++countdownSteps;
@@ -475,13 +503,14 @@ TEST_F(Quiz, WindowCloseDuringRevealEndsItAndLeavesOtherEventsQueued) {
     EXPECT_EQ(keys, 1);
 }
 
-TEST_F(Quiz, WithoutAWholeQuestionFileTheQuizIsSkipped) {
-    const std::string shortFile = fourOf(kCapital).substr(0, 190);
+TEST_F(Quiz, WithoutAWholeRecordTheQuizIsSkipped) {
+    const std::string shortFile = kCapital.substr(0, 46);
     for (const std::string* bytes : {static_cast<const std::string*>(nullptr), &shortFile}) {
-        SCOPED_TRACE(bytes == nullptr ? "missing" : "short");
+        SCOPED_TRACE(bytes == nullptr ? "missing" : "46 bytes");
         QuestionDir dir(bytes);
+        QuizDeck deck = dealDeck(kMatchSeed, questionCount("lv/question"));
         playScript({{0, keyEvent(SDL_KEYDOWN, SDLK_q)}});
-        questC(playeur, hud, screen, layout);
+        questC(playeur, hud, screen, layout, &deck);
         EXPECT_EQ(scriptElapsed(), 0);
         for (const auto& [x, y] :
              {std::pair{240, 204}, {248, 212}, {252, 256}, {367, 228}, {300, 300}, {559, 395}}) {
@@ -492,20 +521,55 @@ TEST_F(Quiz, WithoutAWholeQuestionFileTheQuizIsSkipped) {
     }
 }
 
-// The record comes from rand() % 4; rand is left unseeded by the game.
-TEST_F(Quiz, AsksTheRecordRandDraws) {
-    const std::string bytes = record("a", '1', "x", "y") + record("b", '1', "x", "y") +
-                              record("c", '1', "x", "y") + record("d", '1', "x", "y");
-    std::set<int> seen;
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        std::srand(seed);
-        const int want = std::rand() % 4;
-        seen.insert(want);
-        std::srand(seed);
-        run(bytes, {{0, keyEvent(SDL_KEYDOWN, SDLK_q)}, {0, buttonEvent(SDL_JOYBUTTONDOWN, 1)}});
-        EXPECT_EQ(pixelAt(screen, 252, 256), glyphColour(10 + want)) << "seed " << seed;
+const std::vector<Scripted> kBothAnswer = {{0, keyEvent(SDL_KEYDOWN, SDLK_q)},
+                                           {0, buttonEvent(SDL_JOYBUTTONDOWN, 1)}};
+
+// Four quizzes of a match ask the deck's cards in order: four different records.
+TEST_F(Quiz, AsksTheDecksCardsInOrder) {
+    std::string bytes;
+    for (const char* question : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) {
+        bytes += record(question, '1', "x", "y");
     }
-    EXPECT_GE(seen.size(), 2u);  // the seeds do reach different records
+    QuizDeck deck = dealDeck(kMatchSeed, 10);
+    std::string asked;
+    for (int quiz = 0; quiz < kQuizzesPerMatch; ++quiz) {
+        run(bytes, kBothAnswer, &deck);
+        asked += askedLetter();
+        EXPECT_EQ(asked.back(), 'a' + deckCard(kMatchSeed, quiz, 10)) << "quiz " << quiz;
+    }
+    EXPECT_EQ(deck.asked, kQuizzesPerMatch);
+    EXPECT_EQ(std::set<char>(asked.begin(), asked.end()).size(), 4u) << asked;
+}
+
+// Small files: the only record every time, a whole record of 47 bytes, and a
+// last record without its end byte.
+TEST_F(Quiz, AsksEveryRecordOfASmallFile) {
+    const std::string three =
+        record("a", '1', "x", "y") + record("b", '2', "x", "y") + record("c", '1', "x", "y");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string letters;
+    } cases[] = {
+        {"one record", record("a", '2', "x", "y"), "a"},
+        {"47 bytes", record("a", '2', "x", "y").substr(0, 47), "a"},
+        {"last end byte missing", three.substr(0, 3 * 48 - 1), "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuizDeck deck = dealDeck(kMatchSeed, recordCount(static_cast<long>(c.bytes.size())));
+        std::string asked;
+        for (int quiz = 0; quiz < kQuizzesPerMatch; ++quiz) {
+            run(c.bytes, kBothAnswer, &deck);
+            asked += askedLetter();
+        }
+        // Every record once before any comes back.
+        const std::string firstRound = asked.substr(0, c.letters.size());
+        EXPECT_EQ(std::set<char>(firstRound.begin(), firstRound.end()),
+                  std::set<char>(c.letters.begin(), c.letters.end()))
+            << asked;
+        EXPECT_EQ(asked[c.letters.size()], asked[0]) << asked;
+    }
 }
 
 }  // namespace

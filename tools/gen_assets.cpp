@@ -1,7 +1,8 @@
 // Lays out the game's whole working directory: draws every sheet under img/,
-// synthesises the music under sound/ and copies the hand-written levels and
-// questions under lv/. Usage: gen_assets <data dir> <game dir>. The output is
-// the same, byte for byte, on every run.
+// synthesises the music under sound/ and copies the hand-written levels under
+// lv/ (the build compiles the question bank there with brevalis-questions).
+// Usage: gen_assets <data dir> <game dir>. The output is the same, byte for
+// byte, on every run.
 
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     fs::create_directories(game / "sound", err);
 
     bool ok = true;
-    for (const char* name : {"lv1", "lv2", "question"}) {
+    for (const char* name : {"lv1", "lv2"}) {
         fs::copy_file(data / "lv" / name, game / "lv" / name, fs::copy_options::overwrite_existing,
                       err);
         if (err) {

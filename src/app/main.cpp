@@ -9,9 +9,12 @@
 
 #include "app/cmdline.h"
 #include "app/display.h"
+#include "app/seed.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "draw/text.h"
+#include "interlude/deck.h"
+#include "interlude/question_file.h"
 #include "menu/menu.h"
 
 int SDL_main(int argc, char** argv) {
@@ -25,6 +28,8 @@ int SDL_main(int argc, char** argv) {
             break;
     }
     const time_t crt = time(nullptr);
+    shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
+    chooseQuestionFile(line.questions);
 
     choosePresentPath();
     if (!initMediaLayer()) {

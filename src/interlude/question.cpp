@@ -1,30 +1,28 @@
 #include "interlude/question.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstring>
 
 #include "control/layout.h"
+#include "interlude/question_text.h"
 
 namespace {
-
-constexpr long kRecordSize = 48;
-// A draw reads up to the second answer of the fourth record; its end byte is
-// never needed, so four text lines without a final line end are enough.
-constexpr long kFileNeeded = 3 * kRecordSize + 47;
 
 void copyField(char* field, const char* bytes, std::size_t size) {
     std::memcpy(field, bytes, size);
     field[size] = '\0';
 }
 
-// Reads up to `size` bytes; the count read, or -1 on an error.
-long readUpTo(int fd, char* bytes, long size) {
+// Reads up to `size` bytes from `offset`; the count read, or -1 on an error.
+long readUpTo(int fd, char* bytes, long size, off_t offset) {
     long got = 0;
     while (got < size) {
-        const ssize_t n = read(fd, bytes + got, static_cast<std::size_t>(size - got));
+        const ssize_t n =
+            pread(fd, bytes + got, static_cast<std::size_t>(size - got), offset + got);
         if (n < 0) {
             return -1;
         }
@@ -49,8 +47,16 @@ void settle(pa* player, bool right, int penalty, int floorFrom, int floorTo) {
 
 }  // namespace
 
-bool readQuestion(const char* path, int index, Question* q) {
-    if (index < 0 || index >= kQuestionCount) {
+long questionCount(const char* path) {
+    struct stat file;
+    if (stat(path, &file) != 0 || !S_ISREG(file.st_mode)) {
+        return 0;
+    }
+    return recordCount(static_cast<long>(file.st_size));
+}
+
+bool readQuestion(const char* path, long index, Question* q) {
+    if (index < 0) {
         return false;
     }
     // Plain POSIX reads: unlike stdio they allocate nothing in the middle of a match.
@@ -58,13 +64,12 @@ bool readQuestion(const char* path, int index, Question* q) {
     if (fd < 0) {
         return false;
     }
-    char bytes[kQuestionCount * kRecordSize];
-    const long got = readUpTo(fd, bytes, sizeof bytes);
+    char record[kRecordNeeded];  // the end byte is never needed
+    const long got = readUpTo(fd, record, kRecordNeeded, static_cast<off_t>(index) * kRecordSize);
     close(fd);
-    if (got < kFileNeeded) {
+    if (got < kRecordNeeded) {
         return false;
     }
-    const char* record = bytes + kRecordSize * index;
     Question read{};
     copyField(read.str, record, 33);
     const char digit = record[33];

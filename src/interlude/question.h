@@ -10,7 +10,8 @@
 // One record of the question file. The file is read in binary: record k starts
 // at byte 48 * k and holds a 33-byte question, the right answer's digit, two
 // 6-byte answers with a separator between them, and an end byte. Texts are
-// padded with spaces.
+// padded with spaces. The file holds any number of records; the last one may
+// lack its end byte.
 struct Question {
     char str[35];   // the question, terminated after its 33 bytes
     int goodrep;    // the right answer's number; 0 when its byte is not a digit
@@ -18,11 +19,13 @@ struct Question {
     char rep2[20];  // answer 2
 };
 
-constexpr int kQuestionCount = 4;  // the quiz only ever draws from the first four records
+// The records in the question file at `path` (0 when it cannot be read).
+long questionCount(const char* path);
 
-// Reads record `index` (0 to 3) of the question file at `path`. False, with q
-// untouched, when the file cannot be opened or does not hold the four records.
-bool readQuestion(const char* path, int index, Question* q);
+// Reads record `index` of the question file at `path`. False, with q
+// untouched, when the file cannot be read or does not hold that record.
+// Allocates nothing, so the quiz can call it in the middle of a match.
+bool readQuestion(const char* path, long index, Question* q);
 
 // Takes one event as an answer. repPlay[p] is player p's answer, 0 while none;
 // the first answer stands. A press of a player's strike control in the

@@ -1,7 +1,6 @@
 #include "interlude/quiz.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/clock.h"
 #include "app/display.h"
@@ -9,6 +8,7 @@
 #include "draw/sheet.h"
 #include "interlude/interlude.h"
 #include "interlude/question.h"
+#include "interlude/question_file.h"
 
 namespace {
 
@@ -92,10 +92,10 @@ bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SD
 
 }  // namespace
 
-void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, Layout layout) {
+void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, Layout layout,
+            QuizDeck* deck) {
     Question q;
-    // rand() is never seeded: every run asks the same sequence of questions.
-    if (!readQuestion("lv/question", std::rand() % kQuestionCount, &q)) {
+    if (!readQuestion(questionFile(), drawCard(deck), &q)) {
         return;
     }
     int repPlay[2] = {0, 0};

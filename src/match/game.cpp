@@ -6,6 +6,8 @@
 #include "control/events.h"
 #include "control/layout.h"
 #include "interlude/endgame.h"
+#include "interlude/question.h"
+#include "interlude/question_file.h"
 #include "interlude/quiz.h"
 #include "match/frame.h"
 #include "match/level.h"
@@ -65,7 +67,7 @@ bool minuteRollOver(ma* m, Pace* pace, const MatchSheets* sheets) {
         return true;
     }
     const Millis start = clockNow();
-    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->layout);
+    questC(m->playeurS, sheets->sprite_hud, sheets->screen, m->layout, &m->deck);
     skipInterlude(pace, clockNow() - start);
     resyncControls(m);  // nobody walks off on their own after the quiz
     return quitRequested();
@@ -108,6 +110,8 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
     ma m;
     initMatch(&m, nbplay);
     m.layout = chooseLayout(settings()->controls, nbplay, pads);
+    // The match seed: the only randomness in a match's quizzes.
+    m.deck = dealDeck(nextMatchSeed(), questionCount(questionFile()));
     readLevel(&m, name);
     keyMatchSheets(&sheets);
 

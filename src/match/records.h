@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "control/devices.h"
+#include "interlude/deck.h"
 
 // A fighter. dir is its 64 x 128 cell on the screen, sour the cell in the
 // player sheet: x = 320 * index + 64 * posSrc, y = facing row (0 down,
@@ -81,6 +82,7 @@ struct ma {
     int booltmp;
     Layout layout;        // how the devices are shared out between the players
     DeviceState devices;  // what the players' devices hold, as the event step saw it
+    QuizDeck deck;        // the quiz's questions for this match, from the match seed
 };
 
 // Whether control c of fighter i's own set (keyboard for player 1, gamepad

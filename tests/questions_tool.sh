@@ -1,0 +1,52 @@
+#!/bin/bash
+# brevalis-questions as a player uses it: text to question file and back,
+# refusals with their exit status, and no half-written file on a refusal.
+set -u
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+cat > mine.txt <<'TEXT'
+# Mes questions
+Qui a peint la Joconde
+* Léonard de Vinci
+- Monet
+TEXT
+"$tool" compile mine.txt question 2> err && fail "a 17-letter answer was accepted"
+grep -q '^mine.txt:3: reponse trop longue: 16 caracteres pour 6 au plus$' err ||
+    fail "no message naming line 3: $(cat err)"
+[ ! -e question ] && [ ! -e question.part ] || fail "a refused text left a file"
+
+cat > mine.txt <<'TEXT'
+# Mes questions
+Qui a peint la Joconde
+* Vinci
+- Monet
+
+Combien font 7 fois 8
+- 54
+* 56
+TEXT
+"$tool" compile mine.txt question || fail "compile refused a good text"
+[ "$(stat -c %s question)" = 96 ] || fail "two questions should make 96 bytes"
+"$tool" list question > listed.txt || fail "list refused its own file"
+grep -q '^qui a peint la joconde$' listed.txt || fail "listing lacks the question: $(cat listed.txt)"
+"$tool" compile listed.txt again || fail "the listing does not compile"
+cmp -s question again || fail "text -> records -> text -> records changed the records"
+
+# A refusal leaves an earlier question file as it was.
+printf 'Trop de reponses\n* a\n- b\n- c\n' > bad.txt
+"$tool" compile bad.txt question 2> err; [ $? = 1 ] || fail "exit status of a refusal"
+grep -q '^bad.txt:4: troisieme reponse' err || fail "message: $(cat err)"
+cmp -s question again || fail "a refusal touched the earlier file"
+
+head -c 46 question > short
+"$tool" list short 2> err; [ $? = 1 ] || fail "a 46-byte file listed"
+grep -q 'aucune question' err || fail "message: $(cat err)"
+"$tool" compile nonexistent.txt out 2> err; [ $? = 1 ] || fail "a missing text compiled"
+grep -q '^nonexistent.txt: No such file or directory$' err || fail "message: $(cat err)"
+"$tool" 2> err; [ $? = 2 ] || fail "no arguments should be a usage error"
+grep -q '^Usage: brevalis-questions' err || fail "usage: $(cat err)"
+echo ok

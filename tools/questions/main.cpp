@@ -1,0 +1,121 @@
+// brevalis-questions: turns the readable text form of a question bank into the
+// question file the quiz reads, and lists a question file back as text. The
+// format and its checks live in src/interlude/question_text.h.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "interlude/question_text.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: brevalis-questions compile TEXTE FICHIER   texte UTF-8 -> fichier de questions\n"
+    "       brevalis-questions list FICHIER            fichier de questions -> texte\n"
+    "\n"
+    "Le texte tient une question par bloc: la question sur une ligne, puis ses\n"
+    "deux reponses, la bonne marquee d'une etoile, l'autre d'un tiret:\n"
+    "\n"
+    "    # un commentaire\n"
+    "    Quelle est la capitale du Japon\n"
+    "    - Pekin\n"
+    "    * Tokyo\n"
+    "\n"
+    "Questions de 33 caracteres au plus, reponses de 6; accents et majuscules sont\n"
+    "ramenes aux lettres simples; seuls les lettres, les chiffres et les espaces\n"
+    "s'affichent en jeu.";
+
+bool readAll(const char* path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "%s: lecture impossible\n", path);
+        return false;
+    }
+    return true;
+}
+
+// "file:line: message", the form editors jump to; "file: message" for the
+// file as a whole.
+void reportAll(const char* path, const std::vector<QuestionProblem>& problems, const char* unit) {
+    for (const QuestionProblem& p : problems) {
+        if (p.line == 0) {
+            std::fprintf(stderr, "%s: %s\n", path, p.message.c_str());
+        } else {
+            std::fprintf(stderr, "%s:%s%d: %s\n", path, unit, p.line, p.message.c_str());
+        }
+    }
+}
+
+// Writes beside the target and renames, so a failure never leaves half a file.
+bool writeAll(const char* path, const std::string& bytes) {
+    const std::string part = std::string(path) + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out != nullptr) {
+        ok = std::fclose(out) == 0 && ok;
+    }
+    if (ok && std::rename(part.c_str(), path) == 0) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+    std::remove(part.c_str());
+    return false;
+}
+
+int compile(const char* textPath, const char* outPath) {
+    std::string text;
+    if (!readAll(textPath, &text)) {
+        return 1;
+    }
+    std::string records;
+    std::vector<QuestionProblem> problems;
+    if (!compileQuestions(text, &records, &problems)) {
+        reportAll(textPath, problems, "");
+        std::fprintf(stderr, "%s: %zu probleme(s), aucun fichier ecrit\n", textPath,
+                     problems.size());
+        return 1;
+    }
+    return writeAll(outPath, records) ? 0 : 1;
+}
+
+int list(const char* path) {
+    std::string records;
+    if (!readAll(path, &records)) {
+        return 1;
+    }
+    std::string text;
+    std::vector<QuestionProblem> problems;
+    if (!listQuestions(records, &text, &problems)) {
+        reportAll(path, problems, "question ");
+        return 1;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::puts(kUsage);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "compile") == 0) {
+        return compile(argv[2], argv[3]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "list") == 0) {
+        return list(argv[2]);
+    }
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+}

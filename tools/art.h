@@ -29,6 +29,8 @@ Canvas paintFighters();
 Canvas paintHud();
 // img/ico.bmp: the window icon.
 Canvas paintIcon();
+// The desktop's icon, size x size: the token drawn at that size.
+Canvas paintEmblem(int size);
 
 // Writes the music, 16-bit mono PCM at 22050 Hz, as a WAV file.
 bool writeMusic(const std::string& path);

@@ -2,9 +2,11 @@
 // token, and the settings screen's three level icons, drawn from the level
 // files themselves so they always show the real layouts.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "art.h"
@@ -184,4 +186,47 @@ Canvas paintIcon() {
     Canvas icon = makeCanvas(32, 32);
     blitPart(icon, cv, 16, 16, 32, 32, 0, 0);
     return icon;
+}
+
+Canvas paintEmblem(int size) {
+    // The token again, drawn at the size asked for rather than cut from the
+    // 64-pixel cell: a thick dark edge, the shaded coin, the embossed star, a
+    // glint, and a four-pointed sparkle at its shoulder.
+    Canvas cv = makeCanvas(size, size);
+    const double s = size;
+    const double c = s * 0.5;
+    const double r = s * 0.43;
+    const double ink = std::max(1.0, s * 0.035);
+    fillEllipse(cv, c, c, r + ink, r + ink, kInk);
+    fillEllipse(cv, c, c, r, r, 0x9A5A10);
+    shadedEllipse(cv, c, c, r * 0.93, r * 0.93, rampOf(0xE8B030));
+    fillEllipse(cv, c + s * 0.008, c + s * 0.008, r * 0.72, r * 0.72, 0xB07418);
+    fillEllipse(cv, c, c, r * 0.68, r * 0.68, 0xF0C040);
+    for (const double grow : {s * 0.03, 0.0}) {
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                if (inStar(x + 0.5 - c, y + 0.5 - c, r * 0.6 + grow, r * 0.26 + grow * 0.5)) {
+                    put(cv, x, y, grow > 0 ? 0x9A5A10 : (x + y < size ? 0xFFF8D0 : 0xFFE070));
+                }
+            }
+        }
+    }
+    fillEllipse(cv, c - r * 0.52, c - r * 0.52, r * 0.09, r * 0.13, 0xFFFFFF);
+    // The sparkle: a four-pointed star (an astroid), outlined so it reads on
+    // any background.
+    const double sx = c + r * 0.74;
+    const double sy = c - r * 0.74;
+    for (const auto& [reach, colour] : {std::pair{s * 0.17, kInk}, std::pair{s * 0.14, 0xFFE080u},
+                                        std::pair{s * 0.07, 0xFFFFFFu}}) {
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const double dx = std::abs(x + 0.5 - sx);
+                const double dy = std::abs(y + 0.5 - sy);
+                if (std::sqrt(dx) + std::sqrt(dy) <= std::sqrt(reach)) {
+                    put(cv, x, y, colour);
+                }
+            }
+        }
+    }
+    return cv;
 }

@@ -3,6 +3,9 @@
 // lv/ (the build compiles the question bank there with brevalis-questions).
 // Usage: gen_assets <data dir> <game dir>. The output is the same, byte for
 // byte, on every run.
+//
+// gen_assets --icons <dir> draws the desktop's icons instead, as
+// <dir>/<n>x<n>/apps/brevalis.png, laid out as a hicolor icon theme.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "art.h"
+#include "png.h"
 
 namespace fs = std::filesystem;
 
@@ -30,11 +34,29 @@ bool save(const Canvas& cv, const fs::path& game, const char* name) {
     return true;
 }
 
+// Each size is drawn four times larger and shrunk, for smooth edges.
+int writeIcons(const fs::path& dir) {
+    for (const int size : {32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        std::error_code err;
+        fs::create_directories(dir / name / "apps", err);
+        const fs::path path = dir / name / "apps" / "brevalis.png";
+        if (!savePng(paintEmblem(4 * size), 4, path.string())) {
+            std::printf("gen_assets: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        return writeIcons(argv[2]);
+    }
     if (argc != 3) {
-        std::printf("usage: gen_assets <data dir> <game dir>\n");
+        std::printf("usage: gen_assets <data dir> <game dir> | --icons <dir>\n");
         return 2;
     }
     const fs::path data = argv[1];

@@ -11,6 +11,33 @@ constexpr const char* kUsage =
     "Usage: brevalis [--help] [--version] [--questions FICHIER] "
     "[--replay FICHIER [--headless]]";
 
+// The answer to --help: the usage line, then every option and where the
+// game finds its data.
+constexpr const char* kHelp =
+    "\n"
+    "Brevalis: deux combattants dans une arene, une question a deux choix chaque\n"
+    "minute, cinq minutes de match. Sans option, le jeu ouvre son menu.\n"
+    "\n"
+    "Options:\n"
+    "  --questions FICHIER  pose les questions de FICHIER (fait par brevalis-questions)\n"
+    "                       au lieu de celles du jeu\n"
+    "  --replay FICHIER     rejoue le match enregistre dans FICHIER\n"
+    "  --headless           avec --replay: rejoue sans fenetre, affiche le resultat\n"
+    "  --help               affiche cette aide et quitte\n"
+    "  --version            affiche la version et quitte\n"
+    "\n"
+    "Donnees du jeu (img/, lv/, sound/), cherchees dans cet ordre:\n"
+    "  le repertoire nomme par BREVALIS_DATA_DIR (seul cherche s'il est defini),\n"
+    "  le repertoire des donnees installees (" BREVALIS_DATA_FROM_BIN
+    " depuis le binaire),\n"
+    "  le repertoire game/ a cote du binaire (arbre de construction),\n"
+    "  le repertoire courant.\n"
+    "Vos questions, sans --questions: $XDG_DATA_HOME/brevalis/question\n"
+    "(~/.local/share/brevalis/question).\n"
+    "\n"
+    "Les commandes du jeu sont sur l'ecran Information du menu et dans\n"
+    "brevalis(6).";
+
 // Keeps an absolute copy of a path for the rest of the run.
 const char* absoluteCopy(const char* path) {
     static std::string kept[4];
@@ -30,6 +57,7 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(arg, "--help") == 0) {
             puts(kUsage);
+            puts(kHelp);
             return CommandLineVerdict::kDone;
         }
         if (std::strcmp(arg, "--version") == 0) {
@@ -43,7 +71,11 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
         } else if (std::strcmp(arg, "--headless") == 0) {
             line->headless = true;
         } else {
-            puts(kUsage);
+            // One line: what was wrong, then how it is used.
+            const bool needsValue =
+                std::strcmp(arg, "--questions") == 0 || std::strcmp(arg, "--replay") == 0;
+            printf("brevalis: %s %s (--help pour l'aide). %s\n",
+                   needsValue ? "FICHIER manque apres" : "option inconnue", arg, kUsage);
             return CommandLineVerdict::kBadUsage;
         }
     }

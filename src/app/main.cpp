@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#include "app/datadir.h"
 #include "app/display.h"
 #include "app/seed.h"
 #include "app/settings.h"
@@ -26,6 +27,9 @@ int SDL_main(int argc, char** argv) {
             return 2;
         case CommandLineVerdict::kRun:
             break;
+    }
+    if (!enterDataDir()) {
+        return 1;
     }
     const time_t crt = time(nullptr);
     shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here

@@ -8,11 +8,13 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 SHEETS="spritec item fontc objet hud typo typo2 info btn fontcmenu"
 
-# A copy of the game directory (links to its files) without the given files.
+# A copy of the game directory (links to its files) without the given files,
+# named as the data to use: the binary would otherwise find the build tree's.
 game_without() {
     rm -rf "$WORK/g"
     cp -rs "$GAME_DIR" "$WORK/g"
     for f in "$@"; do rm "$WORK/g/$f"; done
+    export BREVALIS_DATA_DIR="$WORK/g"
 }
 
 # Runs the game to its end in the copy; sets STATUS, output in $WORK/out.

@@ -1,0 +1,94 @@
+# Installing the game (cmake --install) and packaging it (cpack -G DEB).
+# Everything lands under the install prefix: /usr for the package, ~/.local or
+# any other prefix for a user's own install.
+
+set(BREVALIS_APPID "org.example.brevalis" CACHE STRING "The game's AppStream component id")
+set(BREVALIS_HOMEPAGE "https://brevalis.example.org" CACHE STRING "The game's home page")
+set(BREVALIS_SCREENSHOTS "${BREVALIS_HOMEPAGE}/screenshots"
+    CACHE STRING "Where the AppStream screenshots (docs/screenshots/*.png) are published")
+set(BREVALIS_MAINTAINER "The Brevalis developers <brevalis@example.org>"
+    CACHE STRING "The package's maintainer")
+# The date of the current release, in the form Debian's changelog wants.
+set(BREVALIS_RELEASE_DATE "Tue, 15 Dec 2026 08:00:00 +0000")
+
+# Directories created on the way get the usual permissions whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS brevalis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(BREVALIS_PROGRAMS brevalis)
+if(TARGET brevalis-questions)
+  install(TARGETS brevalis-questions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND BREVALIS_PROGRAMS brevalis-questions)
+endif()
+
+# The whole generated game directory, whatever it holds.
+install(DIRECTORY ${GAME_DIR}/ DESTINATION ${BREVALIS_INSTALL_DATADIR}
+        PATTERN ".stamp" EXCLUDE)
+install(DIRECTORY ${ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor
+        PATTERN ".stamp" EXCLUDE)
+
+set(DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
+set(DIST_OUT ${CMAKE_BINARY_DIR}/dist)
+
+# The desktop entry names the binary by its full path, which is known only
+# once the prefix is (cmake --install --prefix, or the package's /usr), so it
+# is written at install time.
+install(CODE "
+  set(CMAKE_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
+             OUTPUT_VARIABLE bindir)
+  set(BREVALIS_EXEC \"\${bindir}/brevalis\")
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications/brevalis.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${DIST_DIR}/brevalis.desktop.in\" \"\${entry}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
+")
+
+configure_file(${DIST_DIR}/brevalis.metainfo.xml.in ${DIST_OUT}/${BREVALIS_APPID}.metainfo.xml
+               @ONLY)
+install(FILES ${DIST_OUT}/${BREVALIS_APPID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+# The manual page and the changelog are compressed as Debian wants them; -n
+# keeps the bytes the same on every build.
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BREVALIS_MAINTAINER})
+set(compressed ${DIST_OUT}/changelog.Debian.gz)
+configure_file(${DIST_DIR}/changelog.Debian.in ${DIST_OUT}/changelog.Debian @ONLY)
+foreach(program ${BREVALIS_PROGRAMS})
+  configure_file(${DIST_DIR}/${program}.6 ${DIST_OUT}/${program}.6 @ONLY)
+  list(APPEND compressed ${DIST_OUT}/${program}.6.gz)
+  install(FILES ${DIST_OUT}/${program}.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
+foreach(gz ${compressed})
+  string(REGEX REPLACE "\\.gz$" "" plain ${gz})
+  add_custom_command(OUTPUT ${gz} COMMAND gzip -9nkf ${plain} DEPENDS ${plain})
+endforeach()
+add_custom_target(manual ALL DEPENDS ${compressed})
+install(FILES ${DIST_DIR}/copyright ${DIST_OUT}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brevalis)
+# A package built outside Debian's archive closes no bug.
+install(FILES ${DIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME brevalis)
+
+# The package: cpack -G DEB in the build directory.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brevalis)
+set(CPACK_PACKAGE_VENDOR "The Brevalis developers")
+set(CPACK_PACKAGE_CONTACT ${BREVALIS_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player arena game with quiz interludes")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BREVALIS_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_DESCRIPTION "Two fighters walk, strike and throw in an arena and fight over a gold token
+that earns its holder a point every second. Once a minute the fight stops for
+a two-choice question that both players answer at the same time. After five
+minutes the player with the most points wins. Alone, you play against the
+computer.")
+include(CPack)

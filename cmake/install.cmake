@@ -38,7 +38,11 @@ install(CODE "
   set(CMAKE_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
              OUTPUT_VARIABLE bindir)
-  set(BREVALIS_EXEC \"\${bindir}/brevalis\")
+  set(BREVALIS_TRYEXEC \"\${bindir}/brevalis\")
+  set(BREVALIS_EXEC \"\${BREVALIS_TRYEXEC}\")
+  if(BREVALIS_EXEC MATCHES \"[ \\t]\")  # a prefix with spaces is quoted
+    set(BREVALIS_EXEC \"\\\"\${BREVALIS_EXEC}\\\"\")
+  endif()
   set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications/brevalis.desktop\")
   message(STATUS \"Installing: \${entry}\")
   configure_file(\"${DIST_DIR}/brevalis.desktop.in\" \"\${entry}\" @ONLY)

@@ -327,6 +327,7 @@ class SharedKeyboard : public GameTest {
     }
     void TearDown() override {
         controlsUseDevices(nullptr);
+        settings()->controls = ControlLayout::kAuto;
         GameTest::TearDown();
     }
 };
@@ -434,6 +435,26 @@ TEST_F(GameTest, AloneTheFirstGamepadDrivesTheHuman) {
     EXPECT_EQ(walked.y, start.y);
     EXPECT_NEAR(walked.y - climbed.y, 4 * 30, 8);  // half a second up
     EXPECT_EQ(climbed.x, walked.x);
+}
+
+// With the gamepad layout chosen on the options screen, a match without a
+// gamepad leaves the keyboard to player 1: f does not walk player 0, q strikes
+// for player 1.
+TEST_F(SharedKeyboard, ChoosingTheGamepadLayoutGivesTheKeyboardBackToPlayer1) {
+    settings()->controls = ControlLayout::kGamepad;
+    const std::vector<Scripted> script = {
+        {500, keyEvent(SDL_KEYDOWN, SDLK_f)},
+        {1000, keyEvent(SDL_KEYUP, SDLK_f)},
+        {1000, keyEvent(SDL_KEYDOWN, SDLK_q)},
+        {1300, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
+    };
+    keyboardScript = &script;
+    snapshotAt(screen, {400, 1000, 1100});
+    playScript(script);
+    play("", 2);
+    EXPECT_EQ(find(snapshot(1), kPlayer0).x, find(snapshot(0), kPlayer0).x);
+    EXPECT_GE(find(snapshot(2), kStrike1).x, 0);
+    EXPECT_LT(find(snapshot(2), kStrike0).x, 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 set -u
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 BUILD=$(dirname "$BIN")
-PREFIX="$WORK/prefix"
+PREFIX="$WORK/my games"  # a space in the path, as home directories may have
 
 cmake --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
@@ -26,7 +26,7 @@ diff <(cd "$GAME_DIR" && find . -type f ! -name .stamp | sort) <(cd "$DATA" && f
     fail "the installed data differs from the game directory"
 
 desktop-file-validate "$PREFIX/share/applications/brevalis.desktop" || fail "desktop entry"
-grep -qx "Exec=$PREFIX/games/brevalis" "$PREFIX/share/applications/brevalis.desktop" ||
+grep -qxF "Exec=\"$PREFIX/games/brevalis\"" "$PREFIX/share/applications/brevalis.desktop" ||
     fail "the desktop entry does not start the installed binary"
 metainfo=("$PREFIX"/share/metainfo/*.metainfo.xml)
 [ -f "${metainfo[0]}" ] || fail "no metainfo file"

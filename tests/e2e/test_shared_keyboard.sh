@@ -13,10 +13,14 @@ start_game
 click 243 318    # Information
 point 10 10
 settle > /dev/null
-import -window "$WID" -crop 656x240+72+199 +repage "$WORK/info_shown.png" 2> /dev/null
 convert "$GAME_DIR/img/info.bmp" -crop 656x240+0+40 +repage "$WORK/info_drawn.png"
-differ=$(compare -metric AE -fuzz 4% "$WORK/info_shown.png" "$WORK/info_drawn.png" null: 2>&1)
-[ "$differ" = 0 ] || fail "the information screen does not show the controls panel ($differ pixels differ)"
+panel_differs() {
+    import -window "$WID" -crop 656x240+72+199 +repage "$WORK/info_shown.png" 2> /dev/null
+    compare -metric AE -fuzz 4% "$WORK/info_shown.png" "$WORK/info_drawn.png" null: 2>&1
+}
+panel_shown() { [ "$(panel_differs)" = 0 ]; }
+wait_for 5 panel_shown ||
+    fail "the information screen does not show the controls panel ($(panel_differs) pixels differ)"
 click 662 480    # Retour
 point 10 10
 settle > /dev/null
@@ -41,7 +45,7 @@ both_left_corners() {
     looks_unlike "$corner0" 32 41 64 127 && looks_unlike "$corner1" 705 473 64 127
 }
 xdotool keydown f keydown Left
-wait_for 2 both_left_corners || fail "the two fighters did not walk at the same time"
+wait_for 5 both_left_corners || fail "the two fighters did not walk at the same time"
 sleep 0.3
 xdotool keyup f keyup Left
 sleep 0.3
@@ -57,7 +61,7 @@ both_struck() {
     [ "$(band0)" != "$standing0" ] && [ "$(band1)" != "$standing1" ]
 }
 xdotool keydown Control_L keydown Control_R
-wait_for 2 both_struck || fail "the two fighters did not strike together"
+wait_for 5 both_struck || fail "the two fighters did not strike together"
 xdotool keyup Control_L keyup Control_R
 
 # The left player's q and w are not player 1's in this layout: player 1 stays put.

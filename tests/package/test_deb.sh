@@ -7,6 +7,8 @@ set -u
 BUILD=$(realpath "$1")
 GAME_DIR=$(realpath "$2")
 WORK=$(mktemp -d /tmp/brevalis-deb.XXXXXX)
+# On the sanitizer build, leaks at exit would be SDL's (see e2e/lib.sh).
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 trap 'rm -rf "$WORK"' EXIT
 fail() {
     echo "FAIL: $*" >&2

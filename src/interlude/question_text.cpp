@@ -105,12 +105,12 @@ const char* folded(long cp) {
 // How a refused character is named in a message.
 std::string shown(std::string_view text, std::size_t from, std::size_t to, long cp) {
     if (cp < 0) {
-        char hex[8];
+        char hex[24];
         std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[from]));
         return hex;
     }
     if (cp < 0x20 || cp == 0x7f) {
-        char code[12];
+        char code[24];
         std::snprintf(code, sizeof code, "U+%04lX", cp);
         return code;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up and starts the game.
+# Sets everything up and starts the game. The game finds its data beside its
+# binary, so it starts from the caller's directory: a relative path given on
+# the command line (--questions mine) means what the player expects.
 set -euo pipefail
-cd "$(dirname "$0")"
-scripts/setup.sh release
-cd build/release/game
-exec ../brevalis "$@"
+here=$(cd "$(dirname "$0")" && pwd)
+(cd "$here" && scripts/setup.sh release)
+exec "$here/build/release/brevalis" "$@"

@@ -1,15 +1,18 @@
 // Checks the generated game directory: every sheet is there at its size, the
 // parts the game keys out are pure magenta, both fonts have all 36 glyphs, the
-// levels and questions follow their record formats and the music is a
-// loadable WAV of the right length.
+// levels and questions follow their record formats, the music is a loadable
+// WAV that loops cleanly and the effects are short and click-free.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "interlude/question_text.h"
 #include "support.h"
@@ -229,40 +232,105 @@ TEST(Questions, TheCompiledBankIsPlayable) {
     }
 }
 
-TEST(Music, IsAPcmWaveOfAboutSixMinutes) {
-    ensureSdl();
-    const std::string bytes = readAll("sound/test.wav");
-    ASSERT_GT(bytes.size(), 44u);
+// The samples of a generated sound file, after checking that it is the
+// game's format (16-bit mono PCM at 22050 Hz in a plain 44-byte header) and
+// that SDL's loader takes it.
+std::vector<Sint16> soundSamples(const std::string& rel) {
+    const std::string bytes = readAll(rel);
+    EXPECT_GT(bytes.size(), 44u) << rel;
+    if (bytes.size() <= 44) {
+        return {};
+    }
     auto u16 = [&](std::size_t at) {
         return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
                static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
     };
     auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(u32(4), bytes.size() - 8);
-    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(u16(20), 1u) << "PCM";
-    const unsigned channels = u16(22);
-    const unsigned rate = u32(24);
-    const unsigned bits = u16(34);
-    EXPECT_EQ(channels, 1u);
-    EXPECT_EQ(rate, 22050u);
-    EXPECT_TRUE(bits == 8 || bits == 16);
-    EXPECT_EQ(bytes.substr(36, 4), "data");
-    EXPECT_EQ(u32(40), bytes.size() - 44);
-    const double seconds = static_cast<double>(u32(40)) / (rate * channels * bits / 8);
-    EXPECT_GE(seconds, 330.0);
-    EXPECT_LE(seconds, 420.0);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF") << rel;
+    EXPECT_EQ(u32(4), bytes.size() - 8) << rel;
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << rel;
+    EXPECT_EQ(u16(20), 1u) << rel << ": PCM";
+    EXPECT_EQ(u16(22), 1u) << rel << ": mono";
+    EXPECT_EQ(u32(24), 22050u) << rel;
+    EXPECT_EQ(u16(34), 16u) << rel;
+    EXPECT_EQ(bytes.substr(36, 4), "data") << rel;
+    EXPECT_EQ(u32(40), bytes.size() - 44) << rel;
 
-    // And the game's own loader takes it.
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV(gamePath("sound/test.wav").c_str(), &spec, &buffer, &length), nullptr)
-        << SDL_GetError();
-    EXPECT_EQ(spec.freq, 22050);
-    EXPECT_EQ(length, u32(40));
+    EXPECT_NE(SDL_LoadWAV(gamePath(rel).c_str(), &spec, &buffer, &length), nullptr)
+        << rel << ": " << SDL_GetError();
+    EXPECT_EQ(length, bytes.size() - 44) << rel;
     SDL_FreeWAV(buffer);
+
+    std::vector<Sint16> samples((bytes.size() - 44) / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<Sint16>(u16(44 + 2 * i));
+    }
+    return samples;
+}
+
+// The largest step between neighbouring samples from..to.
+int largestStep(const std::vector<Sint16>& s, std::size_t from, std::size_t to) {
+    int largest = 0;
+    for (std::size_t i = from; i + 1 < to; ++i) {
+        largest = std::max(largest, std::abs(s[i + 1] - s[i]));
+    }
+    return largest;
+}
+
+// The music is a two-minute loop: no silence at either end, and the seam from
+// its last sample to its first is no larger a step than the music takes
+// anywhere near it, so it comes round without a gap or a click.
+TEST(Music, IsATwoMinuteSeamlessLoop) {
+    ensureSdl();
+    const std::vector<Sint16> music = soundSamples("sound/test.wav");
+    ASSERT_FALSE(music.empty());
+    const double seconds = static_cast<double>(music.size()) / 22050;
+    EXPECT_GE(seconds, 90.0);
+    EXPECT_LE(seconds, 150.0);
+    const std::size_t n = music.size();
+    const int seam = std::abs(music.front() - music.back());
+    const std::size_t near = 2205;  // a tenth of a second
+    const int around = std::max(largestStep(music, 0, near), largestStep(music, n - near, n));
+    EXPECT_LE(seam, around) << "the seam jumps by " << seam;
+    int loudEnd = 0, loudStart = 0;
+    for (std::size_t i = 0; i < near; ++i) {
+        loudStart = std::max(loudStart, std::abs(static_cast<int>(music[i])));
+        loudEnd = std::max(loudEnd, std::abs(static_cast<int>(music[n - 1 - i])));
+    }
+    EXPECT_GT(loudStart, 3000) << "the loop opens on silence";
+    EXPECT_GT(loudEnd, 3000) << "the loop closes on silence";
+}
+
+// Every effect is short, starts at once, is loud enough to be heard over the
+// music without reaching full scale, and ends at silence (no click).
+TEST(Effects, ShortAudibleAndClickFree) {
+    ensureSdl();
+    const char* const names[] = {"strike", "hit",  "throw", "impact", "token",   "death",
+                                 "quiz",   "tick", "right", "wrong",  "fanfare", "click"};
+    for (const char* name : names) {
+        const std::string rel = std::string("sound/") + name + ".wav";
+        const std::vector<Sint16> s = soundSamples(rel);
+        ASSERT_FALSE(s.empty()) << rel;
+        const double ms = 1000.0 * static_cast<double>(s.size()) / 22050;
+        EXPECT_GE(ms, 30) << rel;
+        EXPECT_LE(ms, 1500) << rel;
+        int peak = 0;
+        std::size_t firstLoud = s.size();
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+            if (firstLoud == s.size() && std::abs(static_cast<int>(s[i])) > 3000) {
+                firstLoud = i;
+            }
+        }
+        EXPECT_GE(peak, 32768 * 35 / 100) << rel;
+        EXPECT_LE(peak, 32768 * 85 / 100) << rel;
+        EXPECT_LE(firstLoud, 22050u * 10 / 1000) << rel << ": heard within 10 ms of its start";
+        EXPECT_LE(std::abs(static_cast<int>(s.front())), 100) << rel;
+        EXPECT_LE(std::abs(static_cast<int>(s.back())), 100) << rel;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/audio.h"
 #include "app/quit.h"
 #include "app/settings.h"
 #include "control/events.h"
@@ -109,11 +110,25 @@ void watchPanels(Millis elapsed) {
     panelUp = up;
 }
 
+// What the match asked to hear, and when (ms after the script started).
+struct Heard {
+    Effect effect;
+    Millis at;
+    bool operator==(const Heard&) const = default;
+};
+std::vector<Heard> heard;
+void listen(Effect e) {
+    heard.push_back(Heard{e, scriptElapsed()});
+}
+
 TEST_F(GameTest, FiveMinutesWithFourQuizzesThenTheEndScreen) {
     panels.clear();
     panelUp = false;
+    heard.clear();
+    audioListen(listen);
     playScript({}, watchPanels);
     EXPECT_EQ(play("", 2), 0);
+    audioListen(nullptr);
     // Nobody answers, so each quiz runs its 10 s countdown and 2 s reveal,
     // which the match clock does not count.
     ASSERT_EQ(panels.size(), 5u);
@@ -127,6 +142,49 @@ TEST_F(GameTest, FiveMinutesWithFourQuizzesThenTheEndScreen) {
     // Nobody scored: the end screen announces a tie.
     expectText(screen, "egalie des deux joueur", 252, 256, kSmallCell, hudColour(kInterlude));
     expectText(screen, "avec 0 point", 270, 287, kSmallCell, hudColour(kInterlude));
+
+    // Each quiz chimes as it opens, ticks through its last three seconds and
+    // buzzes at the reveal, nobody having answered. Every second wrong answer
+    // costs player 0 its last health: it dies on the first tick after the
+    // reveal. The end screen's fanfare closes the match. Nobody fought, so
+    // nothing else was heard.
+    std::vector<Heard> want;
+    for (int k = 0; k < 4; ++k) {
+        const Millis open = 60000 * (k + 1) + 12000 * k;
+        want.push_back(Heard{Effect::kQuizOpen, open});
+        for (const Millis tick : {7000, 8000, 9000}) {
+            want.push_back(Heard{Effect::kQuizTick, open + tick});
+        }
+        want.push_back(Heard{Effect::kWrong, open + 10000});
+        if (k % 2 == 1) {
+            want.push_back(Heard{Effect::kDeath, open + 12000});
+        }
+    }
+    want.push_back(Heard{Effect::kFanfare, 5 * 60000 + 4 * 12000});
+    std::string got;
+    for (const Heard& h : heard) {
+        got += std::to_string(static_cast<int>(h.effect)) + "@" + std::to_string(h.at) + " ";
+    }
+    ASSERT_EQ(heard.size(), want.size()) << got;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(heard[i].effect, want[i].effect) << "sound " << i;
+        EXPECT_GE(heard[i].at, want[i].at) << "sound " << i;
+        EXPECT_LE(heard[i].at, want[i].at + 20) << "sound " << i;  // within a frame
+    }
+}
+
+// A strike is asked for on the tick that swings it, within a tick of the key.
+TEST_F(GameTest, AStrikeIsHeardOnItsTick) {
+    heard.clear();
+    audioListen(listen);
+    playScript(
+        {{1000, keyEvent(SDL_KEYDOWN, SDLK_RCTRL)}, {1300, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}});
+    play("", 2);
+    audioListen(nullptr);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].effect, Effect::kStrike);
+    EXPECT_GE(heard[0].at, 1000);
+    EXPECT_LE(heard[0].at, 1000 + 17);
 }
 
 TEST_F(GameTest, TicksRunAtSixtyASecond) {

@@ -1,7 +1,9 @@
 #include "menu_support.h"
 
+#include "app/audio.h"
 #include "app/clock.h"
 #include "app/quit.h"
+#include "app/settings.h"
 #include "draw/text.h"
 
 MatchCall lastMatch;
@@ -96,6 +98,7 @@ void MenuTest::SetUp() {
     SDL_Surface* all[] = {screen, fondm, btn, item, typo, typo2, info, other};
     std::copy(std::begin(all), std::end(all), owned);
     initMenu(&m);
+    *settings() = Settings{};
     scriptMouse(0, 0, 0);
     menuUseMouse(scriptedMouse);
     menuUseMatch(standInMatch);
@@ -107,6 +110,7 @@ void MenuTest::SetUp() {
 }
 
 void MenuTest::TearDown() {
+    closeAudio();  // a whole menu run opens the device
     menuUseMouse(nullptr);
     menuUseMatch(nullptr);
     clearQuitRequest();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audio.h"
 #include "app/clock.h"
 #include "app/quit.h"
 #include "app/settings.h"
@@ -97,6 +98,21 @@ TEST_F(MenuPass, PressHoldsTheBareBackgroundUntilRelease) {
     EXPECT_EQ(buttonFace(kSettingsBack.x, kSettingsBack.y), bandColour(kSettingsBack.band + 1));
     EXPECT_EQ(buttonFace(kLaunch.x, kLaunch.y), bandColour(kLaunch.band));
     EXPECT_FALSE(pixelAt(screen, 75, 160) == kMenuBackground);  // the title
+}
+
+// A press clicks once, however long it is held, and an edge press not at all.
+std::vector<Effect> menuSounds;
+TEST_F(MenuPass, APressClicksOnce) {
+    menuSounds.clear();
+    audioListen([](Effect e) { menuSounds.push_back(e); });
+    clickAt(256, 220);  // the edge of "Jouer"
+    EXPECT_TRUE(menuSounds.empty());
+    for (int pass = 0; pass < 5; ++pass) {
+        passWith(400, 220, kLeftButton);
+    }
+    passWith(400, 220, 0);
+    audioListen(nullptr);
+    EXPECT_EQ(menuSounds, std::vector<Effect>{Effect::kClick});
 }
 
 TEST_F(MenuPass, AnyMouseButtonPresses) {
@@ -372,8 +388,9 @@ std::vector<Frame> operator+(std::vector<Frame> a, const std::vector<Frame>& b) 
     return a;
 }
 
-// The quit button acts only once the mouse button is up. There is no music
-// file where the tests run: the menu says so and runs regardless.
+// The quit button acts only once the mouse button is up. There are no sound
+// files where the tests run: the menu says so, a line for the effects and one
+// for the music, and runs regardless.
 TEST_F(MenuRun, QuitsAfterTheQuitButtonIsReleased) {
     testing::internal::CaptureStdout();
     const int result = runMenu(sheets, repeat({400, 416, 0, false}, 3) +
@@ -383,7 +400,10 @@ TEST_F(MenuRun, QuitsAfterTheQuitButtonIsReleased) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(passIndex, 13);  // the first pass with the mouse button up
-    EXPECT_EQ(out.rfind("Musique introuvable: ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("Effet introuvable: ", 0), 0u) << out;
+    const std::size_t second = out.find('\n') + 1;
+    EXPECT_EQ(out.find("Musique introuvable: ", second), second) << out;
+    EXPECT_EQ(out.find('\n', second), out.size() - 1) << out;
 }
 
 TEST_F(MenuRun, CloseWhileHeldEndsAtOnce) {

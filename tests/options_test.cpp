@@ -1,111 +1,234 @@
 // The information and options screens, drawn from fake sheets.
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/audio.h"
 #include "app/settings.h"
 #include "menu_support.h"
 
 namespace {
 
-// The options screen with an open (dummy) audio device that plays silence.
+constexpr int kNonX = 440;
+constexpr int kOuiX = 540;
+constexpr int kMusicY = 206;
+constexpr int kEffectsY = 242;
+
+// A music that plays its sample number, so a block tells where it came from.
+std::vector<Sint16> countingMusic() {
+    std::vector<Sint16> music(20000);
+    for (std::size_t i = 0; i < music.size(); ++i) {
+        music[i] = static_cast<Sint16>(128 + i);  // * 12 / 128 stays distinct per 11
+    }
+    return music;
+}
+
+std::vector<Effect> heard;
+void listen(Effect e) {
+    heard.push_back(e);
+}
+
+// The options screen over the mixer (fed directly, no device) and a private
+// settings directory.
 class OptionsScreen : public MenuTest {
    protected:
     void SetUp() override {
         MenuTest::SetUp();
         m.ident = kOptionsScreen;
-        SDL_AudioSpec want{};
-        want.freq = 8000;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 256;
-        want.callback = [](void*, Uint8*, int) {};
-        ASSERT_EQ(SDL_OpenAudio(&want, nullptr), 0) << SDL_GetError();
-        SDL_PauseAudio(0);
+        config = std::filesystem::temp_directory_path() / "brevalis-tests" /
+                 ("options-" + std::to_string(getpid()));
+        std::filesystem::remove_all(config);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setMusicOn(true);
+        setEffectsOn(true);
+        const Sound musicSound{musicSamples.data(), static_cast<Uint32>(musicSamples.size())};
+        // Only the strike sounds, so the switches' own clicks stay out of the mix.
+        effectSounds[static_cast<int>(Effect::kStrike)] =
+            Sound{tone.data(), static_cast<Uint32>(tone.size())};
+        audioUseSounds(&musicSound, effectSounds);
+        heard.clear();
+        audioListen(listen);
     }
     void TearDown() override {
-        SDL_CloseAudio();
+        audioListen(nullptr);
+        closeAudio();
+        setMusicOn(true);
+        setEffectsOn(true);
+        std::filesystem::remove_all(config);
         MenuTest::TearDown();
     }
+    // The mixer's next 64 samples.
+    std::vector<Sint16> block() {
+        std::vector<Sint16> out(64, 0);
+        mixSamples(out.data(), 64);
+        return out;
+    }
+    std::string file() {
+        std::ifstream in(config / "brevalis" / "settings");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path config;
+    std::vector<Sint16> musicSamples = countingMusic();
+    std::vector<Sint16> tone = std::vector<Sint16>(4000, 16000);
+    Sound effectSounds[kEffectCount] = {};
 };
 
-TEST_F(OptionsScreen, FirstEntryShowsTheMusicOn) {
+TEST_F(OptionsScreen, FirstEntryShowsBothSwitchesOn) {
     passWith(10, 10, 0);
-    EXPECT_TRUE(smallFontAt(screen, 440, 256));             // "oui"
-    EXPECT_TRUE(largeFontAt(screen, 340, 256));             // "non"
-    EXPECT_EQ(pixelAt(screen, 75, 160), glyphColour(24));   // "option"
-    EXPECT_EQ(pixelAt(screen, 360, 218), glyphColour(22));  // "musique"
-    EXPECT_EQ(pixelAt(screen, 360, 342), glyphColour(12));  // "credit"
-    EXPECT_EQ(pixelAt(screen, 150, 392), glyphColour(14));  // the credits line
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    for (const int y : {kMusicY, kEffectsY}) {
+        EXPECT_TRUE(smallFontAt(screen, kOuiX, y)) << y;
+        EXPECT_TRUE(largeFontAt(screen, kNonX, y)) << y;
+    }
+    EXPECT_EQ(pixelAt(screen, 75, 160), glyphColour(24));         // "option"
+    EXPECT_EQ(pixelAt(screen, 100, kMusicY), glyphColour(22));    // "musique"
+    EXPECT_EQ(pixelAt(screen, 100, kEffectsY), glyphColour(14));  // "effets"
+    EXPECT_EQ(pixelAt(screen, 75, 410), glyphColour(12));         // "credit"
+    EXPECT_EQ(pixelAt(screen, 75, 446), glyphColour(14));         // the credits line
+    EXPECT_TRUE(heard.empty());
 }
 
 // Each word's box is 39 x 24, starting just right of and below the word. A
-// click pauses or resumes the device at once and shows in the next pass.
+// click switches at once and shows in the next pass; only a change clicks
+// and reaches the file.
 TEST_F(OptionsScreen, SwitchBoxes) {
     struct Case {
-        int x, y, from, to;
+        int dx, dy, from, to;
     };
-    const Case cases[] = {{341, 257, 1, 0}, {379, 280, 1, 0}, {340, 270, 1, 1}, {380, 270, 1, 1},
-                          {360, 256, 1, 1}, {360, 281, 1, 1}, {441, 257, 0, 1}, {479, 280, 0, 1},
-                          {440, 270, 0, 0}, {480, 270, 0, 0}, {460, 256, 0, 0}, {460, 281, 0, 0},
-                          {360, 270, 0, 0}, {460, 270, 1, 1}};
-    for (const Case& c : cases) {
-        m.sound = c.from;
-        SDL_PauseAudio(c.from == 1 ? 0 : 1);
-        clickAt(c.x, c.y);
-        EXPECT_EQ(m.sound, c.to) << c.x << "," << c.y;
-        EXPECT_EQ(SDL_GetAudioStatus(), c.to == 1 ? SDL_AUDIO_PLAYING : SDL_AUDIO_PAUSED)
-            << c.x << "," << c.y;
-        EXPECT_TRUE(smallFontAt(screen, c.to == 1 ? 440 : 340, 256)) << c.x << "," << c.y;
-        EXPECT_TRUE(largeFontAt(screen, c.to == 1 ? 340 : 440, 256)) << c.x << "," << c.y;
+    const Case cases[] = {{kNonX + 1, 1, 1, 0},   {kNonX + 39, 24, 1, 0}, {kNonX, 14, 1, 1},
+                          {kNonX + 40, 14, 1, 1}, {kNonX + 20, 0, 1, 1},  {kNonX + 20, 25, 1, 1},
+                          {kOuiX + 1, 1, 0, 1},   {kOuiX + 39, 24, 0, 1}, {kOuiX, 14, 0, 0},
+                          {kOuiX + 40, 14, 0, 0}, {kOuiX + 20, 0, 0, 0},  {kOuiX + 20, 25, 0, 0},
+                          {kNonX + 20, 14, 0, 0}, {kOuiX + 20, 14, 1, 1}};
+    for (const int y : {kMusicY, kEffectsY}) {
+        int* value = y == kMusicY ? &settings()->music : &settings()->effects;
+        int* other = y == kMusicY ? &settings()->effects : &settings()->music;
+        for (const Case& c : cases) {
+            *value = c.from;
+            *other = 1;
+            heard.clear();
+            clickAt(c.dx, y + c.dy);
+            const std::string where = std::to_string(c.dx) + "," + std::to_string(y + c.dy);
+            EXPECT_EQ(*value, c.to) << where;
+            EXPECT_EQ(*other, 1) << where;
+            EXPECT_TRUE(smallFontAt(screen, c.to == 1 ? kOuiX : kNonX, y)) << where;
+            EXPECT_TRUE(largeFontAt(screen, c.to == 1 ? kNonX : kOuiX, y)) << where;
+            const bool changed = c.from != c.to;
+            EXPECT_EQ(heard.size(), changed ? 1u : 0u) << where;
+            if (changed) {
+                EXPECT_NE(
+                    file().find((y == kMusicY ? "music = " : "effects = ") + std::to_string(c.to)),
+                    std::string::npos)
+                    << where << "\n"
+                    << file();
+            }
+        }
     }
 }
 
 // The word's font shows the state as it was when the word was drawn: "non"
 // comes before "oui", so a press on "oui" shows on "non" only the next pass.
 TEST_F(OptionsScreen, ClickShowsInTheNextPass) {
-    m.sound = 0;
-    passWith(450, 270, kLeftButton);
-    EXPECT_EQ(m.sound, 1);
-    EXPECT_TRUE(smallFontAt(screen, 340, 256));
-    passWith(450, 270, kLeftButton);
-    EXPECT_TRUE(largeFontAt(screen, 340, 256));
-    EXPECT_TRUE(smallFontAt(screen, 440, 256));
+    settings()->music = 0;
+    passWith(kOuiX + 10, kMusicY + 14, kLeftButton);
+    EXPECT_EQ(settings()->music, 1);
+    EXPECT_TRUE(smallFontAt(screen, kNonX, kMusicY));
+    passWith(kOuiX + 10, kMusicY + 14, kLeftButton);
+    EXPECT_TRUE(largeFontAt(screen, kNonX, kMusicY));
+    EXPECT_TRUE(smallFontAt(screen, kOuiX, kMusicY));
+    EXPECT_EQ(heard.size(), 1u) << "holding the button clicks once";
 }
 
-// The controls choice, one word a line under its title, the chosen one in
-// the small font. Each word's box starts just right of and below the word,
-// is as wide as the word in the large font and 24 high.
+// "non" holds the music where it is; "oui" carries on from that sample.
+// The effects keep sounding meanwhile, until their own switch goes off.
+TEST_F(OptionsScreen, MusicStopsAndResumesWhereItWas) {
+    const std::vector<Sint16> first = block();
+    EXPECT_EQ(first[0], 128 * 12 / 128);
+    EXPECT_EQ(musicPosition(), 64u);
+
+    clickAt(kNonX + 10, kMusicY + 14);
+    playEffect(Effect::kStrike);
+    for (int k = 0; k < 3; ++k) {
+        for (const Sint16 s : block()) {
+            ASSERT_EQ(s, 16000 * kEffectVolume / 128) << "the effects alone";
+        }
+    }
+    EXPECT_EQ(musicPosition(), 64u);
+
+    clickAt(kNonX + 10, kEffectsY + 14);  // effects off: the tone stops at once
+    for (const Sint16 s : block()) {
+        ASSERT_EQ(s, 0);
+    }
+    clickAt(kOuiX + 10, kMusicY + 14);
+    const std::vector<Sint16> resumed = block();
+    EXPECT_EQ(resumed[0], (128 + 64) * 12 / 128);
+    EXPECT_EQ(resumed[63], (128 + 127) * 12 / 128);
+}
+
+// With the settings directory blocked by a file, a change still takes effect
+// and the game says once that it could not keep it.
+TEST_F(OptionsScreen, UnwritableSettingsGoOn) {
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "brevalis") << "a file where the directory should be";
+    testing::internal::CaptureStdout();
+    clickAt(kNonX + 10, kMusicY + 14);
+    passWith(10, 10, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(settings()->music, 0);
+    EXPECT_EQ(out.rfind("Reglages non enregistres: ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    for (const Sint16 s : block()) {
+        ASSERT_EQ(s, 0) << "the music is off all the same";
+    }
+}
+
+// The controls choice, its words on the line under its title, the chosen one
+// in the small font. Each word's box starts just right of and below the
+// word, is as wide as the word in the large font and 24 high. A change
+// clicks and reaches the file.
 TEST_F(OptionsScreen, ControlsChoiceBoxes) {
     constexpr ControlLayout kAuto = ControlLayout::kAuto;
     constexpr ControlLayout kShared = ControlLayout::kSharedKeyboard;
     constexpr ControlLayout kGamepad = ControlLayout::kGamepad;
+    constexpr int kWordY = 314;
+    const int wordX[] = {150, 290, 505};
     struct Case {
         int x, y;
         ControlLayout from, to;
     };
     const Case cases[] = {
-        {101, 257, kGamepad, kAuto},    {200, 280, kGamepad, kAuto},
-        {100, 270, kGamepad, kGamepad}, {201, 270, kGamepad, kGamepad},
-        {150, 256, kGamepad, kGamepad}, {101, 291, kAuto, kShared},
-        {275, 314, kAuto, kShared},     {276, 300, kAuto, kAuto},
-        {150, 315, kAuto, kAuto},       {101, 325, kAuto, kGamepad},
-        {275, 348, kShared, kGamepad},  {150, 349, kShared, kShared},
-        {150, 290, kGamepad, kGamepad},
+        {151, 315, kGamepad, kAuto},    {250, 338, kGamepad, kAuto},
+        {150, 325, kGamepad, kGamepad}, {251, 325, kGamepad, kGamepad},
+        {200, 314, kGamepad, kGamepad}, {291, 315, kAuto, kShared},
+        {465, 338, kAuto, kShared},     {466, 325, kAuto, kAuto},
+        {300, 339, kAuto, kAuto},       {506, 315, kAuto, kGamepad},
+        {680, 338, kShared, kGamepad},  {600, 339, kShared, kShared},
+        {300, 325, kShared, kShared},
     };
-    const int wordY[] = {256, 290, 324};
     for (const Case& c : cases) {
         settings()->controls = c.from;
+        heard.clear();
         clickAt(c.x, c.y);
         EXPECT_EQ(settings()->controls, c.to) << c.x << "," << c.y;
         for (int k = 0; k < 3; ++k) {
             const bool chosen = static_cast<int>(c.to) == k;
-            EXPECT_EQ(smallFontAt(screen, 100, wordY[k]), chosen)
+            EXPECT_EQ(smallFontAt(screen, wordX[k], kWordY), chosen)
                 << c.x << "," << c.y << " word " << k;
-            EXPECT_EQ(largeFontAt(screen, 100, wordY[k]), !chosen)
+            EXPECT_EQ(largeFontAt(screen, wordX[k], kWordY), !chosen)
                 << c.x << "," << c.y << " word " << k;
         }
-        EXPECT_EQ(m.sound, 1);  // the music switch is another row
+        EXPECT_EQ(settings()->music, 1);  // the music switch is another row
+        EXPECT_EQ(heard.size(), c.from != c.to ? 1u : 0u) << c.x << "," << c.y;
     }
-    EXPECT_EQ(pixelAt(screen, 75, 218), glyphColour(12));  // "controles"
+    EXPECT_NE(file().find("controls = gamepad\n"), std::string::npos) << "the last change\n"
+                                                                      << file();
+    EXPECT_EQ(pixelAt(screen, 100, 278), glyphColour(12));  // "controles"
     settings()->controls = kAuto;
 }
 
@@ -135,7 +258,7 @@ TEST_F(InformationScreen, PanelTitleAndNoHotSpots) {
     for (const auto& c : clicks) {
         clickAt(c[0], c[1]);
         EXPECT_EQ(m.ident, kInfoScreen);
-        EXPECT_EQ(m.sound, 1);
+        EXPECT_EQ(settings()->music, 1);
         EXPECT_EQ(m.nbplay, 2);
         EXPECT_STREQ(m.nom, "lv/lv2");
     }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/audio.h"
 #include "app/quit.h"
 #include "draw/text.h"
 #include "interlude/question.h"
@@ -569,6 +570,43 @@ TEST_F(Quiz, AsksEveryRecordOfASmallFile) {
                   std::set<char>(c.letters.begin(), c.letters.end()))
             << asked;
         EXPECT_EQ(asked[c.letters.size()], asked[0]) << asked;
+    }
+}
+
+// The quiz chimes as it opens, ticks through its last three seconds unless
+// both have answered by then, and at the reveal plays what the marks say:
+// a chime for a right answer, a buzz for a wrong one. Once somebody has
+// answered, a player who kept quiet adds no sound.
+std::vector<Effect> quizSounds;
+TEST_F(Quiz, SoundsFollowTheCountdownAndTheMarks) {
+    struct Case {
+        const char* what;
+        char digit;
+        std::vector<Scripted> answers;
+        int ticks;
+        std::vector<Effect> verdict;
+    };
+    const SDL_Event p1Says1 = keyEvent(SDL_KEYDOWN, SDLK_q);
+    const SDL_Event p1Says2 = keyEvent(SDL_KEYDOWN, SDLK_w);
+    const SDL_Event p0Says1 = buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    const Case cases[] = {
+        {"nobody answers", '1', {}, 3, {Effect::kWrong}},
+        {"both right early", '1', {{500, p1Says1}, {900, p0Says1}}, 0, {Effect::kRight}},
+        {"both wrong late", '2', {{7500, p1Says1}, {8200, p0Says1}}, 2, {Effect::kWrong}},
+        {"they split", '1', {{500, p1Says2}, {600, p0Says1}}, 0, {Effect::kRight, Effect::kWrong}},
+        {"one answers right, the other keeps quiet", '2', {{1000, p1Says2}}, 3, {Effect::kRight}},
+        {"one answers wrong alone", '1', {{1000, p1Says2}}, 3, {Effect::kWrong}},
+        {"no right answer and nobody answers", '0', {}, 3, {Effect::kRight}},
+    };
+    for (const Case& c : cases) {
+        quizSounds.clear();
+        audioListen([](Effect e) { quizSounds.push_back(e); });
+        run(fourOf(record("une question", c.digit, "un", "deux")), c.answers);
+        audioListen(nullptr);
+        std::vector<Effect> want{Effect::kQuizOpen};
+        want.insert(want.end(), static_cast<std::size_t>(c.ticks), Effect::kQuizTick);
+        want.insert(want.end(), c.verdict.begin(), c.verdict.end());
+        EXPECT_EQ(quizSounds, want) << c.what;
     }
 }
 

@@ -14,6 +14,11 @@ void ensureSdl() {
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Whatever the tests change on the options screen stays out of the
+    // developer's own settings.
+    const auto config = std::filesystem::temp_directory_path() / "brevalis-tests" /
+                        (std::to_string(getpid()) + "-config");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ASSERT_GE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     up = true;
 }

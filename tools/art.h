@@ -32,5 +32,7 @@ Canvas paintIcon();
 // The desktop's icon, size x size: the token drawn at that size.
 Canvas paintEmblem(int size);
 
-// Writes the music, 16-bit mono PCM at 22050 Hz, as a WAV file.
+// Writes the music, 16-bit mono PCM at 22050 Hz, as a WAV file that loops.
 bool writeMusic(const std::string& path);
+// Writes the sound effects, in the music's format, into the directory `dir`.
+bool writeEffects(const std::string& dir);

@@ -1,8 +1,8 @@
 // Lays out the game's whole working directory: draws every sheet under img/,
-// synthesises the music under sound/ and copies the hand-written levels under
-// lv/ (the build compiles the question bank there with brevalis-questions).
-// Usage: gen_assets <data dir> <game dir>. The output is the same, byte for
-// byte, on every run.
+// synthesises the music and the sound effects under sound/ and copies the
+// hand-written levels under lv/ (the build compiles the question bank there
+// with brevalis-questions). Usage: gen_assets <data dir> <game dir>. The
+// output is the same, byte for byte, on every run.
 //
 // gen_assets --icons <dir> draws the desktop's icons instead, as
 // <dir>/<n>x<n>/apps/brevalis.png, laid out as a hicolor icon theme.
@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     ok = save(paintInfoPanel(), game, "info.bmp") && ok;
     if (!writeMusic((game / "sound" / "test.wav").string())) {
         std::printf("gen_assets: cannot write sound/test.wav\n");
+        ok = false;
+    }
+    if (!writeEffects((game / "sound").string())) {
+        std::printf("gen_assets: cannot write the sound effects under sound/\n");
         ok = false;
     }
     return ok ? 0 : 1;

@@ -1,7 +1,12 @@
-// The game's music: a six-minute chiptune in A minor at 112 beats a minute,
-// written here as themes and chord charts and played by four simple voices
-// (a square-wave lead with its echo, a soft square pad, a triangle bass and
-// a square arpeggio) over noise drums. 16-bit mono PCM at 22050 Hz.
+// The game's music: a two-minute chiptune loop in A minor at 112 beats a
+// minute, written here as themes and chord charts and played by four simple
+// voices (a square-wave lead with its echo, a soft square pad, a triangle bass
+// and a square arpeggio) over noise drums. 16-bit mono PCM at 22050 Hz.
+//
+// The game plays it round and round, so it is rendered as a circle: whatever
+// rings past the last sample (note tails, the echo, the filter's memory) is
+// folded back onto the first ones, and nothing fades, so the last sample runs
+// into the first without a gap or a click.
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +18,11 @@
 #include <vector>
 
 #include "art.h"
+#include "wav.h"
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = kSoundRate;
 constexpr double kBpm = 112;
 constexpr double kStep = kRate * 60.0 / (kBpm * 4);  // one sixteenth, in samples
 
@@ -38,8 +44,6 @@ const char* const kThemeD =
     "D5:3 F5:3 A5:2 G5:3 F5:3 E5:2  D5:3 F5:3 A#5:2 A5:4 F5:4  E5:3 G5:3 C6:2 A#5:3 A5:3 G5:2  "
     "A5:8 C#5:4 E5:4  F5:3 A5:3 D6:2 C6:3 A5:3 F5:2  G5:3 F5:3 D5:2 F5:4 A#5:4  "
     "A5:2 G5:2 E5:4 C5:4 E5:4  C#5:4 E5:4 A5:8";
-const char* const kThemeE =
-    "A4:8 C5:8  B4:8 G4:8  A4:8 F4:4 A4:4  G4:16  F4:8 A4:8  C5:8 E5:8  D5:8 B4:8  G#4:16";
 const char* const kSilence = "R:16 R:16 R:16 R:16 R:16 R:16 R:16 R:16";
 
 // Chord charts, one chord a bar.
@@ -47,7 +51,6 @@ const char* const kChordsA = "Am F C G Am F C G";
 const char* const kChordsB = "F G Em Am Dm G C E";
 const char* const kChordsC = "C G Am F C G Am G";
 const char* const kChordsD = "Dm A# C A Dm A# C A";
-const char* const kChordsE = "Am Em F C Dm Am E E";
 
 enum Drums { kNoDrums, kRock, kHalf, kDrive };
 enum Bass { kNoBass, kEighths, kRoots, kOctaves };
@@ -64,29 +67,16 @@ struct Section {
     int lead;  // which lead voice: 0 thin square, 1 full square, 2 triangle
 };
 
-// The piece, eight bars a row: 168 bars, six minutes.
+// The loop, eight bars a row: 56 bars, two minutes. It opens on the
+// accompaniment alone, the way the last row's closing A minor hands over to it.
 const Section kSong[] = {
-    {kSilence, kChordsA, 0, 0, kNoDrums, kRoots, true, true, 0},  // intro
     {kSilence, kChordsA, 0, 0, kHalf, kEighths, true, true, 0},
     {kThemeA, kChordsA, 0, 0, kRock, kEighths, true, false, 0},
-    {kThemeA2, kChordsA, 0, 0, kRock, kEighths, true, false, 0},
-    {kThemeB, kChordsB, 0, 0, kRock, kOctaves, true, true, 1},
-    {kThemeB, kChordsB, 0, 0, kDrive, kOctaves, true, true, 0},
-    {kThemeA, kChordsA, 0, 0, kRock, kEighths, true, true, 1},
-    {kThemeA2, kChordsA, 0, 0, kRock, kEighths, true, true, 0},
-    {kThemeC, kChordsC, 0, 0, kHalf, kRoots, true, true, 2},  // bridge
-    {kThemeC, kChordsC, 0, 0, kHalf, kEighths, true, true, 1},
-    {kSilence, kChordsD, 0, 0, kDrive, kOctaves, true, false, 0},  // breakdown
-    {kThemeD, kChordsD, 0, 0, kDrive, kOctaves, true, false, 0},
-    {kThemeD, kChordsD, 0, 0, kDrive, kOctaves, true, true, 1},
-    {kThemeE, kChordsE, 0, -1, kNoDrums, kRoots, true, true, 2},  // calm
-    {kThemeE, kChordsE, 0, 0, kHalf, kRoots, true, true, 2},
-    {kThemeA, kChordsA, 0, 0, kRock, kEighths, true, false, 0},
     {kThemeA2, kChordsA, 0, 0, kRock, kEighths, true, true, 1},
-    {kThemeB, kChordsB, 2, 0, kRock, kOctaves, true, true, 0},  // up a tone
-    {kThemeB, kChordsB, 2, 0, kDrive, kOctaves, true, true, 1},
-    {kThemeA, kChordsA, 2, 0, kDrive, kEighths, true, true, 0},
-    {kThemeA2, kChordsA, 2, 0, kRock, kEighths, true, true, 1},
+    {kThemeB, kChordsB, 0, 0, kRock, kOctaves, true, true, 1},
+    {kThemeC, kChordsC, 0, 0, kHalf, kRoots, true, true, 2},  // bridge
+    {kThemeD, kChordsD, 0, 0, kDrive, kOctaves, true, false, 0},
+    {kThemeA2, kChordsA, 0, 0, kDrive, kEighths, true, true, 0},
 };
 constexpr int kBars = 8 * static_cast<int>(sizeof(kSong) / sizeof(kSong[0]));
 
@@ -270,6 +260,11 @@ Score compose() {
     return s;
 }
 
+// Sample i of the loop, counted round the circle.
+float& at(std::vector<float>& loop, int i) {
+    return loop[static_cast<std::size_t>(i) % loop.size()];
+}
+
 double frequency(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
@@ -283,7 +278,7 @@ void renderVoice(std::vector<float>& out, const Voice& v) {
         double phase = 0;
         double decay = 1.0;
         const double decayStep = std::exp(-1.0 / (0.09 * kRate));
-        for (int i = 0; i < held + release && start + i < static_cast<int>(out.size()); ++i) {
+        for (int i = 0; i < held + release; ++i) {
             const double t = static_cast<double>(i) / kRate;
             // Envelope: quick attack, decay to a sustain, release after the note.
             double env = std::min(1.0, t / 0.006);
@@ -307,7 +302,7 @@ void renderVoice(std::vector<float>& out, const Voice& v) {
                 const double tri = 4.0 * std::abs(phase - 0.5) - 1.0;
                 sample = std::round(tri * 7.5) / 7.5;
             }
-            out[static_cast<std::size_t>(start + i)] += static_cast<float>(sample * env * v.gain);
+            at(out, start + i) += static_cast<float>(sample * env * v.gain);
         }
     }
 }
@@ -324,8 +319,7 @@ void renderDrums(std::vector<float>& out, const std::vector<Drum>& drums) {
         const double len = d.hit == kKick ? 0.16 : d.hit == kSnare ? 0.14 : 0.035;
         double phase = 0;
         double held = 0;
-        for (int i = 0;
-             i < static_cast<int>(len * kRate) && start + i < static_cast<int>(out.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(len * kRate); ++i) {
             const double t = static_cast<double>(i) / kRate;
             double sample = 0;
             if (d.hit == kKick) {
@@ -342,30 +336,18 @@ void renderDrums(std::vector<float>& out, const std::vector<Drum>& drums) {
             } else {
                 sample = 0.05 * noise() * std::exp(-t / 0.012);
             }
-            out[static_cast<std::size_t>(start + i)] += static_cast<float>(sample * d.gain);
+            at(out, start + i) += static_cast<float>(sample * d.gain);
         }
     }
 }
 
-// The lead's echo: a softer copy three sixteenths later.
+// The lead's echo: a softer copy three sixteenths later (the loop's opening
+// echoes its close).
 void addEcho(std::vector<float>& mixBuf, const std::vector<float>& lead) {
     const auto delay = static_cast<std::size_t>(3 * kStep);
-    for (std::size_t i = 0; i < mixBuf.size(); ++i) {
-        mixBuf[i] += lead[i];
-        if (i >= delay) {
-            mixBuf[i] += 0.28f * lead[i - delay];
-        }
-    }
-}
-
-void put16(std::string& out, int v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, std::uint32_t v) {
-    for (int b = 0; b < 4; ++b) {
-        out += static_cast<char>((v >> (8 * b)) & 0xFF);
+    const std::size_t n = mixBuf.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        mixBuf[i] += lead[i] + 0.28f * lead[(i + n - delay) % n];
     }
 }
 
@@ -379,7 +361,9 @@ bool writeMusic(const std::string& path) {
         }
     }
     const Score score = compose();
-    const auto total = static_cast<std::size_t>(kBars * 16 * kStep + kRate);
+    // A bar is exactly 47250 samples at this tempo, so the loop closes on a
+    // whole sample.
+    const auto total = static_cast<std::size_t>(std::lround(kBars * 16 * kStep));
     std::vector<float> lead(total, 0.0f);
     std::vector<float> mixBuf(total, 0.0f);
     for (const Voice& v : score.leads) {
@@ -391,48 +375,15 @@ bool writeMusic(const std::string& path) {
     renderDrums(mixBuf, score.drums);
     addEcho(mixBuf, lead);
 
-    // Soften the square edges with a gentle low-pass, fade in the first bar and
-    // out over the last two, and scale to a comfortable peak.
-    const double fadeIn = 16 * kStep;
-    const double fadeOut = 32 * kStep;
-    const double end = kBars * 16 * kStep;
+    // Soften the square edges with a gentle low-pass. It runs round the loop
+    // once to settle, so the first sample follows from the last.
     double low = 0;
-    float peak = 0;
-    for (std::size_t i = 0; i < total; ++i) {
-        low += 0.55 * (mixBuf[i] - low);
-        const double t = static_cast<double>(i);
-        double gain = std::min(1.0, t / fadeIn);
-        gain *= std::clamp((end - t) / fadeOut, 0.0, 1.0);
-        mixBuf[i] = static_cast<float>(low * gain);
-        peak = std::max(peak, std::abs(mixBuf[i]));
+    for (const float s : mixBuf) {
+        low += 0.55 * (s - low);
     }
-    const double norm = peak > 0 ? 0.9 * 32767 / peak : 0;
-
-    std::string wav;
-    const auto dataBytes = static_cast<std::uint32_t>(2 * total);
-    wav += "RIFF";
-    put32(wav, 36 + dataBytes);
-    wav += "WAVEfmt ";
-    put32(wav, 16);
-    put16(wav, 1);  // PCM
-    put16(wav, 1);  // mono
-    put32(wav, kRate);
-    put32(wav, 2 * kRate);
-    put16(wav, 2);
-    put16(wav, 16);
-    wav += "data";
-    put32(wav, dataBytes);
-    const std::size_t header = wav.size();
-    wav.resize(header + dataBytes);
-    for (std::size_t i = 0; i < total; ++i) {
-        const auto v = static_cast<std::uint16_t>(std::lround(mixBuf[i] * norm));
-        wav[header + 2 * i] = static_cast<char>(v & 0xFF);
-        wav[header + 2 * i + 1] = static_cast<char>(v >> 8);
+    for (float& s : mixBuf) {
+        low += 0.55 * (s - low);
+        s = static_cast<float>(low);
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool ok = std::fwrite(wav.data(), 1, wav.size(), f) == wav.size();
-    return std::fclose(f) == 0 && ok;
+    return saveWav(path, mixBuf, 0.9);
 }

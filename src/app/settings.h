@@ -1,6 +1,18 @@
 #pragma once
 // The player's settings: chosen on the options screen, read by the screens
-// that obey them. One record for the whole run.
+// that obey them. One record for the whole run, remembered between runs in a
+// small text file, settings under $XDG_CONFIG_HOME/brevalis/ (by default
+// ~/.config/brevalis/), one "key = value" a line:
+//
+//   music = 1            1 on, 0 off
+//   effects = 1          1 on, 0 off
+//   controls = auto      auto, shared-keyboard or gamepad
+//   fullscreen = 0       1 on, 0 off
+//
+// Blank lines and lines starting with # are skipped, unknown keys ignored.
+
+#include <cstddef>
+#include <string>
 
 // Which controls player 0 uses in a two-player match.
 enum class ControlLayout : int {
@@ -18,3 +30,26 @@ struct Settings {
 
 // The run's settings (the defaults until something sets them).
 Settings* settings();
+
+// Reads a settings file's text. Keys the file leaves out keep their
+// defaults. False for a malformed text (a line that is not "key = value", or
+// a value a known key cannot take), and then *out holds the defaults.
+bool parseSettings(const char* text, std::size_t len, Settings* out);
+
+// The file's text for `s`, every key written.
+std::string formatSettings(const Settings& s);
+
+// The settings file's path, or "" when neither XDG_CONFIG_HOME (absolute)
+// nor HOME is set.
+std::string settingsPath();
+
+// Reads the file into settings() at start-up. A missing file gives the
+// defaults; an unreadable or malformed one gives the defaults and one line
+// on stdout.
+void loadSettings();
+
+// Writes settings() to the file atomically: a temporary file beside it,
+// then a rename, so a crash never leaves half a file. Creates the directory
+// when needed. On failure prints one line and returns false; the game goes
+// on with the settings it has.
+bool saveSettings();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/audio.h"
 #include "app/clock.h"
 #include "app/display.h"
 #include "draw/sheet.h"
@@ -24,6 +25,7 @@ int endGame(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen) {
     }
     std::snprintf(line2, sizeof line2, "avec %d point", leader == 1 ? score1 : score0);
 
+    playEffect(Effect::kFanfare);
     // The queue is left for the menu, but for a window-close request.
     const Millis start = clockNow();
     for (int frame = 1;; ++frame) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/audio.h"
 #include "app/clock.h"
 #include "app/display.h"
 #include "app/quit.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr Millis kCountdownMs = 10000;
 constexpr Millis kRevealMs = 2000;
+constexpr int kTickedSeconds = 3;      // the last seconds of the countdown tick aloud
 constexpr int kMarkX[2] = {272, 336};  // badges and marks, player 0 then player 1
 constexpr int kMarkY = 332;
 
@@ -40,10 +42,16 @@ void drawMark(SDL_Surface* sprite_hud, int player, int row, SDL_Surface* screen)
 bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_Surface* screen,
                Layout layout) {
     const Millis start = clockNow();
+    int ticked = 0;
     for (int frame = 1;; ++frame) {
         const Millis elapsed = clockNow() - start;
         if (elapsed >= kCountdownMs) {
             return true;
+        }
+        if (ticked < kTickedSeconds &&
+            elapsed >= kCountdownMs - 1000 * static_cast<Millis>(kTickedSeconds - ticked)) {
+            playEffect(Effect::kQuizTick);
+            ++ticked;
         }
         drawQuestion(q, sprite_hud, screen);
         drawAnswer(1, q.rep1, screen);
@@ -74,6 +82,27 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
     }
 }
 
+// The reveal's sound follows the marks: a chime for a right one, a buzz for
+// a wrong one, both when the players split. Once someone has answered, a
+// fighter who kept quiet (the computer always does) adds nothing.
+void playVerdict(const int repPlay[2], int goodrep) {
+    const bool anyAnswer = repPlay[0] != 0 || repPlay[1] != 0;
+    bool right = false;
+    bool wrong = false;
+    for (int player = 0; player < 2; ++player) {
+        if (anyAnswer && repPlay[player] == 0) {
+            continue;
+        }
+        (repPlay[player] == goodrep ? right : wrong) = true;
+    }
+    if (right) {
+        playEffect(Effect::kRight);
+    }
+    if (wrong) {
+        playEffect(Effect::kWrong);
+    }
+}
+
 // Shows the right answer and each player's mark for two seconds. False when
 // the window was closed meanwhile.
 bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SDL_Surface* screen) {
@@ -87,6 +116,7 @@ bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SD
         drawMark(sprite_hud, player, repPlay[player] == q.goodrep ? 2 : 1, screen);
     }
     presentFrame(screen);
+    playVerdict(repPlay, q.goodrep);
     return holdUnlessQuit(kRevealMs);
 }
 
@@ -98,6 +128,7 @@ void questC(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen, Layout la
     if (!readQuestion(questionFile(), drawCard(deck), &q)) {
         return;
     }
+    playEffect(Effect::kQuizOpen);
     int repPlay[2] = {0, 0};
     if (!countdown(q, repPlay, sprite_hud, screen, layout) ||
         !reveal(q, repPlay, sprite_hud, screen)) {

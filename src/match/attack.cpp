@@ -55,11 +55,13 @@ void hitPlayers(ma* m, it* slot) {
         if (slot->type == 2) {
             // The token goes to the fighter's corner of the HUD and stays there.
             p->bonus = 1;
+            m->sons |= kSoundToken;
             slot->dir.x = static_cast<Sint16>(kTokenShownX[k]);
             slot->dir.y = kTokenShownY;
         } else {
             p->pv -= kDamage;
             slot->type = -1;
+            m->sons |= kSoundImpact;
         }
     }
 }
@@ -97,6 +99,7 @@ void strikeStep(ma* m, int i) {
     }
     p->tmpA1 = kStrikeCooldown;
     p->vig -= kStrikeCost;
+    m->sons |= kSoundStrike;
     const int w = p->sour.w;
     const int h = p->sour.h;
     for (int j = 0; j < 2; ++j) {
@@ -105,6 +108,7 @@ void strikeStep(ma* m, int i) {
             boxesOverlap(target->dir.x, target->dir.y, target->dir.x + w, target->dir.y + h,
                          p->dir.x, p->dir.y, p->dir.x + w, p->dir.y + h)) {
             target->pv -= kDamage;
+            m->sons |= kSoundHit;
         }
     }
 }
@@ -119,6 +123,7 @@ void throwStep(ma* m, int i) {
         return;
     }
     p->tmpA2 = kThrowCooldown;
+    m->sons |= kSoundThrow;
     it* slot = freeSlot(m);
     if (slot != nullptr) {  // with every slot in flight the throw is lost
         slot->dir.x = p->dir.x;

@@ -11,6 +11,7 @@
 #include "interlude/quiz.h"
 #include "match/frame.h"
 #include "match/level.h"
+#include "match/sounds.h"
 #include "match/update.h"
 
 namespace {
@@ -88,6 +89,7 @@ void tickGate(ma* m, Pace* pace, const MatchSheets* sheets) {
         return;
     }
     matchTick(m, sheets);
+    playMatchSounds(m);
     ++pace->ticks;
     if (now - tickDue(pace, pace->ticks) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
         // Too far behind: the late tick just run stands for the missed ones,

@@ -39,6 +39,7 @@ void dieAndRespawn(ma* m, int i) {
     if (p->pv > 0 && p->pv <= 100) {
         return;
     }
+    m->sons |= kSoundDeath;
     p->pv = 80;
     p->dir.x = static_cast<Sint16>(p->orix);
     p->dir.y = static_cast<Sint16>(p->oriy);

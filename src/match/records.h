@@ -57,6 +57,18 @@ constexpr int kCell = 64;
 constexpr int kTokenShownX[2] = {216, 519};  // where each player's held token is shown
 constexpr int kTokenShownY = 20;
 
+// What a tick made heard: the rules raise these bits in ma::sons at the
+// moment of the event; the match loop plays them once the tick is over and
+// clears them, so the rules never touch the audio device.
+enum SoundEvent : unsigned {
+    kSoundStrike = 1u << 0,  // a strike swung
+    kSoundHit = 1u << 1,     // a strike landed
+    kSoundThrow = 1u << 2,   // a bolt thrown
+    kSoundImpact = 1u << 3,  // a bolt hit a fighter
+    kSoundToken = 1u << 4,   // the token picked up
+    kSoundDeath = 1u << 5,   // a fighter died
+};
+
 // Everything one match needs, in game()'s own storage.
 struct ma {
     pa playeurS[2];
@@ -83,6 +95,7 @@ struct ma {
     Layout layout;        // how the devices are shared out between the players
     DeviceState devices;  // what the players' devices hold, as the event step saw it
     QuizDeck deck;        // the quiz's questions for this match, from the match seed
+    unsigned sons;        // SoundEvent bits raised since the loop last played them
 };
 
 // Whether control c of fighter i's own set (keyboard for player 1, gamepad

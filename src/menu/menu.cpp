@@ -5,10 +5,11 @@
 
 #include "menu/menu.h"
 
+#include "app/audio.h"
 #include "app/clock.h"
 #include "app/display.h"
-#include "app/music.h"
 #include "app/quit.h"
+#include "app/settings.h"
 #include "draw/sheet.h"
 #include "menu/menu_state.h"
 
@@ -47,6 +48,7 @@ void buttonStep(MenuState* m, const MenuSheets* s) {
             sheetY += kButtonH;
             if (readMouse(nullptr, nullptr) != 0) {
                 pressButton(m, button);
+                playEffect(Effect::kClick);
                 drawBackground(s);
                 return;
             }
@@ -112,10 +114,18 @@ int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
                             sprite_fondm, sprite_typo2,   sprite_info, crt};
     MenuState m;
     initMenu(&m);
-    startMusic("sound/test.wav");  // without it the game runs silent
+    setMusicOn(settings()->music == 1);
+    setEffectsOn(settings()->effects == 1);
+    openAudio();  // without a device the game runs silent
 
     Millis due = clockNow();
+    bool musicLoaded = false;
     while (menuPass(&m, &sheets)) {
+        if (!musicLoaded) {
+            // Only once the first menu frame is up: the menu shows sooner.
+            startMusic("sound/test.wav");
+            musicLoaded = true;
+        }
         due += kPassMillis;
         const Millis now = clockNow();
         if (due < now) {

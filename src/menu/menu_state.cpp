@@ -27,7 +27,6 @@ void setButton(int* row, int x, int y, int sheetY, int target, int launch) {
 void initMenu(MenuState* m) {
     m->ident = kMainScreen;
     m->play = 0;
-    m->sound = 1;
     m->nbplay = 2;
     m->nom = "lv/lv2";
     m->modif = 0;

@@ -31,7 +31,6 @@ constexpr int kButtonH = 64;  // also the distance from a normal image to its ho
 struct MenuState {
     int ident;        // current screen
     int play;         // 1: launch the match in the settings screen's next content step
-    int sound;        // music switch: 1 on, 0 off
     int nbplay;       // human players, 1 or 2
     const char* nom;  // level file: "lv/lv1", "" or "lv/lv2"
     int modif;        // press latch: set by a button press, cleared once no mouse button is held
@@ -72,7 +71,7 @@ void menuUseMatch(MatchRunner runner);
 void drawLarge(const MenuSheets* s, const char* text, int x, int y);
 void drawSmall(const MenuSheets* s, const char* text, int x, int y);
 
-// One word of a choice (player count, music switch), in the small font when
+// One word of a choice (player count, the switches of the options screen), in the small font when
 // it is the selected one. True when a mouse button is held over its box,
 // which starts just right of and below (x, y) and is w x 24.
 bool choiceWord(const MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w,

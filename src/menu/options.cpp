@@ -1,54 +1,88 @@
-// The options screen: the music switch, the controls and the credits.
+// The options screen: a row for each setting, then the credits. A change
+// takes effect at once and is written to the settings file.
 
 #include <cstring>
 
+#include "app/audio.h"
 #include "app/settings.h"
 #include "draw/text.h"
 #include "menu/menu_state.h"
 
 namespace {
 
-// The controls choice, one word a line under its title: "auto" gives two
-// players the shared keyboard when no gamepad is connected.
+constexpr int kLabelX = 100;
+constexpr int kNonX = 440;
+constexpr int kOuiX = 540;
+constexpr int kMusicY = 206;
+constexpr int kEffectsY = 242;
+constexpr int kControlsY = 278;  // the title; its words go on the line below
+constexpr int kControlsWordsY = 314;
+
+// The controls choice: "auto" gives two players the shared keyboard when no
+// gamepad is connected.
 struct ControlsChoice {
     const char* word;
-    int y;
+    int x;
     ControlLayout layout;
 };
-constexpr int kControlsX = 100;
 constexpr ControlsChoice kControlsChoices[] = {
-    {"auto", 256, ControlLayout::kAuto},
+    {"auto", 150, ControlLayout::kAuto},
     {"clavier", 290, ControlLayout::kSharedKeyboard},
-    {"manette", 324, ControlLayout::kGamepad},
+    {"manette", 505, ControlLayout::kGamepad},
 };
 
-void controlsChoice(const MenuState* m, const MenuSheets* s) {
-    drawLarge(s, "controles", 75, 218);
-    Settings* run = settings();
+// A label and its "non" / "oui" switch on one line. Each word's box is as
+// wide as the word in the small font. True when a click changed `value`.
+bool switchRow(const MenuState* m, const MenuSheets* s, const char* label, int y, int* value) {
+    drawLarge(s, label, kLabelX, y);
+    const int before = *value;
+    if (choiceWord(m, s, "non", kNonX, y, 39, *value == 0)) {
+        *value = 0;
+    }
+    if (choiceWord(m, s, "oui", kOuiX, y, 39, *value == 1)) {
+        *value = 1;
+    }
+    return *value != before;
+}
+
+// The controls title and its three words, each box as wide as the word in
+// the large font. True when a click changed the choice.
+bool controlsRow(const MenuState* m, const MenuSheets* s, ControlLayout* layout) {
+    drawLarge(s, "controles", kLabelX, kControlsY);
+    const ControlLayout before = *layout;
     for (const ControlsChoice& c : kControlsChoices) {
         const int w = static_cast<int>(std::strlen(c.word)) * kLargeCell;
-        if (choiceWord(m, s, c.word, kControlsX, c.y, w, run->controls == c.layout)) {
-            run->controls = c.layout;
+        if (choiceWord(m, s, c.word, c.x, kControlsWordsY, w, *layout == c.layout)) {
+            *layout = c.layout;
         }
     }
+    return *layout != before;
+}
+
+void settingChanged() {
+    playEffect(Effect::kClick);
+    saveSettings();  // on failure it says so; the game goes on either way
 }
 
 }  // namespace
 
-// The switch pauses and resumes the device; the position in the music is
-// kept either way. Without music the device is not open and nothing changes.
+// The music switch holds the music where it is and resumes it from there;
+// the effects switch silences the effects. The device itself keeps running.
+// The controls apply from the next match.
 void optionsScreen(MenuState* m, const MenuSheets* s) {
+    Settings* chosen = settings();
     drawLarge(s, "option", 75, 160);
-    controlsChoice(m, s);
-    drawLarge(s, "musique", 360, 218);
-    if (choiceWord(m, s, "non", 340, 256, 39, m->sound == 0)) {
-        m->sound = 0;
-        SDL_PauseAudio(1);
+    if (switchRow(m, s, "musique", kMusicY, &chosen->music)) {
+        setMusicOn(chosen->music == 1);
+        settingChanged();
     }
-    if (choiceWord(m, s, "oui", 440, 256, 39, m->sound == 1)) {
-        m->sound = 1;
-        SDL_PauseAudio(0);
+    if (switchRow(m, s, "effets", kEffectsY, &chosen->effects)) {
+        setEffectsOn(chosen->effects == 1);
+        settingChanged();
     }
-    drawLarge(s, "credit", 360, 342);
-    drawLarge(s, "equipe Brevalis", 150, 392);
+    if (controlsRow(m, s, &chosen->controls)) {
+        settingChanged();
+    }
+    drawLarge(s, "credit", 75, 410);
+    drawLarge(s, "equipe brevalis", 75, 446);
 }

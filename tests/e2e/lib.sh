@@ -65,9 +65,10 @@ start_x() {
 }
 
 # Runs the game from the game directory (extra arguments are environment
-# assignments) and waits for its window and its first menu frame.
+# assignments) and waits for its window and its first menu frame. Its
+# settings live in the test's own directory.
 start_game() {
-    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" "$BIN" > "$WORK/out" 2>&1) &
+    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$WORK/config" "$@" "$BIN" > "$WORK/out" 2>&1) &
     GAME_PID=$!
     WID=$(timeout 15 xdotool search --sync --name '^Brevalis$' | head -1)
     [ -n "$WID" ] || fail "no game window"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The options screen's music switch, heard through SDL's disk audio driver:
 # "non" silences the music, "oui" brings it back, and the selected word is
-# drawn in the small font. Closing the window then ends the game cleanly.
+# drawn in the small font. Closing the window then ends the game cleanly, and
+# the next run starts with the switch as it was left, from the settings file.
 set -u
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 AUDIO="$WORK/audio.raw"
@@ -27,34 +28,50 @@ print("silent" if len(set(chunk)) <= 1 else "music")
 PY
 }
 
-[ "$(heard_after 0 20000)" = music ] || fail "no music when the menu opens"
+[ "$(heard_after 0 120000)" = music ] || fail "no music when the menu opens"
 
+MUSIC_ROW=(430 200 170 40)  # "non" and "oui" of the music switch
 click 633 318
 point 10 10
 settle > /dev/null
-switch_on=$(look 330 250 170 40)
+switch_on=$(look "${MUSIC_ROW[@]}")
 
-click 350 270  # "non"
+click 450 220  # "non"
 point 10 10
-wait_change "$switch_on" 330 250 170 40 || fail "\"non\" did not change the switch's fonts"
-switch_off=$(look 330 250 170 40)
-sleep 0.3  # let the block that was playing at the click drain
+wait_change "$switch_on" "${MUSIC_ROW[@]}" || fail "\"non\" did not change the switch's fonts"
+switch_off=$(look "${MUSIC_ROW[@]}")
+sleep 0.3  # let the block that was playing at the click drain, and the click itself
 [ "$(heard_after "$(size)" 20000)" = silent ] || fail "music still plays after \"non\""
 
-click 450 270  # "oui"
+click 550 220  # "oui"
 point 10 10
-wait_look "$switch_on" 330 250 170 40 || fail "\"oui\" did not bring the first fonts back"
+wait_look "$switch_on" "${MUSIC_ROW[@]}" || fail "\"oui\" did not bring the first fonts back"
 sleep 0.3
 [ "$(heard_after "$(size)" 20000)" = music ] || fail "no music after \"oui\""
 
 # Clicking the word already selected changes nothing.
-point 450 270
+point 550 220
 press_briefly
 point 10 10
 settle > /dev/null
-[ "$(look 330 250 170 40)" = "$switch_on" ] || fail "\"oui\" twice changed the switch"
+[ "$(look "${MUSIC_ROW[@]}")" = "$switch_on" ] || fail "\"oui\" twice changed the switch"
 [ "$switch_off" != "$switch_on" ] || fail "the switch looks the same in both states"
 
+# Off again, and the window closed: the next run remembers it.
+click 450 220
+point 10 10
+wait_look "$switch_off" "${MUSIC_ROW[@]}" || fail "\"non\" did not switch off a second time"
+close_window
+expect_clean_end
+grep -qx 'music = 0' "$WORK/config/brevalis/settings" || fail "the settings file does not say music = 0"
+
+AUDIO="$WORK/audio2.raw"
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
+[ "$(heard_after 0 20000)" = silent ] || fail "music plays although it was switched off last time"
+click 633 318
+point 10 10
+settle > /dev/null
+[ "$(look "${MUSIC_ROW[@]}")" = "$switch_off" ] || fail "the switch does not show the music off"
 close_window
 expect_clean_end
 echo "options: all checks passed"

@@ -40,7 +40,7 @@ grep -q 'btn\.bmp' "$WORK/out" || fail "two sheets missing: the message is not t
 # Runs the game in the copy in the background, line-buffered so its output
 # can be watched while it runs.
 start_in_copy() {
-    (cd "$WORK/g" && exec env "$@" stdbuf -oL "$BIN" > "$WORK/out" 2>&1) &
+    (cd "$WORK/g" && exec env XDG_CONFIG_HOME="$WORK/config" "$@" stdbuf -oL "$BIN" > "$WORK/out" 2>&1) &
     GAME_PID=$!
 }
 
@@ -55,13 +55,13 @@ kill -TERM "$GAME_PID"
 expect_clean_end
 [ "$(wc -l < "$WORK/out")" -eq 2 ] || fail "unexpected output without music"
 
-# Without a sound device: start-up says so, the music cannot open its device,
-# and the game still runs.
+# Without a sound device: start-up says so in one line, and the game still
+# runs, silently.
 game_without
 start_in_copy SDL_AUDIODRIVER=no-such-driver
-wait_for 10 grep -q '^introuvable: ' "$WORK/out" || fail "no device message"
-grep -q '^Son indisponible: ' "$WORK/out" || fail "start-up did not report the missing sound"
+wait_for 10 grep -q '^Son indisponible: ' "$WORK/out" || fail "start-up did not report the missing sound"
 sleep 0.5
+[ "$(wc -l < "$WORK/out")" -eq 1 ] || fail "more than one line about the missing sound"
 kill -0 "$GAME_PID" 2> /dev/null || fail "the game stopped without a sound device"
 kill -TERM "$GAME_PID"
 expect_clean_end

@@ -1,0 +1,246 @@
+// The settings file: its parser on good, malformed and unknown-key texts,
+// loading at start-up (missing, unreadable, malformed), and atomic saving.
+
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool operator==(const Settings& a, const Settings& b) {
+    return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
+           a.fullscreen == b.fullscreen;
+}
+
+Settings with(int music, int effects, ControlLayout controls, int fullscreen) {
+    Settings s;
+    s.music = music;
+    s.effects = effects;
+    s.controls = controls;
+    s.fullscreen = fullscreen;
+    return s;
+}
+
+const Settings kDefaults{};
+
+TEST(ParseSettings, GoodMalformedAndUnknown) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        Settings want;
+    };
+    const Case cases[] = {
+        {"empty", "", true, kDefaults},
+        {"every key", "music = 0\neffects = 0\ncontrols = gamepad\nfullscreen = 1\n", true,
+         with(0, 0, ControlLayout::kGamepad, 1)},
+        {"some keys, the rest default", "effects=0\n", true, with(1, 0, ControlLayout::kAuto, 0)},
+        {"spaces, tabs, CRLF, no final newline", "  music\t=  0 \r\n\r\ncontrols =shared-keyboard",
+         true, with(0, 1, ControlLayout::kSharedKeyboard, 0)},
+        {"comments and blank lines", "# mine\n\n   # indented\nmusic = 0\n", true,
+         with(0, 1, ControlLayout::kAuto, 0)},
+        {"unknown keys ignored", "volume = 11\nmusic = 0\ntheme = dark mode\n", true,
+         with(0, 1, ControlLayout::kAuto, 0)},
+        {"the last of a repeated key", "music = 0\nmusic = 1\n", true, kDefaults},
+        {"a line without =", "music = 0\nmusic off\n", false, kDefaults},
+        {"a key without a value", "music =\n", false, kDefaults},
+        {"a value out of range", "effects = 2\n", false, kDefaults},
+        {"a word for a switch", "music = on\n", false, kDefaults},
+        {"a number with more", "fullscreen = 1x\n", false, kDefaults},
+        {"an unknown layout", "controls = joystick\n", false, kDefaults},
+        {"no key", " = 1\n", false, kDefaults},
+        {"a NUL byte", std::string("music = 0\n\0\n", 12), false, kDefaults},
+        {"binary junk", "\x89PNG\r\n\x1a\n", false, kDefaults},
+    };
+    for (const Case& c : cases) {
+        Settings got = with(0, 0, ControlLayout::kGamepad, 1);  // overwritten either way
+        EXPECT_EQ(parseSettings(c.text.data(), c.text.size(), &got), c.ok) << c.what;
+        EXPECT_TRUE(got == c.want) << c.what;
+    }
+}
+
+// What the game writes, it reads back the same, for every value.
+TEST(ParseSettings, FormatRoundTrips) {
+    for (int music = 0; music <= 1; ++music) {
+        for (int effects = 0; effects <= 1; ++effects) {
+            for (int layout = 0; layout <= 2; ++layout) {
+                for (int full = 0; full <= 1; ++full) {
+                    const Settings s =
+                        with(music, effects, static_cast<ControlLayout>(layout), full);
+                    const std::string text = formatSettings(s);
+                    Settings back;
+                    ASSERT_TRUE(parseSettings(text.data(), text.size(), &back)) << text;
+                    EXPECT_TRUE(back == s) << text;
+                }
+            }
+        }
+    }
+}
+
+// A private XDG_CONFIG_HOME (and HOME) for each test, and the run's settings
+// put back afterwards.
+class SettingsFile : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("brevalis-settings-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        saveEnv("XDG_CONFIG_HOME", &oldConfig, &hadConfig);
+        saveEnv("HOME", &oldHome, &hadHome);
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("HOME", (root / "home").c_str(), 1);
+        *settings() = Settings{};
+    }
+    void TearDown() override {
+        restoreEnv("XDG_CONFIG_HOME", oldConfig, hadConfig);
+        restoreEnv("HOME", oldHome, hadHome);
+        fs::remove_all(root);
+        *settings() = Settings{};
+    }
+    fs::path file() const { return root / "config" / "brevalis" / "settings"; }
+    void write(const std::string& text) {
+        fs::create_directories(file().parent_path());
+        std::ofstream(file(), std::ios::binary) << text;
+    }
+    std::string read() const {
+        std::ifstream in(file(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Loads, returning what was printed.
+    static std::string load() {
+        testing::internal::CaptureStdout();
+        loadSettings();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    fs::path root;
+
+   private:
+    static void saveEnv(const char* name, std::string* value, bool* had) {
+        const char* v = std::getenv(name);
+        *had = v != nullptr;
+        *value = v != nullptr ? v : "";
+    }
+    static void restoreEnv(const char* name, const std::string& value, bool had) {
+        if (had) {
+            setenv(name, value.c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::string oldConfig, oldHome;
+    bool hadConfig = false, hadHome = false;
+};
+
+// At start-up: a good file is taken, a missing one silently gives the
+// defaults, a malformed, unreadable or oversized one gives the defaults and
+// one line naming the file.
+TEST_F(SettingsFile, LoadTable) {
+    enum Kind { kText, kMissing, kDirectory };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string text;
+        Settings want;
+        const char* line;  // the start of the one line printed, or null for none
+    };
+    const Case cases[] = {
+        {"good", kText, "music = 0\ncontrols = gamepad\n", with(0, 1, ControlLayout::kGamepad, 0),
+         nullptr},
+        {"unknown keys", kText, "effects = 0\nlanguage = fr\n", with(1, 0, ControlLayout::kAuto, 0),
+         nullptr},
+        {"missing", kMissing, "", kDefaults, nullptr},
+        {"malformed", kText, "music = 0\nfullscreen = maybe\n", kDefaults,
+         "Reglages mal formes, valeurs par defaut: "},
+        {"oversized", kText, std::string(100000, '#'), kDefaults,
+         "Reglages mal formes, valeurs par defaut: "},
+        {"unreadable (a directory)", kDirectory, "", kDefaults,
+         "Reglages illisibles, valeurs par defaut: "},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root / "config");
+        if (c.kind == kText) {
+            write(c.text);
+        } else if (c.kind == kDirectory) {
+            fs::create_directories(file());
+        }
+        *settings() = with(0, 0, ControlLayout::kSharedKeyboard, 1);  // a previous run's
+        const std::string out = load();
+        EXPECT_TRUE(*settings() == c.want) << c.what;
+        if (c.line == nullptr) {
+            EXPECT_EQ(out, "") << c.what;
+        } else {
+            EXPECT_EQ(out.rfind(c.line, 0), 0u) << c.what << ": " << out;
+            EXPECT_NE(out.find(file().string()), std::string::npos) << c.what << ": " << out;
+            EXPECT_EQ(out.find('\n'), out.size() - 1) << c.what << ": " << out;
+        }
+    }
+}
+
+// Saving creates the directory, leaves no temporary file behind, replaces
+// the previous file whole, and the next start-up reads it back.
+TEST_F(SettingsFile, SaveThenLoad) {
+    settings()->effects = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(saveSettings());
+    settings()->controls = ControlLayout::kSharedKeyboard;
+    EXPECT_TRUE(saveSettings());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(read(), formatSettings(with(1, 0, ControlLayout::kSharedKeyboard, 0)));
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(file().parent_path())) {
+        EXPECT_EQ(e.path().filename(), "settings") << "left behind: " << e.path();
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+
+    *settings() = Settings{};
+    EXPECT_EQ(load(), "");
+    EXPECT_TRUE(*settings() == with(1, 0, ControlLayout::kSharedKeyboard, 0));
+}
+
+// Where the file lives: XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config; nowhere without either, and then saving says so.
+TEST_F(SettingsFile, PathFollowsXdg) {
+    EXPECT_EQ(settingsPath(), (root / "config" / "brevalis" / "settings").string());
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1);
+    EXPECT_EQ(settingsPath(), (root / "home" / ".config" / "brevalis" / "settings").string());
+    setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(settingsPath(), (root / "home" / ".config" / "brevalis" / "settings").string());
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(saveSettings());
+    EXPECT_TRUE(fs::exists(root / "home" / ".config" / "brevalis" / "settings"));
+    unsetenv("HOME");
+    EXPECT_EQ(settingsPath(), "");
+    EXPECT_EQ(load(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(saveSettings());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Reglages non enregistres: ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+}
+
+// A directory the game cannot write to (here a file stands where it should
+// be): one line, the old file (if any) untouched, no crash.
+TEST_F(SettingsFile, UnwritableDirectoryLeavesOneLine) {
+    fs::create_directories(root / "config");
+    std::ofstream(root / "config" / "brevalis") << "not a directory";
+    settings()->music = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(saveSettings());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Reglages non enregistres: ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    EXPECT_EQ(settings()->music, 0);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/cmdline.h"
 #include "app/datadir.h"
+#include "app/display.h"
 #include "app/replay_cli.h"
 #include "app/seed.h"
 #include "app/settings.h"
@@ -44,6 +45,7 @@ int SDL_main(int argc, char** argv) {
     shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
     chooseQuestionFile(line.questions);
 
+    choosePresentPath();
     if (!initMediaLayer()) {
         return 1;
     }
@@ -56,7 +58,7 @@ int SDL_main(int argc, char** argv) {
         SDL_WM_SetIcon(image, nullptr);
     }
 
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    SDL_Surface* screen = openDisplay(settings()->fullscreen != 0);
     if (screen == nullptr) {
         printf("Impossible de creer une fenetre de 800x600: %s\n", SDL_GetError());
         return 1;
@@ -65,6 +67,7 @@ int SDL_main(int argc, char** argv) {
     Sheets sheets{};
     if (!loadSheets(&sheets)) {
         printf("Bitmap introuvable: %s\n", SDL_GetError());
+        closeDisplay();
         return 1;
     }
     setSmallFont(sheets.sprite_typo2);
@@ -85,6 +88,7 @@ int SDL_main(int argc, char** argv) {
     }
 
     freeSheets(&sheets);
+    closeDisplay();
     puts("Le programme est termine");
     return 0;
 }

@@ -1,35 +1,61 @@
-// LD_PRELOAD shim for measurements: counts SDL_Flip calls (one per match tick,
-// one per menu pass) and writes "<milliseconds> <count>" to $FLIPCOUNT_FILE
-// after every flip, so a script can read the frame rate of the real game
-// without the game knowing it is measured.
+// LD_PRELOAD shim for measurements: counts the game's presents (SDL_Flip
+// calls, made only when the picture changed) and its match ticks (each tick
+// starts with the one blit of a whole 800 x 600 sheet with no source
+// rectangle: the arena background). The two counts live in the file named by
+// $FLIPCOUNT_FILE, mapped into memory, so counting costs the game no system
+// call; a script reads them with `od -An -t d8 FILE` (ticks, then presents).
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+volatile std::int64_t* counts = nullptr;  // [0] ticks, [1] presents
+
+__attribute__((constructor)) void mapCounts() {
+    const char* path = getenv("FLIPCOUNT_FILE");
+    if (path == nullptr) {
+        return;
+    }
+    const int fd = open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ftruncate(fd, 2 * sizeof(std::int64_t)) != 0) {
+        return;
+    }
+    void* shared =
+        mmap(nullptr, 2 * sizeof(std::int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (shared != MAP_FAILED) {
+        counts = static_cast<volatile std::int64_t*>(shared);
+    }
+}
+
+void count(int which) {
+    if (counts != nullptr) {
+        counts[which] = counts[which] + 1;
+    }
+}
+
+}  // namespace
 
 extern "C" int SDL_Flip(SDL_Surface* screen) {
     using Flip = int (*)(SDL_Surface*);
     static Flip real = reinterpret_cast<Flip>(dlsym(RTLD_NEXT, "SDL_Flip"));
-    static long count = 0;
-    static const char* path = getenv("FLIPCOUNT_FILE");
-    static char staging[4096];
-    const int result = real(screen);
-    ++count;
-    if (path != nullptr) {
-        // Written aside and renamed into place, so a reader never sees half a line.
-        snprintf(staging, sizeof staging, "%s.new", path);
-        if (FILE* f = fopen(staging, "w")) {
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            fprintf(f, "%lld %ld\n",
-                    static_cast<long long>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(now).count()),
-                    count);
-            fclose(f);
-            rename(staging, path);
-        }
+    count(1);
+    return real(screen);
+}
+
+extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst,
+                             SDL_Rect* dstrect) {
+    using Blit = int (*)(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*);
+    static Blit real = reinterpret_cast<Blit>(dlsym(RTLD_NEXT, "SDL_UpperBlit"));
+    if (srcrect == nullptr && src != nullptr && src->w == 800 && src->h == 600) {
+        count(0);
     }
-    return result;
+    return real(src, srcrect, dst, dstrect);
 }

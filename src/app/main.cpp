@@ -9,6 +9,7 @@
 
 #include "app/cmdline.h"
 #include "app/datadir.h"
+#include "app/display.h"
 #include "app/seed.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -35,6 +36,7 @@ int SDL_main(int argc, char** argv) {
     shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
     chooseQuestionFile(line.questions);
 
+    choosePresentPath();
     if (!initMediaLayer()) {
         return 1;
     }
@@ -47,7 +49,7 @@ int SDL_main(int argc, char** argv) {
         SDL_WM_SetIcon(image, nullptr);
     }
 
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    SDL_Surface* screen = openDisplay(settings()->fullscreen != 0);
     if (screen == nullptr) {
         printf("Impossible de creer une fenetre de 800x600: %s\n", SDL_GetError());
         return 1;
@@ -56,6 +58,7 @@ int SDL_main(int argc, char** argv) {
     Sheets sheets{};
     if (!loadSheets(&sheets)) {
         printf("Bitmap introuvable: %s\n", SDL_GetError());
+        closeDisplay();
         return 1;
     }
     setSmallFont(sheets.sprite_typo2);
@@ -65,6 +68,7 @@ int SDL_main(int argc, char** argv) {
          sheets.sprite_typo2, sheets.sprite_info);
 
     freeSheets(&sheets);
+    closeDisplay();
     puts("Le programme est termine");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/display.h"
 #include "app/quit.h"
 #include "control/layout.h"
 #include "interlude/pause.h"
@@ -76,6 +77,9 @@ Millis eventStep(ma* m, SDL_Surface* sprite_hud, SDL_Surface* screen) {
     Millis paused = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (displayEvent(&event)) {
+            continue;
+        }
         switch (handleMatchEvent(m, &event)) {
             case MatchRequest::kQuit:
                 requestQuit();

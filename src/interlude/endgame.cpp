@@ -4,6 +4,7 @@
 
 #include "app/audio.h"
 #include "app/clock.h"
+#include "app/display.h"
 #include "draw/sheet.h"
 #include "interlude/interlude.h"
 
@@ -40,7 +41,7 @@ int endGame(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen) {
             blitCell(sprite_hud, 64 * leader, 0, 64, 64, screen, 444, 284);
         }
         drawCountdownBar(screen, barWidth(elapsed, kEndMs));
-        SDL_Flip(screen);
+        presentFrame(screen);
         waitNextFrame(start, frame);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/display.h"
 #include "app/quit.h"
 #include "draw/sheet.h"
 #include "draw/text.h"
@@ -39,6 +40,7 @@ void waitNextFrame(Millis start, int frame) {
 
 bool quitArrived() {
     SDL_PumpEvents();
+    takeDisplayKeys();
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) <= 0) {
         return false;

@@ -1,6 +1,7 @@
 #include "interlude/pause.h"
 
 #include "app/clock.h"
+#include "app/display.h"
 #include "app/quit.h"
 #include "interlude/interlude.h"
 
@@ -9,12 +10,15 @@ void pause(SDL_Surface* sprite_hud, SDL_Surface* screen) {
     drawPanel(sprite_hud, screen);
     drawSmall("Pause", 370, 256, screen);
     drawSmall("appuyer sur espace pour reprendre", 252, 280, screen);
-    SDL_Flip(screen);
+    presentFrame(screen);
 
     // The one frame stays up; only the space bar (pressed or released) or
     // closing the window ends the pause. Everything else is thrown away.
     SDL_Event event;
     while (clockWaitEvent(&event) != 0) {
+        if (displayEvent(&event)) {
+            continue;
+        }
         if (event.type == SDL_QUIT) {
             requestQuit();
             return;

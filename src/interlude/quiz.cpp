@@ -4,6 +4,7 @@
 
 #include "app/audio.h"
 #include "app/clock.h"
+#include "app/display.h"
 #include "app/quit.h"
 #include "draw/sheet.h"
 #include "interlude/interlude.h"
@@ -63,6 +64,9 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
         // Everything but answers and a window-close request is thrown away.
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
+            if (displayEvent(&event)) {
+                continue;
+            }
             if (event.type == SDL_QUIT) {
                 requestQuit();
                 return false;
@@ -70,7 +74,7 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
             takeAnswer(&event, repPlay, layout);
         }
         drawCountdownBar(screen, barWidth(elapsed, kCountdownMs));
-        SDL_Flip(screen);
+        presentFrame(screen);
         if (repPlay[0] != 0 && repPlay[1] != 0) {
             return true;
         }
@@ -111,7 +115,7 @@ bool reveal(const Question& q, const int repPlay[2], SDL_Surface* sprite_hud, SD
     for (int player = 0; player < 2; ++player) {
         drawMark(sprite_hud, player, repPlay[player] == q.goodrep ? 2 : 1, screen);
     }
-    SDL_Flip(screen);
+    presentFrame(screen);
     playVerdict(repPlay, q.goodrep);
     return holdUnlessQuit(kRevealMs);
 }

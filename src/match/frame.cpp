@@ -1,5 +1,6 @@
 #include "match/frame.h"
 
+#include "app/display.h"
 #include "draw/hud.h"
 #include "draw/sheet.h"
 
@@ -41,7 +42,7 @@ void drawFrame(const ma* m, const MatchSheets* sheets) {
     drawItems(m, sheets);
     drawhud(m->playeurS, sheets->sprite_typo, sheets->sprite_hud, sheets->screen, m->timeS);
     drawFighters(m, sheets);
-    SDL_Flip(sheets->screen);
+    presentFrame(sheets->screen);
     keyMatchSheets(sheets);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/audio.h"
 #include "app/clock.h"
+#include "app/display.h"
 #include "app/quit.h"
 #include "app/settings.h"
 #include "draw/sheet.h"
@@ -26,6 +27,9 @@ bool closeRequested() {
     SDL_Event event;
     bool close = false;
     while (SDL_PollEvent(&event) != 0) {
+        if (displayEvent(&event)) {
+            continue;
+        }
         if (event.type == SDL_QUIT) {
             close = true;
         }
@@ -97,7 +101,7 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
         return false;
     }
     buttonStep(m, s);
-    SDL_Flip(s->match.screen);
+    presentFrame(s->match.screen);
     return true;
 }
 

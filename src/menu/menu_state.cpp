@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/display.h"
 #include "draw/text.h"
 
 namespace {
@@ -74,7 +75,7 @@ void pressButton(MenuState* m, const int* button) {
 }
 
 Uint8 readMouse(int* x, int* y) {
-    return mouseReader != nullptr ? mouseReader(x, y) : SDL_GetMouseState(x, y);
+    return mouseReader != nullptr ? mouseReader(x, y) : pictureMouseState(x, y);
 }
 
 void menuUseMouse(MouseReader reader) {

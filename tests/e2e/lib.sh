@@ -51,10 +51,11 @@ wait_for() {
     done
 }
 
-# A fresh X server on a free display, with key repeat off.
+# A fresh X server on a free display (XVFB_SCREEN sets its size, 1024x768x24
+# by default), with key repeat off.
 start_x() {
     exec 3> "$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     wait_for 10 grep -q '[0-9]' "$WORK/display" || fail "Xvfb did not start"
@@ -73,6 +74,24 @@ start_game() {
     [ -n "$WID" ] || fail "no game window"
     xdotool windowfocus "$WID" 2>/dev/null || true
     wait_for 10 drawn || fail "the menu was never drawn"
+}
+
+# Switching fullscreen makes a new window: waits for the game's window to be
+# $1 x $2 and takes it as WID, focused.
+find_window_sized() {
+    local w
+    for _ in $(seq 100); do
+        for w in $(xdotool search --name '^Brevalis$' 2> /dev/null); do
+            if xwininfo -id "$w" 2> /dev/null | grep -q "Width: $1\$" &&
+                xwininfo -id "$w" 2> /dev/null | grep -q "Height: $2\$"; then
+                WID=$w
+                xdotool windowfocus "$WID" 2> /dev/null || true
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    fail "no $1 x $2 game window"
 }
 
 # The window shows something other than black.

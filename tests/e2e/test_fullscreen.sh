@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Fullscreen on a 1920 x 1280 desktop: F11 and Alt+Enter switch both ways on
+# the menu, during a match and on the pause screen. Fullscreen shows the same
+# picture doubled (the largest whole scale), centred on black; the menu's
+# buttons still answer the mouse there, and the match clock runs on.
+set -u
+source "$(dirname "$0")/lib.sh" "$1" "$2"
+XVFB_SCREEN=1920x1280x24 start_x
+# No window manager here moves a fullscreen window to the corner: start there.
+start_game SDL_VIDEO_WINDOW_POS=0,0
+
+# The 800 x 600 picture as it sits doubled at (160, 40), brought back to its
+# own size, in the same fingerprint as look().
+look_scaled() {
+    import -window "$WID" -crop 1600x1200+160+40 +repage miff:- 2> /dev/null |
+        convert - -sample 50% -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+scaled_is() { [ "$(look_scaled)" = "$1" ]; }
+scaled_isnt() { [ "$(look_scaled)" != "$1" ]; }
+# Mean brightness (0 to 1) of a rectangle of the window.
+brightness() {
+    import -window "$WID" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:mean]' info: 2> /dev/null
+}
+fullscreen() { find_window_sized 1920 1280; }
+windowed() { find_window_sized 800 600; }
+
+point 10 10
+main=$(settle)
+click 406 225    # Jouer
+point 10 10
+settings=$(settle)
+click 662 480    # back to the main screen
+point 10 10
+wait_look "$main" || fail "not back on the main screen"
+
+xdotool key F11
+fullscreen
+wait_for 5 scaled_is "$main" || fail "fullscreen does not show the menu doubled"
+for border in "0 0 160 1280" "1760 0 160 1280" "160 0 1600 40" "160 1240 1600 40"; do
+    [ "$(brightness $border)" = 0 ] || fail "the border at $border is not black"
+done
+
+# "Jouer" at picture (406, 225) is at (160 + 2 * 406, 40 + 2 * 225) on screen.
+point 972 490
+wait_for 5 scaled_isnt "$main" || fail "no hover image under the scaled pointer"
+hovered=$(look_scaled)
+xdotool mousedown 1
+wait_for 5 scaled_isnt "$hovered" || fail "the press on Jouer was not seen while scaled"
+xdotool mouseup 1
+point 20 20
+wait_for 5 scaled_is "$settings" || fail "a click on Jouer did not open the settings while scaled"
+
+xdotool keydown alt key Return keyup alt
+windowed
+point 10 10
+wait_look "$settings" || fail "Alt+Enter did not bring back the window with the settings screen"
+
+# A match: the clock keeps running through both switches.
+click 262 480    # Lancer
+wait_change "$settings" || fail "the match did not start"
+sleep 0.5
+clock=$(look 358 12 110 32)
+xdotool key F11
+fullscreen
+sleep 1.5
+xdotool key F11
+windowed
+wait_for 3 looks_unlike "$clock" 358 12 110 32 || fail "the match clock stopped"
+before=$(look 358 12 110 32)
+wait_for 3 looks_unlike "$before" 358 12 110 32 || fail "the match clock stopped after the switches"
+
+# The pause screen switches too, and the match resumes afterwards.
+xdotool key p
+sleep 0.5
+paused=$(look)
+xdotool keydown alt key Return keyup alt
+fullscreen
+wait_for 5 scaled_is "$paused" || fail "fullscreen does not show the pause screen"
+xdotool key F11
+windowed
+wait_look "$paused" || fail "back from fullscreen, the pause screen is gone"
+xdotool key space
+wait_change "$paused" || fail "the match did not resume"
+
+close_window
+expect_clean_end
+echo PASS

@@ -19,6 +19,7 @@ constexpr int kNonX = 440;
 constexpr int kOuiX = 540;
 constexpr int kMusicY = 206;
 constexpr int kEffectsY = 242;
+constexpr int kFullscreenY = 278;
 
 // A music that plays its sample number, so a block tells where it came from.
 std::vector<Sint16> countingMusic() {
@@ -80,17 +81,20 @@ class OptionsScreen : public MenuTest {
     Sound effectSounds[kEffectCount] = {};
 };
 
-TEST_F(OptionsScreen, FirstEntryShowsBothSwitchesOn) {
+TEST_F(OptionsScreen, FirstEntryShowsTheSoundOnInAWindow) {
     passWith(10, 10, 0);
     for (const int y : {kMusicY, kEffectsY}) {
         EXPECT_TRUE(smallFontAt(screen, kOuiX, y)) << y;
         EXPECT_TRUE(largeFontAt(screen, kNonX, y)) << y;
     }
-    EXPECT_EQ(pixelAt(screen, 75, 160), glyphColour(24));         // "option"
-    EXPECT_EQ(pixelAt(screen, 100, kMusicY), glyphColour(22));    // "musique"
-    EXPECT_EQ(pixelAt(screen, 100, kEffectsY), glyphColour(14));  // "effets"
-    EXPECT_EQ(pixelAt(screen, 75, 410), glyphColour(12));         // "credit"
-    EXPECT_EQ(pixelAt(screen, 75, 446), glyphColour(14));         // the credits line
+    EXPECT_TRUE(smallFontAt(screen, kNonX, kFullscreenY));
+    EXPECT_TRUE(largeFontAt(screen, kOuiX, kFullscreenY));
+    EXPECT_EQ(pixelAt(screen, 100, kFullscreenY), glyphColour(25));  // "plein ecran"
+    EXPECT_EQ(pixelAt(screen, 75, 160), glyphColour(24));            // "option"
+    EXPECT_EQ(pixelAt(screen, 100, kMusicY), glyphColour(22));       // "musique"
+    EXPECT_EQ(pixelAt(screen, 100, kEffectsY), glyphColour(14));     // "effets"
+    EXPECT_EQ(pixelAt(screen, 75, 410), glyphColour(12));            // "credit"
+    EXPECT_EQ(pixelAt(screen, 75, 446), glyphColour(14));            // the credits line
     EXPECT_TRUE(heard.empty());
 }
 
@@ -106,9 +110,18 @@ TEST_F(OptionsScreen, SwitchBoxes) {
                           {kOuiX + 1, 1, 0, 1},   {kOuiX + 39, 24, 0, 1}, {kOuiX, 14, 0, 0},
                           {kOuiX + 40, 14, 0, 0}, {kOuiX + 20, 0, 0, 0},  {kOuiX + 20, 25, 0, 0},
                           {kNonX + 20, 14, 0, 0}, {kOuiX + 20, 14, 1, 1}};
-    for (const int y : {kMusicY, kEffectsY}) {
-        int* value = y == kMusicY ? &settings()->music : &settings()->effects;
-        int* other = y == kMusicY ? &settings()->effects : &settings()->music;
+    const struct {
+        int y;
+        int* value;
+        int* other;
+        const char* key;
+    } rows[] = {{kMusicY, &settings()->music, &settings()->effects, "music = "},
+                {kEffectsY, &settings()->effects, &settings()->music, "effects = "},
+                {kFullscreenY, &settings()->fullscreen, &settings()->music, "fullscreen = "}};
+    for (const auto& row : rows) {
+        const int y = row.y;
+        int* value = row.value;
+        int* other = row.other;
         for (const Case& c : cases) {
             *value = c.from;
             *other = 1;
@@ -122,9 +135,7 @@ TEST_F(OptionsScreen, SwitchBoxes) {
             const bool changed = c.from != c.to;
             EXPECT_EQ(heard.size(), changed ? 1u : 0u) << where;
             if (changed) {
-                EXPECT_NE(
-                    file().find((y == kMusicY ? "music = " : "effects = ") + std::to_string(c.to)),
-                    std::string::npos)
+                EXPECT_NE(file().find(row.key + std::to_string(c.to)), std::string::npos)
                     << where << "\n"
                     << file();
             }
@@ -196,20 +207,20 @@ TEST_F(OptionsScreen, ControlsChoiceBoxes) {
     constexpr ControlLayout kAuto = ControlLayout::kAuto;
     constexpr ControlLayout kShared = ControlLayout::kSharedKeyboard;
     constexpr ControlLayout kGamepad = ControlLayout::kGamepad;
-    constexpr int kWordY = 314;
+    constexpr int kWordY = 350;
     const int wordX[] = {150, 290, 505};
     struct Case {
         int x, y;
         ControlLayout from, to;
     };
     const Case cases[] = {
-        {151, 315, kGamepad, kAuto},    {250, 338, kGamepad, kAuto},
-        {150, 325, kGamepad, kGamepad}, {251, 325, kGamepad, kGamepad},
-        {200, 314, kGamepad, kGamepad}, {291, 315, kAuto, kShared},
-        {465, 338, kAuto, kShared},     {466, 325, kAuto, kAuto},
-        {300, 339, kAuto, kAuto},       {506, 315, kAuto, kGamepad},
-        {680, 338, kShared, kGamepad},  {600, 339, kShared, kShared},
-        {300, 325, kShared, kShared},
+        {151, 351, kGamepad, kAuto},    {250, 374, kGamepad, kAuto},
+        {150, 361, kGamepad, kGamepad}, {251, 361, kGamepad, kGamepad},
+        {200, 350, kGamepad, kGamepad}, {291, 351, kAuto, kShared},
+        {465, 374, kAuto, kShared},     {466, 361, kAuto, kAuto},
+        {300, 375, kAuto, kAuto},       {506, 351, kAuto, kGamepad},
+        {680, 374, kShared, kGamepad},  {600, 375, kShared, kShared},
+        {300, 361, kShared, kShared},
     };
     for (const Case& c : cases) {
         settings()->controls = c.from;
@@ -226,9 +237,8 @@ TEST_F(OptionsScreen, ControlsChoiceBoxes) {
         EXPECT_EQ(settings()->music, 1);  // the music switch is another row
         EXPECT_EQ(heard.size(), c.from != c.to ? 1u : 0u) << c.x << "," << c.y;
     }
-    EXPECT_NE(file().find("controls = gamepad\n"), std::string::npos) << "the last change\n"
-                                                                      << file();
-    EXPECT_EQ(pixelAt(screen, 100, 278), glyphColour(12));  // "controles"
+    EXPECT_EQ(file(), formatSettings(*settings())) << "the file follows the screen";
+    EXPECT_EQ(pixelAt(screen, 100, 314), glyphColour(12));  // "controles"
     settings()->controls = kAuto;
 }
 

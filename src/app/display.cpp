@@ -145,6 +145,12 @@ SDL_Surface* openDisplay(bool fullscreen) {
     return display.picture;
 }
 
+void setFullscreen(bool on) {
+    if (display.fullscreen != on) {
+        switchFullscreen();
+    }
+}
+
 void closeDisplay() {
     SDL_FreeSurface(display.picture);
     SDL_FreeSurface(display.shown);

@@ -34,6 +34,10 @@ void presentFrame(SDL_Surface* picture);
 // else returns false.
 bool displayEvent(const SDL_Event* event);
 
+// Switches fullscreen on or off, as F11 does, unless it already is (the
+// options screen's switch). Without a window it does nothing.
+void setFullscreen(bool on);
+
 // For screens that leave the queue alone: acts on fullscreen keys waiting in
 // it and leaves every other event queued, in order.
 void takeDisplayKeys();

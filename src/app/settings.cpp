@@ -106,6 +106,15 @@ bool readWhole(const char* path, std::string* text, bool* tooLarge) {
     return true;
 }
 
+// What the file holds, as far as this run knows: read at start-up, or the
+// last write (or attempt, so a failing directory is reported once a change).
+Settings onFile;
+
+bool same(const Settings& a, const Settings& b) {
+    return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
+           a.fullscreen == b.fullscreen;
+}
+
 }  // namespace
 
 Settings* settings() {
@@ -149,6 +158,7 @@ std::string settingsPath() {
 
 void loadSettings() {
     *settings() = Settings{};
+    onFile = Settings{};
     const std::string path = settingsPath();
     if (path.empty()) {
         return;
@@ -165,9 +175,17 @@ void loadSettings() {
     if (tooLarge || !parseSettings(text.data(), text.size(), settings())) {
         printf("Reglages mal formes, valeurs par defaut: %s\n", path.c_str());
     }
+    onFile = *settings();
+}
+
+void saveSettingsIfChanged() {
+    if (!same(*settings(), onFile)) {
+        saveSettings();
+    }
 }
 
 bool saveSettings() {
+    onFile = *settings();
     const std::string path = settingsPath();
     if (path.empty()) {
         printf("Reglages non enregistres: ni XDG_CONFIG_HOME ni HOME\n");

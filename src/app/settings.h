@@ -53,3 +53,8 @@ void loadSettings();
 // when needed. On failure prints one line and returns false; the game goes
 // on with the settings it has.
 bool saveSettings();
+
+// Saves settings() when they differ from what was last read or written (or
+// tried), so a change made anywhere (F11 in a match) is kept once the menu
+// is back, without touching the disk during play.
+void saveSettingsIfChanged();

@@ -100,6 +100,7 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
     if (!contentStep(m, s)) {
         return false;
     }
+    saveSettingsIfChanged();  // a switch on the options screen, F11 anywhere
     buttonStep(m, s);
     presentFrame(s->match.screen);
     return true;
@@ -133,5 +134,6 @@ int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
         }
         clockSleep(due - now);
     }
+    saveSettingsIfChanged();  // F11 in the match the window was closed in
     return 0;
 }

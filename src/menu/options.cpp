@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/audio.h"
+#include "app/display.h"
 #include "app/settings.h"
 #include "draw/text.h"
 #include "menu/menu_state.h"
@@ -15,8 +16,9 @@ constexpr int kNonX = 440;
 constexpr int kOuiX = 540;
 constexpr int kMusicY = 206;
 constexpr int kEffectsY = 242;
-constexpr int kControlsY = 278;  // the title; its words go on the line below
-constexpr int kControlsWordsY = 314;
+constexpr int kFullscreenY = 278;
+constexpr int kControlsY = 314;  // the title; its words go on the line below
+constexpr int kControlsWordsY = 350;
 
 // The controls choice: "auto" gives two players the shared keyboard when no
 // gamepad is connected.
@@ -59,16 +61,18 @@ bool controlsRow(const MenuState* m, const MenuSheets* s, ControlLayout* layout)
     return *layout != before;
 }
 
+// The menu pass writes the file (saveSettingsIfChanged), so a change made
+// by F11 is kept the same way.
 void settingChanged() {
     playEffect(Effect::kClick);
-    saveSettings();  // on failure it says so; the game goes on either way
 }
 
 }  // namespace
 
 // The music switch holds the music where it is and resumes it from there;
-// the effects switch silences the effects. The device itself keeps running.
-// The controls apply from the next match.
+// the effects switch silences the effects (the device itself keeps running);
+// the fullscreen switch acts at once, like F11. The controls apply from the
+// next match.
 void optionsScreen(MenuState* m, const MenuSheets* s) {
     Settings* chosen = settings();
     drawLarge(s, "option", 75, 160);
@@ -78,6 +82,10 @@ void optionsScreen(MenuState* m, const MenuSheets* s) {
     }
     if (switchRow(m, s, "effets", kEffectsY, &chosen->effects)) {
         setEffectsOn(chosen->effects == 1);
+        settingChanged();
+    }
+    if (switchRow(m, s, "plein ecran", kFullscreenY, &chosen->fullscreen)) {
+        setFullscreen(chosen->fullscreen == 1);  // a desktop too small sets it back
         settingChanged();
     }
     if (controlsRow(m, s, &chosen->controls)) {

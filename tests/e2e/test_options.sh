@@ -2,7 +2,8 @@
 # The options screen's music switch, heard through SDL's disk audio driver:
 # "non" silences the music, "oui" brings it back, and the selected word is
 # drawn in the small font. Closing the window then ends the game cleanly, and
-# the next run starts with the switch as it was left, from the settings file.
+# the next run starts with the switch as it was left, from the settings file;
+# there a button press is heard as a click, until the effects are switched off.
 set -u
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 AUDIO="$WORK/audio.raw"
@@ -68,10 +69,24 @@ grep -qx 'music = 0' "$WORK/config/brevalis/settings" || fail "the settings file
 AUDIO="$WORK/audio2.raw"
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
 [ "$(heard_after 0 20000)" = silent ] || fail "music plays although it was switched off last time"
+
+# With the music off, a button press is heard on its own: its click.
+before=$(size)
 click 633 318
 point 10 10
+[ "$(heard_after "$before" 400000)" = music ] || fail "no click heard for a button press"
 settle > /dev/null
 [ "$(look "${MUSIC_ROW[@]}")" = "$switch_off" ] || fail "the switch does not show the music off"
+
+# Effects off: the next button press makes no sound.
+click 450 256  # "non" of the effects
+point 10 10
+sleep 0.3
+before=$(size)
+click 662 482  # Retour
+point 10 10
+[ "$(heard_after "$before" 400000)" = silent ] || fail "a click heard with the effects off"
 close_window
 expect_clean_end
+grep -qx 'effects = 0' "$WORK/config/brevalis/settings" || fail "the settings file does not say effects = 0"
 echo "options: all checks passed"

@@ -85,6 +85,18 @@ void saveLastMatch(const Recording* rec) {
     }
 }
 
+// Sleeps until the next tick is due. True when it slept: the pass then ends
+// without reading input, which is read once per tick, right before it.
+bool waitForTick(const Pace* pace) {
+    const Millis now = clockNow();
+    const Millis due = tickDue(pace, pace->ticks);
+    if (now >= due) {
+        return false;
+    }
+    clockSleep(due - now);
+    return true;
+}
+
 // Runs the tick when it is due, else sleeps until it is (input is read again
 // right before it, so a key waits at most one tick).
 void tickGate(ma* m, Pace* pace, const MatchSheets* sheets, Recording* rec) {
@@ -133,6 +145,9 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
         over = minuteRollOver(&m, &pace, &sheets, rec);
         if (over || quitRequested()) {
             break;
+        }
+        if (waitForTick(&pace)) {
+            continue;
         }
         const Millis paused = eventStep(&m, sprite_hud, screen);
         if (paused > 0) {

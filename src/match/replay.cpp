@@ -89,15 +89,18 @@ void putEvent(Recording* r, Kind kind) {
 // The control sets as bits, 1 for pressed: the keyboard set in bits 0-5, the
 // gamepad set in bits 6-11. The computer presses the gamepad set itself at
 // the start of every tick, so in its matches that set is left out.
-int pressedBits(const ma* m, bool ia) {
+int setBits(const int set[6]) {
     int bits = 0;
     for (int c = 0; c < 6; ++c) {
-        bits |= (m->joueurclavHBGD[c] == 0 ? 1 : 0) << c;
-        if (!ia) {
-            bits |= (m->joueurmanHBGD[c] == 0 ? 1 : 0) << (6 + c);
+        if (set[c] == 0) {
+            bits |= 1 << c;
         }
     }
     return bits;
+}
+
+int pressedBits(const ma* m, bool ia) {
+    return setBits(m->joueurclavHBGD) | (ia ? 0 : setBits(m->joueurmanHBGD) << 6);
 }
 
 std::uint32_t checksum(const std::uint8_t* bytes, std::size_t n) {

@@ -41,7 +41,7 @@ int SDL_main(int argc, char** argv) {
         return 1;
     }
     const time_t crt = time(nullptr);
-    loadSettings();  // before the window: it may have to fill the screen
+    loadSettings();                 // before the window: it may have to fill the screen
     shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
     chooseQuestionFile(line.questions);
 

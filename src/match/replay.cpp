@@ -103,14 +103,6 @@ int pressedBits(const ma* m, bool ia) {
     return setBits(m->joueurclavHBGD) | (ia ? 0 : setBits(m->joueurmanHBGD) << 6);
 }
 
-std::uint32_t checksum(const std::uint8_t* bytes, std::size_t n) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t k = 0; k < n; ++k) {
-        h = (h ^ bytes[k]) * 16777619u;
-    }
-    return h;
-}
-
 // ---- reading ----
 
 struct Reader {
@@ -260,6 +252,14 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t n) {
 
 }  // namespace
 
+std::uint32_t replayChecksum(const std::uint8_t* bytes, std::size_t n) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (std::size_t k = 0; k < n; ++k) {
+        h = (h ^ bytes[k]) * 16777619u;
+    }
+    return h;
+}
+
 Recording* matchRecording() {
     return &recording;
 }
@@ -333,7 +333,7 @@ void recordEnd(Recording* r, MatchEnd end, const ma* m) {
     putByte(r, static_cast<std::uint32_t>(end));
     putLittle(r, matchDigest(m), 8);
     if (!r->overflow) {
-        const std::uint32_t sum = checksum(r->bytes, r->size);
+        const std::uint32_t sum = replayChecksum(r->bytes, r->size);
         for (int k = 0; k < 4; ++k) {
             r->bytes[r->size++] = static_cast<std::uint8_t>(sum >> (8 * k));
         }
@@ -387,7 +387,7 @@ ReplayVerdict readReplay(const std::uint8_t* bytes, std::size_t size, Replay* ou
     if (format != kReplayFormat || rules != kRulesVersion) {
         return in.bad ? ReplayVerdict::kDamaged : ReplayVerdict::kOtherVersion;
     }
-    if (size < 4 || checksum(bytes, size - 4) !=
+    if (size < 4 || replayChecksum(bytes, size - 4) !=
                         static_cast<std::uint32_t>(
                             bytes[size - 4] | bytes[size - 3] << 8 | bytes[size - 2] << 16 |
                             static_cast<std::uint32_t>(bytes[size - 1]) << 24)) {

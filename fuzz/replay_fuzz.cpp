@@ -36,10 +36,20 @@ void play(const Replay& replay) {
     check(run.ticks == replay.endTick);
 }
 
+// The game says in one line on the console why it refuses a replay.
+void describe(ReplayVerdict verdict, const Replay& replay) {
+    char line[512];
+    describeVerdict(verdict, &replay, "/tmp/last-match.replay", line, sizeof line);
+    for (const char* c = line; *c != '\0'; ++c) {
+        check(static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f);
+    }
+}
+
 void read(const std::uint8_t* bytes, std::size_t size) {
     Replay replay;
-    if (readReplay(bytes, size, &replay) == ReplayVerdict::kOk &&
-        replay.endTick <= kLongestPlayed) {
+    const ReplayVerdict verdict = readReplay(bytes, size, &replay);
+    describe(verdict, replay);
+    if (verdict == ReplayVerdict::kOk && replay.endTick <= kLongestPlayed) {
         play(replay);
     }
 }

@@ -222,6 +222,17 @@ bool eventsValid(Reader* in, Replay* out) {
     }
 }
 
+// The version as the console may show it: it comes from the file, so a
+// control byte (a line break, a terminal escape) or a byte of another
+// encoding shows as '?' and the refusal stays one plain line.
+void printableCopy(const char* text, char* out) {
+    for (; *text != '\0'; ++text, ++out) {
+        const auto c = static_cast<unsigned char>(*text);
+        *out = c >= 0x20 && c < 0x7f ? *text : '?';
+    }
+    *out = '\0';
+}
+
 bool makeDirectories(char* path) {
     // Each parent in turn; the last component is the file itself.
     for (char* p = path + 1; *p != '\0'; ++p) {
@@ -455,13 +466,15 @@ void describeVerdict(ReplayVerdict verdict, const Replay* replay, const char* pa
         case ReplayVerdict::kUnreadable:
             std::snprintf(line, size, "Partie enregistree introuvable: %s", path);
             break;
-        case ReplayVerdict::kOtherVersion:
+        case ReplayVerdict::kOtherVersion: {
+            char version[sizeof replay->gameVersion];
+            printableCopy(replay->gameVersion, version);
             std::snprintf(line, size,
                           "Partie enregistree par une autre version du jeu (%s), "
                           "cette version (%s) ne peut pas la rejouer: %s",
-                          replay->gameVersion[0] != '\0' ? replay->gameVersion : "inconnue",
-                          BREVALIS_VERSION, path);
+                          version[0] != '\0' ? version : "inconnue", BREVALIS_VERSION, path);
             break;
+        }
         case ReplayVerdict::kDamaged:
             std::snprintf(line, size, "Partie enregistree abimee, impossible de la rejouer: %s",
                           path);

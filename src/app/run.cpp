@@ -1,0 +1,96 @@
+// Start-up and shutdown: brings up SDL, opens the window, loads the ten sheets
+// and hands over to the menu until the player quits.
+
+#include "app/run.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/cmdline.h"
+#include "app/datadir.h"
+#include "app/display.h"
+#include "app/replay_cli.h"
+#include "app/seed.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "draw/text.h"
+#include "interlude/deck.h"
+#include "interlude/question_file.h"
+#include "match/replay_view.h"
+#include "menu/menu.h"
+
+int runGame(int argc, char** argv) {
+    CommandLine line;
+    switch (parseCommandLine(argc, argv, &line)) {
+        case CommandLineVerdict::kDone:
+            return 0;
+        case CommandLineVerdict::kBadUsage:
+            return 2;
+        case CommandLineVerdict::kRun:
+            break;
+    }
+    if (line.replay != nullptr && line.headless) {
+        return replayHeadless(line.replay);  // needs nothing from the data directory
+    }
+    const Replay* replay = nullptr;
+    if (line.replay != nullptr && (replay = openReplay(line.replay)) == nullptr) {
+        return 2;
+    }
+    if (!enterDataDir()) {
+        return 1;
+    }
+    const time_t crt = time(nullptr);
+    loadSettings();                 // before the window: it may have to fill the screen
+    shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
+    chooseQuestionFile(line.questions);
+
+    choosePresentPath();
+    if (!initMediaLayer()) {
+        return 1;
+    }
+    atexit(SDL_Quit);
+
+    SDL_WM_SetCaption("Brevalis", "Brevalis");
+    SDL_Surface* image = loadSheet("img/ico.bmp");
+    if (image != nullptr) {  // the game runs fine without an icon
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
+        SDL_WM_SetIcon(image, nullptr);
+    }
+
+    SDL_Surface* screen = openDisplay(settings()->fullscreen != 0);
+    if (screen == nullptr) {
+        printf("Impossible de creer une fenetre de 800x600: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    Sheets sheets{};
+    if (!loadSheets(&sheets)) {
+        printf("Bitmap introuvable: %s\n", SDL_GetError());
+        closeDisplay();
+        return 1;
+    }
+    setSmallFont(sheets.sprite_typo2);
+
+    if (replay != nullptr) {
+        const MatchSheets match{screen,
+                                sheets.sprite_playeur,
+                                sheets.sprite_item,
+                                sheets.sprite_fond,
+                                sheets.sprite_objet,
+                                sheets.sprite_hud,
+                                sheets.sprite_typo};
+        playReplay(replay, &match);
+    } else {
+        menu(screen, sheets.sprite_playeur, sheets.sprite_item, sheets.sprite_fond,
+             sheets.sprite_objet, sheets.sprite_hud, sheets.sprite_typo, crt, sheets.sprite_btn,
+             sheets.sprite_fondm, sheets.sprite_typo2, sheets.sprite_info);
+    }
+
+    freeSheets(&sheets);
+    closeDisplay();
+    puts("Le programme est termine");
+    return 0;
+}

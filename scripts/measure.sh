@@ -43,15 +43,18 @@ echo "  launch to first menu frame: median $median ms (runs: ${times[*]})"
 ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
 counts() { od -An -t d8 "$WORK/counts"; }
 status_field() { awk -v f="$1:" '$1 == f {print $2, $3}' "/proc/$GAME_PID/status"; }
-# Measures $1 seconds: sets CPU (percent of one core), RATE_TICKS and RATE_PRESENTS.
+# Measures $1 seconds: sets CPU (percent of one core), RATE_TICKS,
+# RATE_PRESENTS and IN_FLIP (percent of one core spent inside SDL_Flip, that
+# is in SDL's share of presenting; the rest of CPU is the game's own).
 cpu_over() {
     local t0 t1 c0 c1
     t0=$(ticks); c0=$(counts)
     sleep "$1"
     t1=$(ticks); c1=$(counts)
     set -- "$1" $c0 $c1
-    RATE_TICKS=$(awk -v a="$2" -v b="$4" -v s="$1" 'BEGIN { printf "%.1f", (b - a) / s }')
-    RATE_PRESENTS=$(awk -v a="$3" -v b="$5" -v s="$1" 'BEGIN { printf "%.1f", (b - a) / s }')
+    RATE_TICKS=$(awk -v a="$2" -v b="$5" -v s="$1" 'BEGIN { printf "%.1f", (b - a) / s }')
+    RATE_PRESENTS=$(awk -v a="$3" -v b="$6" -v s="$1" 'BEGIN { printf "%.1f", (b - a) / s }')
+    IN_FLIP=$(awk -v a="$4" -v b="$7" -v s="$1" 'BEGIN { printf "%.1f %%", 100 * (b - a) / 1e9 / s }')
     CPU=$(awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$1" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')
 }
 
@@ -73,7 +76,7 @@ match_start=$SECONDS
 sleep 2
 echo "== match (one player against the computer)"
 cpu_over 10
-echo "  CPU, 10 s: $CPU"
+echo "  CPU, 10 s: $CPU, of which inside SDL_Flip: $IN_FLIP"
 echo "  ticks per second: $RATE_TICKS, presents per second: $RATE_PRESENTS"
 
 xdotool key p

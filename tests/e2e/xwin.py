@@ -99,15 +99,6 @@ def cover(d, seconds):
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
 
 
-def pixel(d, wid, x, y):
-    image = x11.XGetImage(d, wid, x, y, 1, 1, ALL_PLANES, Z_PIXMAP)
-    if not image:
-        return None
-    value = x11.XGetPixel(image, 0, 0)
-    x11.XFree(image)  # leaks the image's few bytes of data; the helper is short-lived
-    return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
-
-
 def find_window(d, window, name):
     """The first window under `window` whose name is `name`, or 0."""
     title = ctypes.c_char_p()
@@ -129,9 +120,18 @@ def find_window(d, window, name):
 
 
 def shows_anything(d, wid):
-    """Any of a grid of points across the 800 x 600 window is not black."""
-    return any(pixel(d, wid, x, y) not in (None, (0, 0, 0))
-               for x in range(25, 800, 50) for y in range(25, 600, 50))
+    """Any of a grid of points across the 800 x 600 window is not black. One
+    request a row of the grid: the X server is not kept from the game's own
+    requests while the game starts."""
+    for y in range(25, 600, 50):
+        image = x11.XGetImage(d, wid, 0, y, 800, 1, ALL_PLANES, Z_PIXMAP)
+        if not image:
+            return False
+        lit = any(x11.XGetPixel(image, x, 0) & 0xFFFFFF for x in range(25, 800, 50))
+        x11.XFree(image)  # leaks the row's pixels; the helper is short-lived
+        if lit:
+            return True
+    return False
 
 
 def first_frame(d, name, limit, command):

@@ -13,6 +13,10 @@ if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   # The install and package tests check what an install and the .deb hold.
   packages+=(dpkg-dev lintian desktop-file-utils appstream man-db file)
 fi
+if [ "$preset" = fuzz ] || [ "${BREVALIS_WITH_FUZZ:-0}" = 1 ]; then
+  # The fuzz targets: clang and its libFuzzer runtime.
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,6 +32,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   # Older releases ship the SDL 1.2 API only as the classic library.
   if ! apt-cache show libsdl1.2-compat-dev >/dev/null 2>&1; then
     missing=("${missing[@]/libsdl1.2-compat-dev/libsdl1.2-dev}")
+  fi
+  # Older releases ship libFuzzer with clang itself.
+  if ! apt-cache show libclang-rt-dev >/dev/null 2>&1; then
+    kept=()
+    for p in "${missing[@]}"; do [ "$p" = libclang-rt-dev ] || kept+=("$p"); done
+    missing=("${kept[@]}")
   fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi

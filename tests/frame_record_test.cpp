@@ -1,7 +1,8 @@
 // Every frame of two scripted matches, hashed at the moment it is shown and
 // compared with the hashes the game gave before its tick was split into an
 // update and a drawing. A change of one pixel anywhere, in any frame (match,
-// pause, quiz), changes the digest.
+// pause, quiz), changes the digest. A frame sent again unchanged shows the
+// player nothing new, so only frames that differ from the one before count.
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -49,6 +50,7 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
 // digest as it stood after every 500th frame, to tell roughly where two runs part.
 struct FrameLog {
     int frames = 0;
+    std::uint64_t last = 0;  // the hash of the frame shown last
     std::uint64_t digest = 0xcbf29ce484222325ULL;
     std::vector<std::uint64_t> milestones;
 };
@@ -68,6 +70,10 @@ void hashFrame(SDL_Surface* screen) {
         }
     }
     SDL_UnlockSurface(screen);
+    if (frameLog.frames > 0 && h == frameLog.last) {
+        return;
+    }
+    frameLog.last = h;
     frameLog.digest = mix(frameLog.digest, h);
     if (++frameLog.frames % 500 == 0) {
         frameLog.milestones.push_back(frameLog.digest);
@@ -225,14 +231,16 @@ TEST_F(FrameRecord, TwoPlayersTokenDeathsThrowsPauseAndQuiz) {
                      [](const Scripted& a, const Scripted& b) { return a.at < b.at; });
     playScript(script);
     play("lv/arena", 2);
-    // From frame 1500 on the digests are those of the controls as they are
-    // now: the gamepad and the mouse each hold a button until their own
-    // release, only presses answer the quiz, and the pause re-reads the
-    // gamepad (none here) as well as the keyboard.
-    expectFrames(4625, 0x2579faddcdc8ccd8ULL,
-                 {0xb014e86ef4acc510ULL, 0xbd58b0ba61784771ULL, 0x1cac51e4b124b50bULL,
-                  0x54e86c2f5ae8859cULL, 0xaa0c604e394e633cULL, 0xa888f6d938eb1d40ULL,
-                  0xbc19fff787bd49fdULL, 0x6c40cf82903fcabaULL, 0x865c82888e2d3dc5ULL});
+    // Taken again when frames sent twice stopped counting, with the quiz
+    // still drawing every pass: the quiz that draws only on a change shows
+    // the same frames. Before that, from frame 1500 on the digests became
+    // those of the controls as they are now: the gamepad and the mouse each
+    // hold a button until their own release, only presses answer the quiz,
+    // and the pause re-reads the gamepad (none here) as well as the keyboard.
+    expectFrames(4240, 0x29aaeaf35dfeb82bULL,
+                 {0xd77612590bac7ac7ULL, 0xb8de93eec27bff4fULL, 0xaf388fc65c0b6935ULL,
+                  0x766223ad0ad5eb4eULL, 0x51fe5010efa278d0ULL, 0x920f246ee7aec01dULL,
+                  0x0dd280a9413b7c55ULL, 0x2e91324fce30edaaULL});
 }
 
 TEST_F(FrameRecord, OnePlayerAgainstTheComputer) {
@@ -242,9 +250,9 @@ TEST_F(FrameRecord, OnePlayerAgainstTheComputer) {
     script.push_back({40000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)});
     playScript(script);
     play("lv/arena", 1);
-    expectFrames(2401, 0xb0072da2e45cbf31ULL,
-                 {0x69c72a9765c8c1d8ULL, 0x6636dda01cdf1892ULL, 0xaebff7081f6eb079ULL,
-                  0x671b0534c0e1ba35ULL});
+    expectFrames(2395, 0x8224315f98751f62ULL,
+                 {0x72fe5f39cab2706fULL, 0x843fcb389aee9a88ULL, 0x57755fde5735c60bULL,
+                  0x0a6780ec6b116a2bULL});
 }
 
 }  // namespace

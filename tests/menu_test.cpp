@@ -65,6 +65,32 @@ TEST_F(MenuPass, StartsOnTheMainScreenWithItsFourButtons) {
     EXPECT_EQ(pixelAt(screen, 10, 10), kMenuBackground);
 }
 
+// Start-up shows the main screen before the menu runs; the menu's first pass,
+// with the pointer away from the buttons, must draw that very picture so the
+// player sees no change.
+TEST_F(MenuPass, EarlyMainScreenIsTheFirstPassPicture) {
+    SDL_FillRect(screen, nullptr, 0);
+    showMainScreen(screen, sheets.sprite_btn, sheets.sprite_fondm);
+    std::vector<Rgb> early;
+    for (int y = 0; y < screen->h; ++y) {
+        for (int x = 0; x < screen->w; ++x) {
+            early.push_back(pixelAt(screen, x, y));
+        }
+    }
+    SDL_FillRect(screen, nullptr, 0);
+    ASSERT_TRUE(passWith(10, 10, 0));
+    int differing = 0;
+    for (int y = 0; y < screen->h; ++y) {
+        for (int x = 0; x < screen->w; ++x) {
+            differing +=
+                pixelAt(screen, x, y) == early[static_cast<std::size_t>(y * screen->w + x)] ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(early[static_cast<std::size_t>((kPlay.y + 32) * screen->w + kPlay.x + 150)],
+              bandColour(kPlay.band));
+}
+
 // The button under the pointer shows its hover image, the one 64 rows below.
 TEST_F(MenuPass, HoverShowsTheImageBelow) {
     passWith(kOptions.x + 1, kOptions.y + 1, 0);

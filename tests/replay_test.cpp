@@ -150,6 +150,20 @@ TEST_F(ReplayTest, EachRefusalIsOneLineThatSaysWhy) {
     }
 }
 
+// The version named in a foreign replay comes from the file: its line breaks,
+// escapes and other bytes must not reach the console as they are.
+TEST_F(ReplayTest, AForeignVersionIsShownAsPlainText) {
+    const std::uint8_t file[] = {'B', 'R', 'V', 'R', 2, 1, 7, '2', '\n', 'x', 0x1b, '[', 'm', 0xe9};
+    Replay replay;
+    ASSERT_EQ(readReplay(file, sizeof file, &replay), ReplayVerdict::kOtherVersion);
+    char line[512];
+    describeVerdict(ReplayVerdict::kOtherVersion, &replay, "/tmp/x.replay", line, sizeof line);
+    EXPECT_NE(std::strstr(line, "autre version du jeu (2?x?[m?)"), nullptr) << line;
+    for (const char* c = line; *c != '\0'; ++c) {
+        EXPECT_TRUE(*c >= 0x20 && *c < 0x7f) << "byte " << (c - line) << " of " << line;
+    }
+}
+
 // Matches recorded once and kept: any change to a rule of the match shows
 // here as another digest. A deliberate change of the rules raises
 // kRulesVersion and records these again.

@@ -89,6 +89,16 @@ bool setMode(bool fullscreen) {
     return true;
 }
 
+// Part of the window was uncovered. Without a compositor the X server keeps
+// nothing of a covered window, so the last frame, still whole in the
+// window's surface, is sent again: an idle screen would otherwise stay holed
+// until its picture changes.
+void showAgain() {
+    if (display.video != nullptr && !display.stale) {
+        SDL_Flip(display.video);
+    }
+}
+
 bool isFullscreenKey(const SDL_Event* event) {
     if (event->type != SDL_KEYDOWN) {
         return false;
@@ -178,6 +188,10 @@ void presentFrame(SDL_Surface* picture) {
 }
 
 bool displayEvent(const SDL_Event* event) {
+    if (event->type == SDL_VIDEOEXPOSE) {
+        showAgain();
+        return true;
+    }
     if (!isFullscreenKey(event)) {
         return false;
     }
@@ -187,13 +201,15 @@ bool displayEvent(const SDL_Event* event) {
 
 void takeDisplayKeys() {
     SDL_Event events[kQueueSize];
-    const int keys = SDL_PeepEvents(events, kQueueSize, SDL_PEEKEVENT, SDL_KEYDOWNMASK);
-    if (std::none_of(events, events + std::max(keys, 0),
-                     [](const SDL_Event& e) { return isFullscreenKey(&e); })) {
+    const int found =
+        SDL_PeepEvents(events, kQueueSize, SDL_PEEKEVENT, SDL_KEYDOWNMASK | SDL_VIDEOEXPOSEMASK);
+    if (std::none_of(events, events + std::max(found, 0), [](const SDL_Event& e) {
+            return e.type == SDL_VIDEOEXPOSE || isFullscreenKey(&e);
+        })) {
         return;
     }
-    // The queue is taken whole and put back without the fullscreen keys, so
-    // every other event keeps its place.
+    // The queue is taken whole and put back without the events handled here,
+    // so every other event keeps its place.
     const int count = SDL_PeepEvents(events, kQueueSize, SDL_GETEVENT, SDL_ALLEVENTS);
     int kept = 0;
     for (int i = 0; i < count; ++i) {

@@ -30,16 +30,16 @@ void closeDisplay();
 void presentFrame(SDL_Surface* picture);
 
 // For every event a screen takes from the queue: F11 or Alt+Enter switches
-// fullscreen and returns true (the screen then ignores the event); anything
-// else returns false.
+// fullscreen, and an uncovered window gets its last frame again; both return
+// true (the screen then ignores the event). Anything else returns false.
 bool displayEvent(const SDL_Event* event);
 
 // Switches fullscreen on or off, as F11 does, unless it already is (the
 // options screen's switch). Without a window it does nothing.
 void setFullscreen(bool on);
 
-// For screens that leave the queue alone: acts on fullscreen keys waiting in
-// it and leaves every other event queued, in order.
+// For screens that leave the queue alone: acts on fullscreen keys and
+// uncovering waiting in it and leaves every other event queued, in order.
 void takeDisplayKeys();
 
 // SDL_GetMouseState in picture coordinates; a pointer on the black border

@@ -68,6 +68,13 @@ int runGame(int argc, char** argv) {
     }
 
     Sheets sheets{};
+    if (replay == nullptr) {
+        // The player sees the menu before the rest of start-up is done.
+        if (loadMainScreenSheets(&sheets)) {
+            showMainScreen(screen, sheets.sprite_btn, sheets.sprite_fondm);
+        }
+        startSoundAndPads();
+    }
     if (!loadSheets(&sheets)) {
         printf("Bitmap introuvable: %s\n", SDL_GetError());
         closeDisplay();

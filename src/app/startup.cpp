@@ -4,16 +4,20 @@
 #include <string>
 
 bool initMediaLayer() {
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) >= 0) {
-        return true;
-    }
-    // A machine without a sound device still plays, silently.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) >= 0) {
-        printf("Son indisponible: %s\n", SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO) >= 0) {
         return true;
     }
     printf("Impossible d'initialiser sdl: %s\n", SDL_GetError());
     return false;
+}
+
+void startSoundAndPads() {
+    // Without gamepad support the keyboard and the mouse still play.
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    // A machine without a sound device still plays, silently.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        printf("Son indisponible: %s\n", SDL_GetError());
+    }
 }
 
 SDL_Surface* loadSheet(const char* path) {
@@ -34,19 +38,32 @@ SDL_Surface* loadSheet(const char* path) {
     return converted;
 }
 
-bool loadSheets(Sheets* sheets) {
-    const struct {
-        SDL_Surface** slot;
-        const char* path;
-    } loads[] = {
-        {&sheets->sprite_playeur, "img/spritec.bmp"}, {&sheets->sprite_item, "img/item.bmp"},
-        {&sheets->sprite_fond, "img/fontc.bmp"},      {&sheets->sprite_objet, "img/objet.bmp"},
-        {&sheets->sprite_hud, "img/hud.bmp"},         {&sheets->sprite_typo, "img/typo.bmp"},
-        {&sheets->sprite_typo2, "img/typo2.bmp"},     {&sheets->sprite_info, "img/info.bmp"},
-        {&sheets->sprite_btn, "img/btn.bmp"},         {&sheets->sprite_fondm, "img/fontcmenu.bmp"}};
+namespace {
+
+struct SheetLoad {
+    SDL_Surface** slot;
+    const char* path;
+    bool onMainScreen;  // drawn by the menu's main screen
+};
+
+// Loads every sheet not loaded yet (only the main screen's when `mainScreenOnly`).
+bool loadMissing(Sheets* sheets, bool mainScreenOnly) {
+    const SheetLoad loads[] = {{&sheets->sprite_playeur, "img/spritec.bmp", false},
+                               {&sheets->sprite_item, "img/item.bmp", false},
+                               {&sheets->sprite_fond, "img/fontc.bmp", false},
+                               {&sheets->sprite_objet, "img/objet.bmp", false},
+                               {&sheets->sprite_hud, "img/hud.bmp", false},
+                               {&sheets->sprite_typo, "img/typo.bmp", false},
+                               {&sheets->sprite_typo2, "img/typo2.bmp", false},
+                               {&sheets->sprite_info, "img/info.bmp", false},
+                               {&sheets->sprite_btn, "img/btn.bmp", true},
+                               {&sheets->sprite_fondm, "img/fontcmenu.bmp", true}};
     bool allLoaded = true;
     std::string lastError;
-    for (const auto& load : loads) {
+    for (const SheetLoad& load : loads) {
+        if (*load.slot != nullptr || (mainScreenOnly && !load.onMainScreen)) {
+            continue;
+        }
         *load.slot = loadSheet(load.path);
         if (*load.slot == nullptr) {
             allLoaded = false;
@@ -58,6 +75,16 @@ bool loadSheets(Sheets* sheets) {
         SDL_SetError("%s", lastError.c_str());
     }
     return allLoaded;
+}
+
+}  // namespace
+
+bool loadMainScreenSheets(Sheets* sheets) {
+    return loadMissing(sheets, true);
+}
+
+bool loadSheets(Sheets* sheets) {
+    return loadMissing(sheets, false);
 }
 
 void freeSheets(Sheets* sheets) {

@@ -18,15 +18,23 @@ struct Sheets {
     SDL_Surface* sprite_fondm;    // img/fontcmenu.bmp menu background
 };
 
-// Initialises SDL for video, joystick and, where the machine allows it, audio.
-// Prints the failure and returns false when even video cannot start.
+// Initialises SDL's video: all the first menu frame needs. Prints the failure
+// and returns false when it cannot start.
 bool initMediaLayer();
+
+// Once the first frame is up: gamepads and, where the machine allows it,
+// sound (else one line says the game runs silent).
+void startSoundAndPads();
 
 // Loads one bitmap, or returns null with SDL's error set.
 SDL_Surface* loadSheet(const char* path);
 
-// Attempts all ten loads, then reports whether every one succeeded. Sheets
-// that did load are kept in `sheets` either way.
+// Attempts every load still missing, then reports whether every one
+// succeeded. Sheets that did load are kept in `sheets` either way.
 bool loadSheets(Sheets* sheets);
+
+// The same for the two sheets the menu's main screen draws, so that screen
+// shows before the other eight load.
+bool loadMainScreenSheets(Sheets* sheets);
 
 void freeSheets(Sheets* sheets);

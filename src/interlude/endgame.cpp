@@ -28,11 +28,18 @@ int endGame(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen) {
     playEffect(Effect::kFanfare);
     // The queue is left for the menu, but for a window-close request.
     const Millis start = clockNow();
+    int shownBar = -1;  // the picture changes only with the bar, 20 times a second
     for (int frame = 1;; ++frame) {
         const Millis elapsed = clockNow() - start;
         if (elapsed >= kEndMs || quitArrived()) {
             return 0;
         }
+        const int bar = barWidth(elapsed, kEndMs);
+        if (bar == shownBar) {
+            waitNextFrame(start, frame);
+            continue;
+        }
+        shownBar = bar;
         keyInterludeSheets(sprite_hud);
         drawPanel(sprite_hud, screen);
         drawSmall(line1, 252, 256, screen);
@@ -40,7 +47,7 @@ int endGame(pa* playeur, SDL_Surface* sprite_hud, SDL_Surface* screen) {
         if (leader >= 0) {
             blitCell(sprite_hud, 64 * leader, 0, 64, 64, screen, 444, 284);
         }
-        drawCountdownBar(screen, barWidth(elapsed, kEndMs));
+        drawCountdownBar(screen, bar);
         presentFrame(screen);
         waitNextFrame(start, frame);
     }

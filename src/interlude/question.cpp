@@ -56,17 +56,22 @@ long questionCount(const char* path) {
 }
 
 bool readQuestion(const char* path, long index, Question* q) {
-    if (index < 0) {
-        return false;
-    }
     // Plain POSIX reads: unlike stdio they allocate nothing in the middle of a match.
     const int fd = open(path, O_RDONLY);
     if (fd < 0) {
         return false;
     }
+    const bool read = readQuestionFrom(fd, index, q);
+    close(fd);
+    return read;
+}
+
+bool readQuestionFrom(int fd, long index, Question* q) {
+    if (index < 0) {
+        return false;
+    }
     char record[kRecordNeeded];  // the end byte is never needed
     const long got = readUpTo(fd, record, kRecordNeeded, static_cast<off_t>(index) * kRecordSize);
-    close(fd);
     if (got < kRecordNeeded) {
         return false;
     }

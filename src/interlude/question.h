@@ -27,6 +27,9 @@ long questionCount(const char* path);
 // Allocates nothing, so the quiz can call it in the middle of a match.
 bool readQuestion(const char* path, long index, Question* q);
 
+// The same from a file already open for reading; fd is left open.
+bool readQuestionFrom(int fd, long index, Question* q);
+
 // Takes one event as an answer. repPlay[p] is player p's answer, 0 while none;
 // the first answer stands. A press of a player's strike control in the
 // layout answers 1, of the throw control 2, whatever the device. Releases do

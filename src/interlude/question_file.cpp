@@ -82,15 +82,17 @@ std::string questionFileProblem(const char* path) {
     if (fd < 0) {
         return std::strerror(errno);
     }
-    struct stat file;
-    std::string problem;
-    if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
-        problem = std::strerror(EISDIR);
-    } else {
-        problem = recordsProblem(fd);
-    }
+    std::string problem = questionFileProblemFrom(fd);
     close(fd);
     return problem;
+}
+
+std::string questionFileProblemFrom(int fd) {
+    struct stat file;
+    if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
+        return std::strerror(EISDIR);
+    }
+    return recordsProblem(fd);
 }
 
 bool chooseQuestionFile(const char* given) {

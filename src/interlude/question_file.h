@@ -23,6 +23,9 @@ std::string playerQuestionPath(const char* given, const char* xdgDataHome, const
 // it cannot be read, holds no whole record, or a record the quiz cannot show.
 std::string questionFileProblem(const char* path);
 
+// The same for a file already open for reading, from its start; fd is left open.
+std::string questionFileProblemFrom(int fd);
+
 // Start-up: plays the player's question file when there is one and it can be
 // played. Otherwise, unless the player simply has none (no --questions and no
 // file in the data directory), says why in one line on stdout and keeps the

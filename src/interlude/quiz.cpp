@@ -43,6 +43,11 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
                Layout layout) {
     const Millis start = clockNow();
     int ticked = 0;
+    // What the window shows: the bar's width and who had answered. The
+    // picture changes only with them (the bar about eight times a second),
+    // so a pass that would draw the same frame draws nothing.
+    int shownBar = -1;
+    int shownAnswers = -1;
     for (int frame = 1;; ++frame) {
         const Millis elapsed = clockNow() - start;
         if (elapsed >= kCountdownMs) {
@@ -53,12 +58,17 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
             playEffect(Effect::kQuizTick);
             ++ticked;
         }
-        drawQuestion(q, sprite_hud, screen);
-        drawAnswer(1, q.rep1, screen);
-        drawAnswer(2, q.rep2, screen);
-        for (int player = 0; player < 2; ++player) {
-            if (repPlay[player] != 0) {
-                drawMark(sprite_hud, player, 0, screen);
+        const int bar = barWidth(elapsed, kCountdownMs);
+        const int answers = (repPlay[0] != 0 ? 1 : 0) | (repPlay[1] != 0 ? 2 : 0);
+        const bool redraw = bar != shownBar || answers != shownAnswers;
+        if (redraw) {
+            drawQuestion(q, sprite_hud, screen);
+            drawAnswer(1, q.rep1, screen);
+            drawAnswer(2, q.rep2, screen);
+            for (int player = 0; player < 2; ++player) {
+                if (repPlay[player] != 0) {
+                    drawMark(sprite_hud, player, 0, screen);
+                }
             }
         }
         // Everything but answers and a window-close request is thrown away.
@@ -73,8 +83,12 @@ bool countdown(const Question& q, int repPlay[2], SDL_Surface* sprite_hud, SDL_S
             }
             takeAnswer(&event, repPlay, layout);
         }
-        drawCountdownBar(screen, barWidth(elapsed, kCountdownMs));
-        presentFrame(screen);
+        if (redraw) {
+            drawCountdownBar(screen, bar);
+            presentFrame(screen);
+            shownBar = bar;
+            shownAnswers = answers;
+        }
         if (repPlay[0] != 0 && repPlay[1] != 0) {
             return true;
         }

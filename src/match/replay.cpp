@@ -103,14 +103,6 @@ int pressedBits(const ma* m, bool ia) {
     return setBits(m->joueurclavHBGD) | (ia ? 0 : setBits(m->joueurmanHBGD) << 6);
 }
 
-std::uint32_t checksum(const std::uint8_t* bytes, std::size_t n) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t k = 0; k < n; ++k) {
-        h = (h ^ bytes[k]) * 16777619u;
-    }
-    return h;
-}
-
 // ---- reading ----
 
 struct Reader {
@@ -230,6 +222,17 @@ bool eventsValid(Reader* in, Replay* out) {
     }
 }
 
+// The version as the console may show it: it comes from the file, so a
+// control byte (a line break, a terminal escape) or a byte of another
+// encoding shows as '?' and the refusal stays one plain line.
+void printableCopy(const char* text, char* out) {
+    for (; *text != '\0'; ++text, ++out) {
+        const auto c = static_cast<unsigned char>(*text);
+        *out = c >= 0x20 && c < 0x7f ? *text : '?';
+    }
+    *out = '\0';
+}
+
 bool makeDirectories(char* path) {
     // Each parent in turn; the last component is the file itself.
     for (char* p = path + 1; *p != '\0'; ++p) {
@@ -259,6 +262,14 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t n) {
 }
 
 }  // namespace
+
+std::uint32_t replayChecksum(const std::uint8_t* bytes, std::size_t n) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (std::size_t k = 0; k < n; ++k) {
+        h = (h ^ bytes[k]) * 16777619u;
+    }
+    return h;
+}
 
 Recording* matchRecording() {
     return &recording;
@@ -333,7 +344,7 @@ void recordEnd(Recording* r, MatchEnd end, const ma* m) {
     putByte(r, static_cast<std::uint32_t>(end));
     putLittle(r, matchDigest(m), 8);
     if (!r->overflow) {
-        const std::uint32_t sum = checksum(r->bytes, r->size);
+        const std::uint32_t sum = replayChecksum(r->bytes, r->size);
         for (int k = 0; k < 4; ++k) {
             r->bytes[r->size++] = static_cast<std::uint8_t>(sum >> (8 * k));
         }
@@ -387,7 +398,7 @@ ReplayVerdict readReplay(const std::uint8_t* bytes, std::size_t size, Replay* ou
     if (format != kReplayFormat || rules != kRulesVersion) {
         return in.bad ? ReplayVerdict::kDamaged : ReplayVerdict::kOtherVersion;
     }
-    if (size < 4 || checksum(bytes, size - 4) !=
+    if (size < 4 || replayChecksum(bytes, size - 4) !=
                         static_cast<std::uint32_t>(
                             bytes[size - 4] | bytes[size - 3] << 8 | bytes[size - 2] << 16 |
                             static_cast<std::uint32_t>(bytes[size - 1]) << 24)) {
@@ -455,13 +466,15 @@ void describeVerdict(ReplayVerdict verdict, const Replay* replay, const char* pa
         case ReplayVerdict::kUnreadable:
             std::snprintf(line, size, "Partie enregistree introuvable: %s", path);
             break;
-        case ReplayVerdict::kOtherVersion:
+        case ReplayVerdict::kOtherVersion: {
+            char version[sizeof replay->gameVersion];
+            printableCopy(replay->gameVersion, version);
             std::snprintf(line, size,
                           "Partie enregistree par une autre version du jeu (%s), "
                           "cette version (%s) ne peut pas la rejouer: %s",
-                          replay->gameVersion[0] != '\0' ? replay->gameVersion : "inconnue",
-                          BREVALIS_VERSION, path);
+                          version[0] != '\0' ? version : "inconnue", BREVALIS_VERSION, path);
             break;
+        }
         case ReplayVerdict::kDamaged:
             std::snprintf(line, size, "Partie enregistree abimee, impossible de la rejouer: %s",
                           path);

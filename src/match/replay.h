@@ -80,6 +80,9 @@ struct Replay {
     std::uint64_t digest;  // of the final state, as recorded
 };
 
+// The checksum a replay file ends with, over the `n` bytes before it.
+std::uint32_t replayChecksum(const std::uint8_t* bytes, std::size_t n);
+
 // Checks and reads a replay held in `bytes` (which must outlive `out`).
 ReplayVerdict readReplay(const std::uint8_t* bytes, std::size_t size, Replay* out);
 

@@ -106,6 +106,21 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
     return true;
 }
 
+void showMainScreen(SDL_Surface* screen, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm) {
+    MenuSheets s{};
+    s.match.screen = screen;
+    s.sprite_btn = sprite_btn;
+    s.sprite_fondm = sprite_fondm;
+    MenuState m;
+    initMenu(&m);
+    m.x = -1;  // the pointer is not read yet: every button shows its plain image
+    m.y = -1;
+    keyMagenta(sprite_btn);
+    drawBackground(&s);
+    buttonStep(&m, &s);
+    presentFrame(screen);
+}
+
 int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
          SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
          SDL_Surface* sprite_typo, time_t crt, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm,

@@ -7,6 +7,10 @@
 
 #include <ctime>
 
+// Draws the main screen as the menu's first pass would with the pointer away
+// from the buttons, and shows it: start-up shows it before the other sheets load.
+void showMainScreen(SDL_Surface* screen, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm);
+
 // Returns 0 when the player quits (the quit button or closing the window).
 int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
          SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,

@@ -2,7 +2,8 @@
 # Fullscreen on a 1920 x 1280 desktop: F11 and Alt+Enter switch both ways on
 # the menu, during a match and on the pause screen. Fullscreen shows the same
 # picture doubled (the largest whole scale), centred on black; the menu's
-# buttons still answer the mouse there, and the match clock runs on.
+# buttons still answer the mouse there, and the match clock runs on. An idle
+# screen (the menu, the pause) that gets uncovered is drawn again.
 set -u
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 XVFB_SCREEN=1920x1280x24 start_x
@@ -26,6 +27,8 @@ windowed() { find_window_sized 800 600; }
 
 point 10 10
 main=$(settle)
+python3 "$HERE/xwin.py" cover 0.3
+wait_look "$main" || fail "the menu was not drawn again once uncovered"
 click 406 225    # Jouer
 point 10 10
 settings=$(settle)
@@ -73,6 +76,8 @@ wait_for 3 looks_unlike "$before" 358 12 110 32 || fail "the match clock stopped
 xdotool key p
 sleep 0.5
 paused=$(look)
+python3 "$HERE/xwin.py" cover 0.3
+wait_look "$paused" || fail "the pause screen was not drawn again once uncovered"
 xdotool keydown alt key Return keyup alt
 fullscreen
 wait_for 5 scaled_is "$paused" || fail "fullscreen does not show the pause screen"

@@ -14,7 +14,7 @@ point 262 480    # over Lancer
 settings=$(settle)
 click 262 480    # Lancer
 wait_change "$settings" || fail "the match did not start"
-sleep 0.3
+sleep 2    # the replay's window is surely up and looked at before the walk
 xdotool keydown Left
 sleep 1
 xdotool keyup Left

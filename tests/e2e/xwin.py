@@ -3,6 +3,8 @@
 
   xwin.py close WID           asks the window to close, as a window manager's
                               close button does (WM_DELETE_WINDOW)
+  xwin.py cover SECONDS       covers the whole screen with a magenta window
+                              for SECONDS, then takes it away again
   xwin.py first-frame NAME SECONDS COMMAND...
                               runs COMMAND, waits for its window called NAME
                               to show anything but black, prints the
@@ -36,6 +38,14 @@ x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctype
                            ctypes.POINTER(ctypes.c_ulong),
                            ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
                            ctypes.POINTER(ctypes.c_uint)]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                    ctypes.c_ulong]
+x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 
 CLIENT_MESSAGE = 33
@@ -70,6 +80,18 @@ def close(d, wid):
     event.xclient.l[0] = x11.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
     event.xclient.l[1] = 0  # CurrentTime
     x11.XSendEvent(d, wid, 0, 0, ctypes.byref(event))
+    x11.XSync(d, 0)
+
+
+def cover(d, seconds):
+    """Without a compositor, what the magenta window covered is lost: the
+    windows below must draw it again when it goes."""
+    w = x11.XCreateSimpleWindow(d, x11.XDefaultRootWindow(d), 0, 0, x11.XDisplayWidth(d, 0),
+                                x11.XDisplayHeight(d, 0), 0, 0, 0xFF00FF)
+    x11.XMapRaised(d, w)
+    x11.XSync(d, 0)
+    time.sleep(seconds)
+    x11.XDestroyWindow(d, w)
     x11.XSync(d, 0)
 
 
@@ -136,6 +158,8 @@ def main():
     command = sys.argv[1]
     if command == "close":
         close(d, int(sys.argv[2], 0))
+    elif command == "cover":
+        cover(d, float(sys.argv[2]))
     elif command == "first-frame":
         first_frame(d, sys.argv[2], float(sys.argv[3]), sys.argv[4:])
     else:

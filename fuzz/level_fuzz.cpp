@@ -1,0 +1,70 @@
+// Level files are plain text anyone can write. Reads the input as a level,
+// checks that the replay of a match on it starts from the same arena, and
+// plays a tick on it for each control pressed.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "match/digest.h"
+#include "match/level.h"
+#include "match/replay.h"
+#include "match/replay_run.h"
+#include "match/update.h"
+
+namespace {
+
+void check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+void pressOnly(ma* m, int control) {
+    for (int c = 0; c < 6; ++c) {
+        m->joueurclavHBGD[c] = c == control ? 0 : 1;
+        m->joueurmanHBGD[c] = c == (control + 3) % 6 ? 0 : 1;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Static records, set afresh for every input: fresh heap blocks for them
+    // would cost the fuzzer a page fault each under ASan's quarantine.
+    static ma match;
+    static ReplayRun run;
+    match = ma{};
+    ma* m = &match;
+    initMatch(m, 2);
+    // fmemopen refuses an empty buffer; an empty level is an empty stream.
+    static char none;
+    FILE* pf = size == 0 ? fmemopen(&none, 1, "rb")
+                         : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+    if (pf == nullptr) {
+        return 0;
+    }
+    if (size == 0) {
+        fgetc(pf);
+    }
+    readLevelFrom(m, pf);
+    fclose(pf);
+    check(m->objNbr >= 0 && m->objNbr <= kObjetMax);
+
+    // A recording starts from the arena as read; its replay places the same.
+    // recordStart starts a recording afresh.
+    static Recording recording;
+    recordStart(&recording, m, "fuzz", 2);
+    recordEnd(&recording, MatchEnd::kLeft, m);
+    Replay replay;
+    check(readReplay(recording.bytes, recording.size, &replay) == ReplayVerdict::kOk);
+    run = ReplayRun{};
+    runReplayToEnd(&run, &replay);
+    check(matchDigest(&run.m) == matchDigest(m));
+
+    for (int control = 0; control < 6; ++control) {
+        pressOnly(m, control);
+        matchUpdate(m);
+    }
+    return 0;
+}

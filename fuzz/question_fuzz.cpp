@@ -1,0 +1,85 @@
+// A player may hand the game any file as their question file. Checks it the
+// way start-up does, then reads every record the way the quiz does, from a
+// file held in memory. A file the check accepts must read as questions the
+// quiz can show.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "interlude/deck.h"
+#include "interlude/question.h"
+#include "interlude/question_file.h"
+#include "interlude/question_text.h"
+
+namespace {
+
+void check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+bool drawable(const char* text) {
+    bool any = false;
+    for (; *text != '\0'; ++text) {
+        const char c = *text;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        check(letter || c == ' ' || (c >= '0' && c <= '9'));
+        any = any || c != ' ';
+    }
+    return any;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const int fd = memfd_create("question", MFD_CLOEXEC);
+    if (fd < 0 || !writeAll(fd, data, size) || lseek(fd, 0, SEEK_SET) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return 0;
+    }
+    const bool playable = questionFileProblemFrom(fd).empty();
+    const long count = recordCount(static_cast<long>(size));
+    check(!playable || count > 0);
+
+    Question q;
+    for (long k = 0; k < count; ++k) {
+        check(readQuestionFrom(fd, k, &q));
+        if (playable) {
+            check(drawable(q.str) && drawable(q.rep1) && drawable(q.rep2));
+            check(q.goodrep == 1 || q.goodrep == 2);
+        }
+    }
+    check(!readQuestionFrom(fd, count, &q) && !readQuestionFrom(fd, -1, &q));
+
+    // A match's draw, seeded from the file's first bytes: every card is a record.
+    std::uint64_t seed = 0;
+    for (std::size_t k = 0; k < size && k < 8; ++k) {
+        seed = seed << 8 | data[k];
+    }
+    QuizDeck deck = dealDeck(seed, count);
+    for (int quiz = 0; quiz < kQuizzesPerMatch; ++quiz) {
+        const long card = drawCard(&deck);
+        check(count > 0 ? card >= 0 && card < count && readQuestionFrom(fd, card, &q) : card == -1);
+    }
+    close(fd);
+    return 0;
+}

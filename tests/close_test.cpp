@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/audio.h"
 #include "app/clock.h"
 #include "app/quit.h"
@@ -257,8 +261,19 @@ void expectWhere(const Expected& where) {
     }
 }
 
-// The game's own data and scratch places for whatever it writes; the test
-// binary's SDL is put back as it was afterwards.
+// Shuts the window the run opened, so the next run starts without one, as a
+// fresh process does (setting a mode over another loses a little memory in
+// SDL). SDL never frees the window's surface, not even when it shuts down:
+// the leak checker is told it is SDL's.
+void dropWindow() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(SDL_GetVideoSurface());
+#endif
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The game's own data and scratch places for whatever it writes.
 class CloseEverywhere : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -292,9 +307,6 @@ class CloseEverywhere : public ::testing::Test {
         }
         fs::current_path(home);
         fs::remove_all(scratch);
-        // Drop the window the runs opened, as ensureSdl() left things.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
 
     // Runs the program on one case; false when it did not end.
@@ -320,6 +332,7 @@ class CloseEverywhere : public ::testing::Test {
         *out = testing::internal::GetCapturedStdout();
         clockUseReal();
         closeAudio();  // the menu opened it; the process would end here
+        dropWindow();
         fs::current_path(home);
         return ended;
     }

@@ -58,6 +58,7 @@ int runGame(int argc, char** argv) {
     if (image != nullptr) {  // the game runs fine without an icon
         SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
         SDL_WM_SetIcon(image, nullptr);
+        SDL_FreeSurface(image);  // the window keeps a copy of its own
     }
 
     SDL_Surface* screen = openDisplay(settings()->fullscreen != 0);

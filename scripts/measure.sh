@@ -9,7 +9,8 @@
 #   - the floor: a bare program presenting a new 800 x 600 frame 60 times a
 #     second through the game's own display code, and one full-screen
 #     16-bit blit.
-# Takes about two minutes (the quiz comes after a minute of play).
+# Takes about two minutes (the quiz comes after a minute of play); with
+# MEASURE_END_SCREEN=1 it plays on to the end screen, about six minutes more.
 #
 #   scripts/measure.sh [build-dir]     (default build/release)
 #
@@ -94,6 +95,15 @@ while [ "$SECONDS" -lt "$wait_until" ]; do sleep 0.5; done
 echo "== quiz (nobody answers)"
 cpu_over 7
 echo "  CPU, 7 s: $CPU ($RATE_PRESENTS presents/s)"
+
+if [ -n "${MEASURE_END_SCREEN:-}" ]; then
+    # Five minutes of play and four unanswered quizzes of 12 s each.
+    wait_until=$((match_start + paused + 300 + 4 * 12 + 1))
+    while [ "$SECONDS" -lt "$wait_until" ]; do sleep 0.5; done
+    echo "== end screen"
+    cpu_over 2
+    echo "  CPU, 2 s: $CPU ($RATE_PRESENTS presents/s)"
+fi
 
 echo "== whole run"
 echo "  peak resident memory (VmHWM): $(status_field VmHWM), threads now: $(status_field Threads)"

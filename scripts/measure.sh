@@ -45,8 +45,8 @@ ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
 counts() { od -An -t d8 "$WORK/counts"; }
 status_field() { awk -v f="$1:" '$1 == f {print $2, $3}' "/proc/$GAME_PID/status"; }
 # Measures $1 seconds: sets CPU (percent of one core), RATE_TICKS,
-# RATE_PRESENTS and IN_FLIP (percent of one core spent inside SDL's present
-# calls, SDL_Flip and SDL_UpdateRect; the rest of CPU is the game's own).
+# RATE_PRESENTS and IN_FLIP (percent of one core spent inside SDL_Flip, that
+# is in SDL's share of presenting; the rest of CPU is the game's own).
 cpu_over() {
     local t0 t1 c0 c1
     t0=$(ticks); c0=$(counts)
@@ -77,7 +77,7 @@ match_start=$SECONDS
 sleep 2
 echo "== match (one player against the computer)"
 cpu_over 10
-echo "  CPU, 10 s: $CPU, of which in SDL's present calls: $IN_FLIP"
+echo "  CPU, 10 s: $CPU, of which inside SDL_Flip: $IN_FLIP"
 echo "  ticks per second: $RATE_TICKS, presents per second: $RATE_PRESENTS"
 
 xdotool key p

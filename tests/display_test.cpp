@@ -1,34 +1,11 @@
 // Where the picture goes on a fullscreen desktop, how it is scaled there and
-// how the pointer maps back onto it; what a present sends to the window.
+// how the pointer maps back onto it.
 
 #include "app/display.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "support.h"
-
-namespace {
-
-// The last band SDL_UpdateRect was asked to send, and how many calls came.
-struct SentBand {
-    int calls;
-    Sint32 x, y;
-    Uint32 w, h;
-};
-SentBand sent{};
-
-}  // namespace
-
-// Stands in for SDL's own in this test binary: notes the band, then sends it.
-extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    using Update = void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32);
-    static const Update real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateRect"));
-    sent = SentBand{sent.calls + 1, x, y, w, h};
-    real(screen, x, y, w, h);
-}
 
 namespace {
 
@@ -96,53 +73,6 @@ TEST(ScalePicture, AtScaleOneItIsACopyAtTheOffset) {
     EXPECT_EQ(pixelAt(screen, 111, 84), (Rgb{8, 8, 8}));
     EXPECT_EQ(pixelAt(screen, 912, 683), (Rgb{8, 8, 8}));
     EXPECT_EQ(pixelAt(screen, 911, 683), (Rgb{0, 0, 248}));
-}
-
-// In a window the last frame stays in the window's surface: a present
-// copies and sends only the band of rows that changed, and nothing at all
-// for an unchanged frame, and the window ends up holding the whole picture.
-TEST(PresentFrame, SendsOnlyTheBandOfChangedRows) {
-    ensureSdl();
-    SDL_Surface* picture = openDisplay(false);
-    ASSERT_NE(picture, nullptr) << SDL_GetError();
-    SDL_Surface* window = SDL_GetVideoSurface();
-    ASSERT_NE(window, nullptr);
-    const auto windowHoldsPicture = [&] {
-        for (int y = 0; y < kPictureH; ++y) {
-            if (std::memcmp(static_cast<Uint8*>(window->pixels) + y * window->pitch,
-                            static_cast<Uint8*>(picture->pixels) + y * picture->pitch,
-                            kPictureW * 2) != 0) {
-                return false;
-            }
-        }
-        return true;
-    };
-    paint(picture, 0, 0, kPictureW, kPictureH, 0, 0, 255);
-    presentFrame(picture);  // the first frame goes whole
-    EXPECT_TRUE(windowHoldsPicture());
-
-    sent = SentBand{};
-    presentFrame(picture);
-    EXPECT_EQ(sent.calls, 0) << "an unchanged frame was sent";
-
-    // One pixel at the end of row 40 and one at the start of row 300.
-    paint(picture, kPictureW - 1, 40, 1, 1, 255, 0, 0);
-    paint(picture, 0, 300, 1, 1, 255, 0, 0);
-    presentFrame(picture);
-    EXPECT_EQ(sent.calls, 1);
-    EXPECT_EQ(sent.x, 0);
-    EXPECT_EQ(sent.y, 40);
-    EXPECT_EQ(sent.w, static_cast<Uint32>(kPictureW));
-    EXPECT_EQ(sent.h, 261u);
-    EXPECT_TRUE(windowHoldsPicture());
-
-    paint(picture, 5, kPictureH - 1, 1, 1, 0, 255, 0);
-    presentFrame(picture);
-    EXPECT_EQ(sent.calls, 2);
-    EXPECT_EQ(sent.y, kPictureH - 1);
-    EXPECT_EQ(sent.h, 1u);
-    EXPECT_TRUE(windowHoldsPicture());
-    closeDisplay();
 }
 
 struct PointerCase {

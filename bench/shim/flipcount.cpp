@@ -1,10 +1,10 @@
-// LD_PRELOAD shim for measurements: counts the game's presents (SDL_Flip and
-// SDL_UpdateRect calls, made only when the picture changed) and its match ticks (each tick
+// LD_PRELOAD shim for measurements: counts the game's presents (SDL_Flip
+// calls, made only when the picture changed) and its match ticks (each tick
 // starts with the one blit of a whole 800 x 600 sheet with no source
-// rectangle: the arena background), and the CPU time spent inside those two,
+// rectangle: the arena background), and the CPU time spent inside SDL_Flip,
 // which is SDL's share of presenting. The three counts live in the file named
 // by $FLIPCOUNT_FILE, mapped into memory; a script reads them with
-// `od -An -t d8 FILE` (ticks, presents, then nanoseconds presenting in SDL).
+// `od -An -t d8 FILE` (ticks, presents, then nanoseconds in SDL_Flip).
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kCounts = 3;
-volatile std::int64_t* counts = nullptr;  // [0] ticks, [1] presents, [2] ns presenting in SDL
+volatile std::int64_t* counts = nullptr;  // [0] ticks, [1] presents, [2] ns inside SDL_Flip
 
 __attribute__((constructor)) void mapCounts() {
     const char* path = getenv("FLIPCOUNT_FILE");
@@ -60,15 +60,6 @@ extern "C" int SDL_Flip(SDL_Surface* screen) {
     const int result = real(screen);
     count(2, threadCpuNanos() - before);
     return result;
-}
-
-extern "C" void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    using Update = void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32);
-    static Update real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateRect"));
-    count(1);
-    const std::int64_t before = threadCpuNanos();
-    real(screen, x, y, w, h);
-    count(2, threadCpuNanos() - before);
 }
 
 extern "C" int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst,

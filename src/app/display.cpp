@@ -64,28 +64,6 @@ bool alreadyShown(const SDL_Surface* picture) {
     return true;
 }
 
-// Shown 1:1, the window's surface holds the last frame: only the rows that
-// differ from it are copied and sent, as one band from the first to the last.
-// An unchanged frame sends nothing.
-void sendChangedRows(const SDL_Surface* picture) {
-    const std::size_t bytes = kPictureW * sizeof(Uint16);
-    const int x = display.place.x;
-    const int y0 = display.place.y;
-    int first = -1;
-    int last = -1;
-    for (int y = 0; y < kPictureH; ++y) {
-        Uint16* shown = row(display.video, y0 + y, x);
-        if (std::memcmp(row(picture, y), shown, bytes) != 0) {
-            std::memcpy(shown, row(picture, y), bytes);
-            first = first < 0 ? y : first;
-            last = y;
-        }
-    }
-    if (first >= 0) {
-        SDL_UpdateRect(display.video, x, y0 + first, kPictureW, last - first + 1);
-    }
-}
-
 bool setMode(bool fullscreen) {
     SDL_Surface* video = nullptr;
     // A desktop smaller than the picture cannot hold it: such a machine stays windowed.
@@ -195,10 +173,6 @@ void presentFrame(SDL_Surface* picture) {
     }
     if (picture != display.picture || display.video == nullptr) {
         SDL_Flip(picture);
-        return;
-    }
-    if (display.place.scale == 1 && !display.stale) {
-        sendChangedRows(picture);
         return;
     }
     if (alreadyShown(picture)) {

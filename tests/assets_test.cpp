@@ -58,6 +58,7 @@ std::string testName(const std::string& path) {
 struct SheetSize {
     const char* file;
     int w, h;
+    int bitsPerPixel;  // the sheets come in the screen's 16 bits, the window icon in 24
 };
 
 void PrintTo(const SheetSize& s, std::ostream* os) {
@@ -73,7 +74,12 @@ TEST_P(Sheet, ExistsAtItsSizeWithNoNearMagenta) {
     ASSERT_NE(s.s, nullptr) << c.file << ": " << SDL_GetError();
     EXPECT_EQ(s->w, c.w);
     EXPECT_EQ(s->h, c.h);
-    EXPECT_EQ(s->format->BitsPerPixel, 24);
+    EXPECT_EQ(s->format->BitsPerPixel, c.bitsPerPixel);
+    if (c.bitsPerPixel == 16) {
+        EXPECT_EQ(s->format->Rmask, 0xF800u);
+        EXPECT_EQ(s->format->Gmask, 0x07E0u);
+        EXPECT_EQ(s->format->Bmask, 0x001Fu);
+    }
     // On the 16-bit screen a colour this close to magenta would turn
     // transparent: only the key itself may be there.
     int near = 0;
@@ -90,12 +96,13 @@ TEST_P(Sheet, ExistsAtItsSizeWithNoNearMagenta) {
 
 INSTANTIATE_TEST_SUITE_P(
     GameDir, Sheet,
-    ::testing::Values(SheetSize{"img/spritec.bmp", 640, 512}, SheetSize{"img/item.bmp", 384, 64},
-                      SheetSize{"img/fontc.bmp", 800, 600}, SheetSize{"img/objet.bmp", 320, 128},
-                      SheetSize{"img/hud.bmp", 384, 384}, SheetSize{"img/typo.bmp", 900, 32},
-                      SheetSize{"img/typo2.bmp", 468, 32}, SheetSize{"img/info.bmp", 656, 286},
-                      SheetSize{"img/btn.bmp", 300, 768}, SheetSize{"img/fontcmenu.bmp", 800, 600},
-                      SheetSize{"img/ico.bmp", 32, 32}),
+    ::testing::Values(
+        SheetSize{"img/spritec.bmp", 640, 512, 16}, SheetSize{"img/item.bmp", 384, 64, 16},
+        SheetSize{"img/fontc.bmp", 800, 600, 16}, SheetSize{"img/objet.bmp", 320, 128, 16},
+        SheetSize{"img/hud.bmp", 384, 384, 16}, SheetSize{"img/typo.bmp", 900, 32, 16},
+        SheetSize{"img/typo2.bmp", 468, 32, 16}, SheetSize{"img/info.bmp", 656, 286, 16},
+        SheetSize{"img/btn.bmp", 300, 768, 16}, SheetSize{"img/fontcmenu.bmp", 800, 600, 16},
+        SheetSize{"img/ico.bmp", 32, 32, 24}),
     [](const ::testing::TestParamInfo<SheetSize>& p) { return testName(p.param.file); });
 
 // A rectangle repeated over a grid of cells: (x + i * stepX, y + j * stepY).

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
 
 Canvas makeCanvas(int w, int h, Colour fill) {
     Canvas cv;
@@ -255,6 +258,64 @@ Canvas mirrored(const Canvas& src) {
     return out;
 }
 
+namespace {
+
+// A painted colour so close to magenta that a 16-bit screen would key it out
+// gets a touch of green.
+Colour offMagenta(Colour c) {
+    if (c != kKey && red(c) >= 248 && green(c) < 4 && blue(c) >= 248) {
+        return rgb(red(c), 8, blue(c));
+    }
+    return c;
+}
+
+void putLe(std::string* out, std::uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) {
+        out->push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+    }
+}
+
+}  // namespace
+
+bool saveSheet565(const Canvas& cv, const std::string& path) {
+    constexpr std::uint32_t kHeaderBytes = 14 + 40 + 12;  // file, info, three masks
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(cv.w) * 2 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(cv.h);
+    std::string bmp;
+    bmp.reserve(kHeaderBytes + pixelBytes);
+    bmp += "BM";
+    putLe(&bmp, kHeaderBytes + pixelBytes, 4);
+    putLe(&bmp, 0, 4);
+    putLe(&bmp, kHeaderBytes, 4);
+    putLe(&bmp, 40, 4);  // BITMAPINFOHEADER
+    putLe(&bmp, static_cast<std::uint32_t>(cv.w), 4);
+    putLe(&bmp, static_cast<std::uint32_t>(cv.h), 4);  // positive: rows bottom-up
+    putLe(&bmp, 1, 2);                                 // planes
+    putLe(&bmp, 16, 2);                                // bits per pixel
+    putLe(&bmp, 3, 4);                                 // BI_BITFIELDS
+    putLe(&bmp, pixelBytes, 4);
+    putLe(&bmp, 2835, 4);  // 72 dpi, both ways
+    putLe(&bmp, 2835, 4);
+    putLe(&bmp, 0, 4);
+    putLe(&bmp, 0, 4);
+    putLe(&bmp, 0xF800, 4);
+    putLe(&bmp, 0x07E0, 4);
+    putLe(&bmp, 0x001F, 4);
+    for (int y = cv.h - 1; y >= 0; --y) {
+        for (int x = 0; x < cv.w; ++x) {
+            const Colour c = offMagenta(at(cv, x, y));
+            const std::uint32_t v = (static_cast<std::uint32_t>(red(c)) >> 3) << 11 |
+                                    (static_cast<std::uint32_t>(green(c)) >> 2) << 5 |
+                                    static_cast<std::uint32_t>(blue(c)) >> 3;
+            putLe(&bmp, v, 2);
+        }
+        bmp.append(rowBytes - static_cast<std::uint32_t>(cv.w) * 2, '\0');
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(bmp.data(), static_cast<std::streamsize>(bmp.size()));
+    return static_cast<bool>(out);
+}
+
 bool saveBmp(const Canvas& cv, const std::string& path) {
     SDL_Surface* s =
         SDL_CreateRGBSurface(SDL_SWSURFACE, cv.w, cv.h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
@@ -265,11 +326,7 @@ bool saveBmp(const Canvas& cv, const std::string& path) {
     for (int y = 0; y < cv.h; ++y) {
         auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < cv.w; ++x) {
-            Colour c = at(cv, x, y);
-            // On the 16-bit screen anything this close to magenta would vanish.
-            if (c != kKey && red(c) >= 248 && green(c) < 4 && blue(c) >= 248) {
-                c = rgb(red(c), 8, blue(c));
-            }
+            const Colour c = offMagenta(at(cv, x, y));
             const Uint32 v = SDL_MapRGB(s->format, static_cast<Uint8>(red(c)),
                                         static_cast<Uint8>(green(c)), static_cast<Uint8>(blue(c)));
             for (int b = 0; b < 3; ++b) {

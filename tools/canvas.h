@@ -68,6 +68,13 @@ void blit(Canvas& dst, const Canvas& src, int dx, int dy);
 void blitPart(Canvas& dst, const Canvas& src, int sx, int sy, int w, int h, int dx, int dy);
 Canvas mirrored(const Canvas& src);
 
-// Writes the canvas as a 24-bit BMP through an SDL surface. Any painted pixel
-// that a 16-bit screen would turn into magenta is nudged off it first.
+// Writes the canvas as a 24-bit BMP through an SDL surface (the window icon).
+// Any painted pixel that a 16-bit screen would turn into magenta is nudged off
+// it first.
 bool saveBmp(const Canvas& cv, const std::string& path);
+
+// Writes the canvas as a 16-bit 5-6-5 BMP, each channel cut to its top bits
+// exactly as SDL converts a 24-bit sheet for the game's 16-bit screen, so the
+// game shows the same pixels while loading half the bytes and converting
+// nothing. The same nudge off magenta applies.
+bool saveSheet565(const Canvas& cv, const std::string& path);

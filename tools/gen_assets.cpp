@@ -25,9 +25,12 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The sheets go out in the screen's own 16-bit format; the window icon, which
+// the desktop shows, keeps 24 bits.
 bool save(const Canvas& cv, const fs::path& game, const char* name) {
     const fs::path path = game / "img" / name;
-    if (!saveBmp(cv, path.string())) {
+    const bool icon = std::string(name) == "ico.bmp";
+    if (!(icon ? saveBmp(cv, path.string()) : saveSheet565(cv, path.string()))) {
         std::printf("gen_assets: cannot write %s\n", path.string().c_str());
         return false;
     }

@@ -20,14 +20,24 @@ void startSoundAndPads() {
     }
 }
 
+namespace {
+
+bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
+    return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask && a->palette == nullptr;
+}
+
+}  // namespace
+
 SDL_Surface* loadSheet(const char* path) {
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (file == nullptr) {
         return nullptr;
     }
     SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
-    if (loaded == nullptr || SDL_GetVideoSurface() == nullptr) {
-        return loaded;
+    const SDL_Surface* screen = SDL_GetVideoSurface();
+    if (loaded == nullptr || screen == nullptr || sameFormat(loaded->format, screen->format)) {
+        return loaded;  // the shipped sheets are already in the screen's 16 bits
     }
     // Blits from a sheet in the screen's own format are plain copies.
     SDL_Surface* converted = SDL_DisplayFormat(loaded);

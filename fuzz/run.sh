@@ -16,7 +16,11 @@ else
 fi
 mkdir -p "$crashes"
 name=$(basename "$target")
+limits=()
+# The question tool's checks allocate a string or two per line; a kilobyte of
+# text holds a score of questions and keeps the fuzzer fast under ASan.
+[ "$name" = question_text_fuzz ] && limits+=(-max_len=1024)
 # One job, one worker; a reader of a small file needs no large allocation and
 # no more than a second per input.
 "$target" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 -print_final_stats=1 \
-  -artifact_prefix="$crashes/$name-" "$@" "$scratch" "$seeds"
+  -artifact_prefix="$crashes/$name-" "${limits[@]}" "$@" "$scratch" "$seeds"

@@ -76,20 +76,6 @@ void apply(ma* m, const SDL_Event& e) {
     handleMatchEvent(m, &e);
 }
 
-SDL_Event hatEvent(Uint8 pad, Uint8 hat, Uint8 value) {
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat = SDL_JoyHatEvent{SDL_JOYHATMOTION, pad, hat, value};
-    return e;
-}
-
-SDL_Event axisEvent(Uint8 pad, Uint8 axis, int value) {
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis = SDL_JoyAxisEvent{SDL_JOYAXISMOTION, pad, axis, static_cast<Sint16>(value)};
-    return e;
-}
-
 SDL_Event padButton(Uint8 pad, Uint8 button, bool down) {
     SDL_Event e = buttonEvent(down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, button);
     e.jbutton.which = pad;

@@ -11,15 +11,6 @@ ma freshMatch() {
     return m;
 }
 
-SDL_Event hatEvent(Uint8 hat, Uint8 value) {
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.type = SDL_JOYHATMOTION;
-    e.jhat.hat = hat;
-    e.jhat.value = value;
-    return e;
-}
-
 SDL_Event mouseMotion() {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -68,7 +59,7 @@ TEST(MatchInput, HatSetsAllFourDirectionsOrNone) {
         ma m = freshMatch();
         const SDL_Event button = buttonEvent(SDL_JOYBUTTONDOWN, 1);
         handleMatchEvent(&m, &button);
-        SDL_Event e = hatEvent(0, c.value);
+        SDL_Event e = hatEvent(0, 0, c.value);
         handleMatchEvent(&m, &e);
         EXPECT_EQ(m.joueurmanHBGD[kUp], c.up) << int(c.value);
         EXPECT_EQ(m.joueurmanHBGD[kDown], c.down) << int(c.value);
@@ -77,10 +68,10 @@ TEST(MatchInput, HatSetsAllFourDirectionsOrNone) {
         EXPECT_EQ(m.joueurmanHBGD[kAttack1], 0) << "a held button stays held";
     }
     // Values outside the table and other hats leave the directions alone.
-    for (const SDL_Event& e : {hatEvent(0, 5), hatEvent(0, 7), hatEvent(0, 10), hatEvent(0, 15),
-                               hatEvent(1, SDL_HAT_CENTERED)}) {
+    for (const SDL_Event& e : {hatEvent(0, 0, 5), hatEvent(0, 0, 7), hatEvent(0, 0, 10),
+                               hatEvent(0, 0, 15), hatEvent(0, 1, SDL_HAT_CENTERED)}) {
         ma m = freshMatch();
-        SDL_Event first = hatEvent(0, SDL_HAT_RIGHTUP);
+        SDL_Event first = hatEvent(0, 0, SDL_HAT_RIGHTUP);
         handleMatchEvent(&m, &first);
         handleMatchEvent(&m, &e);
         EXPECT_EQ(m.joueurmanHBGD[kUp], 0);
@@ -112,7 +103,7 @@ TEST(MatchInput, ButtonsPressAndReleaseTheGamepadAttacks) {
     // A held button stays held through unrelated events until its release.
     ma m = freshMatch();
     const SDL_Event sequence[] = {buttonEvent(SDL_JOYBUTTONDOWN, 1), mouseMotion(),
-                                  hatEvent(0, SDL_HAT_UP), keyEvent(SDL_KEYDOWN, SDLK_LEFT),
+                                  hatEvent(0, 0, SDL_HAT_UP), keyEvent(SDL_KEYDOWN, SDLK_LEFT),
                                   buttonEvent(SDL_MOUSEBUTTONDOWN, 3)};
     for (const SDL_Event& e : sequence) {
         handleMatchEvent(&m, &e);

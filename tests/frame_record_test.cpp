@@ -21,6 +21,7 @@
 #include "draw/text.h"
 #include "interlude_support.h"
 #include "match/game.h"
+#include "random_input.h"
 
 namespace {
 
@@ -106,23 +107,6 @@ SDL_Surface* patterned(int w, int h, std::uint32_t seed) {
     return s;
 }
 
-// A small deterministic generator for the scripted input.
-struct Lcg {
-    std::uint64_t state;
-    int below(int n) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
-    }
-};
-
-SDL_Event hatEvent(Uint8 value) {
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.hat = 0;
-    e.jhat.value = value;
-    return e;
-}
-
 // Random presses and releases on every control of both players (hat values
 // the table does not know included), one every 30 to 400 ms, from `from` to `to`.
 void addRandomInput(std::vector<Scripted>* script, Lcg* rng, Millis from, Millis to,
@@ -139,7 +123,7 @@ void addRandomInput(std::vector<Scripted>* script, Lcg* rng, Millis from, Millis
             const Uint8 type = rng->below(2) == 0 ? SDL_KEYDOWN : SDL_KEYUP;
             script->push_back({at, keyEvent(type, kKeys[rng->below(6)])});
         } else if (pick == 1) {
-            script->push_back({at, hatEvent(kHats[rng->below(8)])});
+            script->push_back({at, hatEvent(0, 0, kHats[rng->below(8)])});
         } else {
             const Uint8 button = rng->below(2) == 0 ? 1 : 3;
             script->push_back({at, buttonEvent(kButtonTypes[rng->below(4)], button)});
@@ -207,8 +191,8 @@ TEST_F(FrameRecord, TwoPlayersTokenDeathsThrowsPauseAndQuiz) {
     std::vector<Scripted> script = {
         // Player 0 walks onto the token; player 1 climbs to the top row,
         // turns left and throws until player 0 dies and hands the token on.
-        {300, hatEvent(SDL_HAT_RIGHT)},
-        {900, hatEvent(SDL_HAT_CENTERED)},
+        {300, hatEvent(0, 0, SDL_HAT_RIGHT)},
+        {900, hatEvent(0, 0, SDL_HAT_CENTERED)},
         {400, keyEvent(SDL_KEYDOWN, SDLK_UP)},
         {2400, keyEvent(SDL_KEYUP, SDLK_UP)},
         {2500, keyEvent(SDL_KEYDOWN, SDLK_LEFT)},

@@ -109,6 +109,20 @@ SDL_Event buttonEvent(Uint8 type, Uint8 button) {
     return e;
 }
 
+SDL_Event hatEvent(Uint8 pad, Uint8 hat, Uint8 value) {
+    SDL_Event e{};
+    e.type = SDL_JOYHATMOTION;
+    e.jhat = SDL_JoyHatEvent{SDL_JOYHATMOTION, pad, hat, value};
+    return e;
+}
+
+SDL_Event axisEvent(Uint8 pad, Uint8 axis, int value) {
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis = SDL_JoyAxisEvent{SDL_JOYAXISMOTION, pad, axis, static_cast<Sint16>(value)};
+    return e;
+}
+
 SDL_Event quitEvent() {
     SDL_Event e{};
     e.type = SDL_QUIT;

@@ -37,6 +37,10 @@ struct Scripted {
 SDL_Event keyEvent(Uint8 type, SDLKey sym);
 // A joystick or mouse button event, by its type.
 SDL_Event buttonEvent(Uint8 type, Uint8 button);
+// Hat `hat` of gamepad `pad` moved to `value`.
+SDL_Event hatEvent(Uint8 pad, Uint8 hat, Uint8 value);
+// Axis `axis` of gamepad `pad` moved to `value` (cut to SDL's 16 bits).
+SDL_Event axisEvent(Uint8 pad, Uint8 axis, int value);
 SDL_Event quitEvent();
 
 // Switches to the virtual clock and plays `script` as time moves. `onFrame`,

@@ -9,24 +9,6 @@ int Lcg::below(int n) {
 
 namespace {
 
-SDL_Event hatEvent(Uint8 pad, Uint8 value) {
-    SDL_Event e{};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.which = pad;
-    e.jhat.hat = 0;
-    e.jhat.value = value;
-    return e;
-}
-
-SDL_Event stickEvent(Uint8 pad, Uint8 axis, Sint16 value) {
-    SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.which = pad;
-    e.jaxis.axis = axis;
-    e.jaxis.value = value;
-    return e;
-}
-
 // The keys of every layout, and one that drives nobody.
 constexpr SDLKey kKeys[] = {SDLK_UP,    SDLK_DOWN,   SDLK_LEFT,  SDLK_RIGHT,  SDLK_q,
                             SDLK_w,     SDLK_e,      SDLK_d,     SDLK_s,      SDLK_f,
@@ -47,10 +29,9 @@ SDL_Event randomEvent(Lcg* rng) {
             return keyEvent(rng->below(2) == 0 ? SDL_KEYDOWN : SDL_KEYUP,
                             kKeys[rng->below(kKeyCount)]);
         case 1:
-            return hatEvent(pad, kHats[rng->below(10)]);
+            return hatEvent(pad, 0, kHats[rng->below(10)]);
         case 2:
-            return stickEvent(pad, static_cast<Uint8>(rng->below(3)),
-                              static_cast<Sint16>(rng->below(65536) - 32768));
+            return axisEvent(pad, static_cast<Uint8>(rng->below(3)), rng->below(65536) - 32768);
         default: {
             SDL_Event e =
                 buttonEvent(kButtonTypes[rng->below(4)], static_cast<Uint8>(1 + rng->below(3)));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/audio.h"
+#include "platform/audio.h"
 
 namespace {
 

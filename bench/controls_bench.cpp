@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "control/events.h"
-#include "control/layout.h"
+#include "input/events.h"
+#include "input/layout.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "control/decision.h"
+#include "sim/decision.h"
 
 namespace {
 

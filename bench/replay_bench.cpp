@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "match/replay_run.h"
-#include "match/update.h"
+#include "replay/replay_run.h"
+#include "sim/update.h"
 
 namespace {
 

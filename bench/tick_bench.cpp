@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/startup.h"
-#include "match/frame.h"
-#include "match/level.h"
-#include "match/update.h"
+#include "draw/frame.h"
+#include "sim/level.h"
+#include "sim/update.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "match/digest.h"
-#include "match/level.h"
-#include "match/replay.h"
-#include "match/replay_run.h"
-#include "match/update.h"
+#include "sim/digest.h"
+#include "sim/level.h"
+#include "replay/replay.h"
+#include "replay/replay_run.h"
+#include "sim/update.h"
 
 namespace {
 

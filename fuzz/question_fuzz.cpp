@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "interlude/deck.h"
-#include "interlude/question.h"
-#include "interlude/question_file.h"
-#include "interlude/question_text.h"
+#include "sim/deck.h"
+#include "questions/question.h"
+#include "questions/question_file.h"
+#include "questions/question_text.h"
 
 namespace {
 

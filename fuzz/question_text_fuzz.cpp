@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interlude/question_text.h"
+#include "questions/question_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "match/replay.h"
-#include "match/replay_run.h"
+#include "replay/replay.h"
+#include "replay/replay_run.h"
 
 namespace {
 

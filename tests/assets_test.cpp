@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "interlude/question_text.h"
+#include "questions/question_text.h"
 #include "support.h"
 
 namespace {

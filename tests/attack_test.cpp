@@ -1,6 +1,6 @@
-#include "match/attack.h"
+#include "sim/attack.h"
 
-#include "match/player.h"
+#include "sim/player.h"
 #include "match_support.h"
 #include "support.h"
 

@@ -2,7 +2,7 @@
 // block and overlapping, the saturating sum, the two switches, and a callback
 // that allocates nothing. Then loading through the (dummy) device.
 
-#include "app/audio.h"
+#include "platform/audio.h"
 
 #include <cstdlib>
 #include <string>

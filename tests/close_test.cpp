@@ -18,13 +18,13 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "app/audio.h"
-#include "app/clock.h"
-#include "app/quit.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/quit.h"
 #include "app/run.h"
 #include "interlude_support.h"
-#include "match/replay.h"
-#include "menu/menu_state.h"
+#include "replay/replay.h"
+#include "screens/menu_state.h"
 #include "support.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "alloc_count.h"
-#include "control/events.h"
-#include "control/layout.h"
+#include "input/events.h"
+#include "input/layout.h"
 #include "interlude_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Finding the game's data: the variable, the install's data directory, the
 // build tree's game directory, the working directory, in that order.
 
-#include "app/datadir.h"
+#include "platform/datadir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "control/decision.h"
+#include "sim/decision.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "control/zone.h"
+#include "sim/zone.h"
 
 namespace {
 

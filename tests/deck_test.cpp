@@ -1,6 +1,6 @@
 // The quiz's deck: which record each question of a match comes from.
 
-#include "interlude/deck.h"
+#include "sim/deck.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "app/seed.h"
-#include "interlude/question.h"
+#include "platform/seed.h"
+#include "questions/question.h"
 #include "support.h"
 
 namespace {

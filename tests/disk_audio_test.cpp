@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/audio.h"
-#include "app/clock.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
 #include "support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Where the picture goes on a fullscreen desktop, how it is scaled there and
 // how the pointer maps back onto it.
 
-#include "app/display.h"
+#include "platform/display.h"
 
 #include <gtest/gtest.h>
 

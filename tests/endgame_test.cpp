@@ -1,6 +1,6 @@
-#include "interlude/endgame.h"
+#include "screens/endgame.h"
 
-#include "app/quit.h"
+#include "platform/quit.h"
 #include "draw/text.h"
 #include "interlude_support.h"
 

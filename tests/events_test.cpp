@@ -1,6 +1,6 @@
-#include "control/events.h"
+#include "input/events.h"
 
-#include "app/quit.h"
+#include "platform/quit.h"
 #include "interlude_support.h"
 
 namespace {

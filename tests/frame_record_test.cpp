@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/quit.h"
-#include "app/settings.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
 #include "draw/text.h"
 #include "interlude_support.h"
-#include "match/game.h"
+#include "screens/game.h"
 #include "random_input.h"
 
 namespace {

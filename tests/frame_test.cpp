@@ -1,11 +1,11 @@
-#include "match/frame.h"
+#include "draw/frame.h"
 
 #include <cstring>
 
 #include "draw/text.h"
 #include "interlude_support.h"
-#include "match/attack.h"
-#include "match/update.h"
+#include "sim/attack.h"
+#include "sim/update.h"
 #include "match_support.h"
 
 namespace {

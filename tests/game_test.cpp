@@ -1,7 +1,7 @@
 // Whole matches, headless, on the virtual clock: the pace of ticks, the match
 // clock with its quizzes and end screen, Escape, the pause and closing the window.
 
-#include "match/game.h"
+#include "screens/game.h"
 
 #include <unistd.h>
 
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/audio.h"
-#include "app/quit.h"
-#include "app/settings.h"
-#include "control/events.h"
-#include "control/layout.h"
+#include "platform/audio.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
+#include "input/events.h"
+#include "input/layout.h"
 #include "draw/text.h"
 #include "interlude_support.h"
 

@@ -1,6 +1,6 @@
 #include "interlude_support.h"
 
-#include "app/quit.h"
+#include "platform/quit.h"
 #include "draw/text.h"
 
 namespace {

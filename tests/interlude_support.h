@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "support.h"
 
 // The cells of the HUD sheet, each painted one solid colour on the fake sheet.

@@ -1,4 +1,4 @@
-#include "match/level.h"
+#include "sim/level.h"
 
 #include <string>
 

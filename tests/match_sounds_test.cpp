@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "app/audio.h"
-#include "match/sounds.h"
-#include "match/update.h"
+#include "platform/audio.h"
+#include "screens/sounds.h"
+#include "sim/update.h"
 #include "match_support.h"
 #include "support.h"
 

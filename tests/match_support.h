@@ -1,7 +1,7 @@
 #pragma once
 // Fixtures for match tests: a fresh match with fighters placed by hand.
 
-#include "match/records.h"
+#include "sim/records.h"
 
 // A two-player match with no obstacles and no token, both fighters standing
 // at the given positions with full energy.

@@ -1,9 +1,9 @@
 #include "menu_support.h"
 
-#include "app/audio.h"
-#include "app/clock.h"
-#include "app/quit.h"
-#include "app/settings.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
 #include "draw/text.h"
 
 MatchCall lastMatch;

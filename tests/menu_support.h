@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "menu/menu_state.h"
+#include "screens/menu_state.h"
 #include "support.h"
 
 // The menu background's one colour.

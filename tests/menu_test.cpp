@@ -1,12 +1,12 @@
-#include "menu/menu.h"
+#include "screens/menu.h"
 
 #include <string>
 #include <vector>
 
-#include "app/audio.h"
-#include "app/clock.h"
-#include "app/quit.h"
-#include "app/settings.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
 #include "draw/text.h"
 #include "interlude_support.h"
 #include "menu_support.h"

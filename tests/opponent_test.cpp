@@ -1,4 +1,4 @@
-#include "control/opponent.h"
+#include "sim/opponent.h"
 
 #include <gtest/gtest.h>
 

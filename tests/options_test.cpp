@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/audio.h"
-#include "app/settings.h"
+#include "platform/audio.h"
+#include "platform/settings.h"
 #include "menu_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "interlude/pause.h"
+#include "screens/pause.h"
 
-#include "app/quit.h"
+#include "platform/quit.h"
 #include "draw/text.h"
 #include "interlude_support.h"
 

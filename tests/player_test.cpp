@@ -1,4 +1,4 @@
-#include "match/player.h"
+#include "sim/player.h"
 
 #include "match_support.h"
 #include "support.h"

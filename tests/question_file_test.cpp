@@ -1,7 +1,7 @@
 // The player's own question file: where it is looked for, when it is refused,
 // and what the player is told.
 
-#include "interlude/question_file.h"
+#include "questions/question_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

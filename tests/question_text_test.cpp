@@ -1,7 +1,7 @@
 // The question file's text form: folding, compiling with its checks, listing
 // back, and the shipped bank.
 
-#include "interlude/question_text.h"
+#include "questions/question_text.h"
 
 #include <gtest/gtest.h>
 

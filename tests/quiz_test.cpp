@@ -1,4 +1,4 @@
-#include "interlude/quiz.h"
+#include "screens/quiz.h"
 
 #include <unistd.h>
 
@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "app/audio.h"
-#include "app/quit.h"
+#include "platform/audio.h"
+#include "platform/quit.h"
 #include "draw/text.h"
-#include "interlude/question.h"
-#include "interlude/question_text.h"
+#include "questions/question.h"
+#include "questions/question_text.h"
 #include "interlude_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the very state the match ended in, the file says what is wrong with it when
 // it cannot be played, and the recorded regression matches keep their digests.
 
-#include "match/replay.h"
+#include "replay/replay.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/quit.h"
-#include "match/digest.h"
-#include "match/replay_run.h"
+#include "platform/quit.h"
+#include "sim/digest.h"
+#include "replay/replay_run.h"
 #include "whole_match.h"
 
 namespace {

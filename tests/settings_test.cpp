@@ -1,7 +1,7 @@
 // The settings file: its parser on good, malformed and unknown-key texts,
 // loading at start-up (missing, unreadable, malformed), and atomic saving.
 
-#include "app/settings.h"
+#include "platform/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "alloc_count.h"
-#include "app/quit.h"
-#include "app/settings.h"
-#include "interlude/deck.h"
-#include "match/digest.h"
-#include "match/replay.h"
-#include "match/replay_run.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
+#include "sim/deck.h"
+#include "sim/digest.h"
+#include "replay/replay.h"
+#include "replay/replay_run.h"
 #include "whole_match.h"
 
 namespace {

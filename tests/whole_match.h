@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "interlude_support.h"
-#include "match/game.h"
+#include "screens/game.h"
 #include "random_input.h"
 
 class WholeMatchTest : public InterludeTest {

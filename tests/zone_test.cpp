@@ -1,4 +1,4 @@
-#include "control/zone.h"
+#include "sim/zone.h"
 
 #include <gtest/gtest.h>
 

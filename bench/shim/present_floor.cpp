@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/clock.h"
-#include "app/display.h"
+#include "platform/clock.h"
+#include "platform/display.h"
 #include "app/startup.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "match/digest.h"
-#include "match/replay_run.h"
+#include "sim/digest.h"
+#include "replay/replay_run.h"
 
 namespace {
 std::uint8_t replayBytes[kReplayMax];

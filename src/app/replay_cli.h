@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "match/replay.h"
+#include "replay/replay.h"
 
 // Loads the replay at `path` into static storage. On failure prints one line
 // saying why and returns null; the program then ends with status 2.

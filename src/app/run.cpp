@@ -10,17 +10,17 @@
 #include <ctime>
 
 #include "app/cmdline.h"
-#include "app/datadir.h"
-#include "app/display.h"
+#include "platform/datadir.h"
+#include "platform/display.h"
 #include "app/replay_cli.h"
-#include "app/seed.h"
-#include "app/settings.h"
+#include "platform/seed.h"
+#include "platform/settings.h"
 #include "app/startup.h"
 #include "draw/text.h"
-#include "interlude/deck.h"
-#include "interlude/question_file.h"
-#include "match/replay_view.h"
-#include "menu/menu.h"
+#include "sim/deck.h"
+#include "questions/question_file.h"
+#include "screens/replay_view.h"
+#include "screens/menu.h"
 
 int runGame(int argc, char** argv) {
     CommandLine line;

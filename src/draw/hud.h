@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "match/records.h"
+#include "sim/records.h"
 
 void drawhud(const pa* playeur, SDL_Surface* sprite_typo, SDL_Surface* sprite_hud,
              SDL_Surface* screen, const int* timeS);

@@ -1,6 +1,6 @@
 // brevalis-questions: turns the readable text form of a question bank into the
 // question file the quiz reads, and lists a question file back as text. The
-// format and its checks live in src/interlude/question_text.h.
+// format and its checks live in src/questions/question_text.h.
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "interlude/question_text.h"
+#include "questions/question_text.h"
 
 namespace {
 

@@ -1,7 +1,0 @@
-#pragma once
-// Drives player 0 for the computer in a one-player match: runs at the start of
-// every tick and presses the gamepad set as a person with a gamepad would.
-
-#include "match/records.h"
-
-void opponentStep(ma* m);

@@ -1,0 +1,54 @@
+#include "draw/frame.h"
+
+#include "platform/display.h"
+#include "draw/hud.h"
+#include "draw/sheet.h"
+
+namespace {
+
+// Blits never write back into the match: the blit stores the drawn size in
+// the rectangle it is given, so each one gets a copy.
+void drawCell(SDL_Surface* sheet, SDL_Rect sour, SDL_Rect dir, SDL_Surface* screen) {
+    SDL_UpperBlit(sheet, &sour, screen, &dir);
+}
+
+void drawArena(const ma* m, const MatchSheets* sheets) {
+    SDL_Rect dir = m->dstrectfont;
+    SDL_UpperBlit(sheets->sprite_fond, nullptr, sheets->screen, &dir);
+    for (int k = 0; k < m->objNbr; ++k) {
+        drawCell(sheets->sprite_objet, m->objetS[k].sour, m->objetS[k].dir, sheets->screen);
+    }
+}
+
+void drawItems(const ma* m, const MatchSheets* sheets) {
+    for (const it& slot : m->shownItems) {
+        if (slot.type != -1) {
+            drawCell(sheets->sprite_item, slot.sour, slot.dir, sheets->screen);
+        }
+    }
+}
+
+void drawFighters(const ma* m, const MatchSheets* sheets) {
+    for (int p = 0; p < m->nbplayeur; ++p) {
+        const pa* player = &m->playeurS[m->ordrD[p]];
+        drawCell(sheets->sprite_playeur, player->sour, player->dir, sheets->screen);
+    }
+}
+
+}  // namespace
+
+void drawFrame(const ma* m, const MatchSheets* sheets) {
+    drawArena(m, sheets);
+    drawItems(m, sheets);
+    drawhud(m->playeurS, sheets->sprite_typo, sheets->sprite_hud, sheets->screen, m->timeS);
+    drawFighters(m, sheets);
+    presentFrame(sheets->screen);
+    keyMatchSheets(sheets);
+}
+
+void keyMatchSheets(const MatchSheets* sheets) {
+    keyMagenta(sheets->sprite_item);
+    keyMagenta(sheets->sprite_playeur);
+    keyMagenta(sheets->sprite_typo);
+    keyMagenta(sheets->sprite_hud);
+}

@@ -1,0 +1,259 @@
+#include "input/layout.h"
+
+#include <iterator>
+
+namespace {
+
+// Two people on one keyboard. Every key sits at the same place on QWERTY and
+// AZERTY keyboards, so the left player's E S D F (and not W A S D or Z Q S D)
+// and the modifiers at each end of the bottom rows, which keyboards never
+// leave out of a chord of held keys.
+constexpr KeyBinding kSharedKeys[] = {
+    {SDLK_e, 0, kUp},        {SDLK_d, 0, kDown},        {SDLK_s, 0, kLeft},
+    {SDLK_f, 0, kRight},     {SDLK_LCTRL, 0, kAttack1}, {SDLK_LSHIFT, 0, kAttack2},
+    {SDLK_UP, 1, kUp},       {SDLK_DOWN, 1, kDown},     {SDLK_LEFT, 1, kLeft},
+    {SDLK_RIGHT, 1, kRight}, {SDLK_RCTRL, 1, kAttack1}, {SDLK_RSHIFT, 1, kAttack2},
+};
+
+// The keyboard is player 1's alone: the arrows with q and w as always, and
+// the right-hand keys of the shared layout as well.
+constexpr KeyBinding kPlayer1Keys[] = {
+    {SDLK_UP, 1, kUp},         {SDLK_DOWN, 1, kDown},      {SDLK_LEFT, 1, kLeft},
+    {SDLK_RIGHT, 1, kRight},   {SDLK_q, 1, kAttack1},      {SDLK_w, 1, kAttack2},
+    {SDLK_RCTRL, 1, kAttack1}, {SDLK_RSHIFT, 1, kAttack2},
+};
+
+constexpr Uint8 kKnownHats[] = {SDL_HAT_CENTERED, SDL_HAT_UP,     SDL_HAT_RIGHT,
+                                SDL_HAT_RIGHTUP,  SDL_HAT_DOWN,   SDL_HAT_RIGHTDOWN,
+                                SDL_HAT_LEFT,     SDL_HAT_LEFTUP, SDL_HAT_LEFTDOWN};
+
+bool knownHat(Uint8 value) {
+    for (const Uint8 known : kKnownHats) {
+        if (value == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void setButton(Uint32* buttons, int button, bool down) {
+    if (button < 0 || button >= 32) {
+        return;
+    }
+    const Uint32 bit = Uint32{1} << button;
+    *buttons = down ? (*buttons | bit) : (*buttons & ~bit);
+}
+
+void recordPadEvent(DeviceState* d, const SDL_Event* event) {
+    switch (event->type) {
+        case SDL_JOYHATMOTION:
+            if (event->jhat.which < kPadMax && event->jhat.hat == 0 &&
+                knownHat(event->jhat.value)) {
+                d->pads[event->jhat.which].hat = event->jhat.value;
+            }
+            return;
+        case SDL_JOYAXISMOTION:
+            if (event->jaxis.which < kPadMax) {
+                PadState* pad = &d->pads[event->jaxis.which];
+                if (event->jaxis.axis == 0) {
+                    pad->stickX = stickStep(pad->stickX, event->jaxis.value);
+                } else if (event->jaxis.axis == 1) {
+                    pad->stickY = stickStep(pad->stickY, event->jaxis.value);
+                }
+            }
+            return;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (event->jbutton.which < kPadMax) {
+                setButton(&d->pads[event->jbutton.which].buttons, event->jbutton.button,
+                          event->jbutton.state == SDL_PRESSED);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void holdPad(const PadState* pad, bool held[6]) {
+    held[kUp] = held[kUp] || (pad->hat & SDL_HAT_UP) != 0 || pad->stickY < 0;
+    held[kDown] = held[kDown] || (pad->hat & SDL_HAT_DOWN) != 0 || pad->stickY > 0;
+    held[kLeft] = held[kLeft] || (pad->hat & SDL_HAT_LEFT) != 0 || pad->stickX < 0;
+    held[kRight] = held[kRight] || (pad->hat & SDL_HAT_RIGHT) != 0 || pad->stickX > 0;
+    for (const int button : {1, 3}) {
+        Control control;
+        if ((pad->buttons >> button & 1) != 0 && buttonControl(button, &control)) {
+            held[control] = true;
+        }
+    }
+}
+
+void holdMouse(Uint8 mouse, bool held[6]) {
+    for (const int button : {1, 3}) {
+        Control control;
+        if ((mouse & SDL_BUTTON(button)) != 0 && buttonControl(button, &control)) {
+            held[control] = true;
+        }
+    }
+}
+
+}  // namespace
+
+Layout chooseLayout(ControlLayout chosen, int nbplay, int pads) {
+    if (nbplay == 1) {
+        return Layout::kSolo;
+    }
+    switch (chosen) {
+        case ControlLayout::kSharedKeyboard:
+            return Layout::kShared;
+        case ControlLayout::kGamepad:
+            return Layout::kClassic;
+        case ControlLayout::kAuto:
+        default:
+            return pads > 0 ? Layout::kClassic : Layout::kShared;
+    }
+}
+
+const KeyBinding* layoutKeys(Layout layout, int* count) {
+    if (layout == Layout::kShared) {
+        *count = static_cast<int>(std::size(kSharedKeys));
+        return kSharedKeys;
+    }
+    *count = static_cast<int>(std::size(kPlayer1Keys));
+    return kPlayer1Keys;
+}
+
+Binding keyBinding(Layout layout, SDLKey sym) {
+    int count = 0;
+    const KeyBinding* keys = layoutKeys(layout, &count);
+    for (int k = 0; k < count; ++k) {
+        if (keys[k].sym == sym) {
+            return Binding{keys[k].player, keys[k].control};
+        }
+    }
+    return Binding{kNobody, kUp};
+}
+
+int padPlayer(Layout layout, int pad) {
+    if (pad < 0 || pad >= kPadMax) {
+        return kNobody;
+    }
+    // Alone, the human is player 1 whatever gamepad they pick up; with two
+    // players the first gamepad is player 0's and the second player 1's.
+    return layout == Layout::kSolo ? 1 : pad;
+}
+
+int mousePlayer(Layout layout) {
+    // The mouse stays out of the shared layout: it lies under the right-hand
+    // player's hand, and a stray click would strike for the other fighter.
+    return layout == Layout::kClassic ? 0 : kNobody;
+}
+
+bool buttonControl(int button, Control* control) {
+    if (button == 1) {
+        *control = kAttack1;
+        return true;
+    }
+    if (button == 3) {
+        *control = kAttack2;
+        return true;
+    }
+    return false;
+}
+
+int stickStep(int held, int value) {
+    if (value >= kStickPress || (held > 0 && value >= kStickRelease)) {
+        return 1;
+    }
+    if (value <= -kStickPress || (held < 0 && value <= -kStickRelease)) {
+        return -1;
+    }
+    return 0;
+}
+
+void recordEvent(DeviceState* d, const SDL_Event* event) {
+    switch (event->type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event->key.keysym.sym >= 0 && event->key.keysym.sym < SDLK_LAST) {
+                d->keys[event->key.keysym.sym] = event->type == SDL_KEYDOWN ? 1 : 0;
+            }
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event->button.button >= 1 && event->button.button <= 8) {
+                const Uint8 bit = static_cast<Uint8>(SDL_BUTTON(event->button.button));
+                d->mouse = event->button.state == SDL_PRESSED ? static_cast<Uint8>(d->mouse | bit)
+                                                              : static_cast<Uint8>(d->mouse & ~bit);
+            }
+            return;
+        default:
+            recordPadEvent(d, event);
+            return;
+    }
+}
+
+void controlSet(Layout layout, const DeviceState* d, int player, int set[6]) {
+    bool held[6] = {false, false, false, false, false, false};
+    int count = 0;
+    const KeyBinding* keys = layoutKeys(layout, &count);
+    for (int k = 0; k < count; ++k) {
+        if (keys[k].player == player && d->keys[keys[k].sym] != 0) {
+            held[keys[k].control] = true;
+        }
+    }
+    for (int pad = 0; pad < kPadMax; ++pad) {
+        if (padPlayer(layout, pad) == player) {
+            holdPad(&d->pads[pad], held);
+        }
+    }
+    if (mousePlayer(layout) == player) {
+        holdMouse(d->mouse, held);
+    }
+    for (int c = 0; c < 6; ++c) {
+        set[c] = held[c] ? 0 : 1;
+    }
+}
+
+void writeControlSets(ma* m) {
+    if (m->layout != Layout::kSolo) {
+        controlSet(m->layout, &m->devices, 0, m->joueurmanHBGD);
+    }
+    controlSet(m->layout, &m->devices, 1, m->joueurclavHBGD);
+}
+
+Binding pressBinding(Layout layout, const SDL_Event* event) {
+    constexpr Binding kNone{kNobody, kUp};
+    Control control = kUp;
+    switch (event->type) {
+        case SDL_KEYDOWN:
+            return keyBinding(layout, event->key.keysym.sym);
+        case SDL_JOYBUTTONDOWN: {
+            const int player = padPlayer(layout, event->jbutton.which);
+            if (player == kNobody || !buttonControl(event->jbutton.button, &control)) {
+                return kNone;
+            }
+            return Binding{player, control};
+        }
+        case SDL_MOUSEBUTTONDOWN: {
+            const int player = mousePlayer(layout);
+            if (player == kNobody || !buttonControl(event->button.button, &control)) {
+                return kNone;
+            }
+            return Binding{player, control};
+        }
+        default:
+            return kNone;
+    }
+}
+
+const char* layoutName(Layout layout) {
+    switch (layout) {
+        case Layout::kShared:
+            return "clavier partage";
+        case Layout::kClassic:
+            return "manette et clavier";
+        case Layout::kSolo:
+        default:
+            return "clavier ou manette";
+    }
+}

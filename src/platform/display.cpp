@@ -1,0 +1,265 @@
+#include "platform/display.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/settings.h"
+
+namespace {
+
+constexpr int kQueueSize = 128;  // SDL 1.2's event queue holds at most this many
+
+struct Display {
+    SDL_Surface* video = nullptr;    // the window's surface, as SDL_SetVideoMode made it
+    SDL_Surface* picture = nullptr;  // what every screen draws into
+    SDL_Surface* shown = nullptr;    // the last frame sent, when the window holds it scaled
+    Placement place{1, 0, 0};
+    bool fullscreen = false;
+    bool stale = true;  // the window does not hold the picture: send the next frame whatever it is
+    int desktopW = 0;
+    int desktopH = 0;
+};
+
+Display display;
+
+// Xlib ends the process with exit(1) when the display goes away. The exit
+// handlers of SDL and the GL libraries would then talk to the dead display
+// and may spin forever, so this one, registered after them, runs first and
+// ends the process itself.
+void endIfDisplayLost() {
+    if (display.video == nullptr) {
+        return;
+    }
+    fputs("Affichage perdu: le jeu s'arrete\n", stdout);
+    fflush(stdout);
+    _exit(1);
+}
+
+const Uint16* row(const SDL_Surface* s, int y, int x = 0) {
+    return reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+Uint16* row(SDL_Surface* s, int y, int x = 0) {
+    return reinterpret_cast<Uint16*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+// The window already holds exactly this picture.
+bool alreadyShown(const SDL_Surface* picture) {
+    if (display.stale) {
+        return false;
+    }
+    const std::size_t bytes = kPictureW * sizeof(Uint16);
+    const SDL_Surface* last = display.place.scale == 1 ? display.video : display.shown;
+    const int x = display.place.scale == 1 ? display.place.x : 0;
+    const int y0 = display.place.scale == 1 ? display.place.y : 0;
+    for (int y = 0; y < kPictureH; ++y) {
+        if (std::memcmp(row(picture, y), row(last, y0 + y, x), bytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool setMode(bool fullscreen) {
+    SDL_Surface* video = nullptr;
+    // A desktop smaller than the picture cannot hold it: such a machine stays windowed.
+    if (fullscreen && display.desktopW >= kPictureW && display.desktopH >= kPictureH) {
+        video = SDL_SetVideoMode(display.desktopW, display.desktopH, 16,
+                                 SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+    }
+    if (video == nullptr) {
+        fullscreen = false;
+        video = SDL_SetVideoMode(kPictureW, kPictureH, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    }
+    if (video == nullptr) {
+        return false;
+    }
+    display.video = video;
+    display.fullscreen = fullscreen;
+    display.place = placePicture(video->w, video->h);
+    SDL_FillRect(video, nullptr, 0);  // the border stays black from here on
+    display.stale = true;
+    // After every mode set, so it runs ahead of whatever the new window's
+    // libraries registered.
+    atexit(endIfDisplayLost);
+    return true;
+}
+
+// Part of the window was uncovered. Without a compositor the X server keeps
+// nothing of a covered window, so the last frame, still whole in the
+// window's surface, is sent again: an idle screen would otherwise stay holed
+// until its picture changes.
+void showAgain() {
+    if (display.video != nullptr && !display.stale) {
+        SDL_Flip(display.video);
+    }
+}
+
+bool isFullscreenKey(const SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN) {
+        return false;
+    }
+    const SDL_keysym& key = event->key.keysym;
+    const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
+
+void switchFullscreen() {
+    if (display.video == nullptr) {
+        return;
+    }
+    if (!setMode(!display.fullscreen)) {
+        // Neither mode could be set: nothing sensible is left to draw on.
+        printf("Impossible de changer de mode video: %s\n", SDL_GetError());
+        fflush(stdout);
+        _exit(1);
+    }
+    settings()->fullscreen = display.fullscreen ? 1 : 0;
+    presentFrame(display.picture);
+}
+
+}  // namespace
+
+void choosePresentPath() {
+    if (getenv("SDL_RENDER_DRIVER") != nullptr ||
+        getenv("SDL_FRAMEBUFFER_ACCELERATION") != nullptr) {
+        return;  // the player chose
+    }
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
+SDL_Surface* openDisplay(bool fullscreen) {
+    if (const SDL_VideoInfo* info = SDL_GetVideoInfo()) {
+        // Before the first mode set this is the desktop's own size.
+        display.desktopW = info->current_w;
+        display.desktopH = info->current_h;
+    }
+    if (!setMode(fullscreen)) {
+        return nullptr;
+    }
+    const SDL_PixelFormat* f = display.video->format;
+    display.picture = SDL_CreateRGBSurface(SDL_SWSURFACE, kPictureW, kPictureH, 16, f->Rmask,
+                                           f->Gmask, f->Bmask, 0);
+    display.shown = SDL_CreateRGBSurface(SDL_SWSURFACE, kPictureW, kPictureH, 16, f->Rmask,
+                                         f->Gmask, f->Bmask, 0);
+    if (display.picture == nullptr || display.shown == nullptr) {
+        closeDisplay();
+        return nullptr;
+    }
+    settings()->fullscreen = display.fullscreen ? 1 : 0;
+    return display.picture;
+}
+
+void setFullscreen(bool on) {
+    if (display.fullscreen != on) {
+        switchFullscreen();
+    }
+}
+
+void closeDisplay() {
+    SDL_FreeSurface(display.picture);
+    SDL_FreeSurface(display.shown);
+    display = Display{};
+}
+
+void presentFrame(SDL_Surface* picture) {
+    if (picture == nullptr) {
+        return;
+    }
+    if (picture != display.picture || display.video == nullptr) {
+        SDL_Flip(picture);
+        return;
+    }
+    if (alreadyShown(picture)) {
+        return;
+    }
+    if (display.place.scale != 1) {
+        std::memcpy(display.shown->pixels, picture->pixels,
+                    static_cast<std::size_t>(picture->pitch) * kPictureH);
+    }
+    scalePicture(picture, display.video, display.place);
+    SDL_Flip(display.video);
+    display.stale = false;
+}
+
+bool displayEvent(const SDL_Event* event) {
+    if (event->type == SDL_VIDEOEXPOSE) {
+        showAgain();
+        return true;
+    }
+    if (!isFullscreenKey(event)) {
+        return false;
+    }
+    switchFullscreen();
+    return true;
+}
+
+void takeDisplayKeys() {
+    SDL_Event events[kQueueSize];
+    const int found =
+        SDL_PeepEvents(events, kQueueSize, SDL_PEEKEVENT, SDL_KEYDOWNMASK | SDL_VIDEOEXPOSEMASK);
+    if (std::none_of(events, events + std::max(found, 0), [](const SDL_Event& e) {
+            return e.type == SDL_VIDEOEXPOSE || isFullscreenKey(&e);
+        })) {
+        return;
+    }
+    // The queue is taken whole and put back without the events handled here,
+    // so every other event keeps its place.
+    const int count = SDL_PeepEvents(events, kQueueSize, SDL_GETEVENT, SDL_ALLEVENTS);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!displayEvent(&events[i])) {
+            events[kept++] = events[i];
+        }
+    }
+    SDL_PeepEvents(events, kept, SDL_ADDEVENT, SDL_ALLEVENTS);
+}
+
+Uint8 pictureMouseState(int* x, int* y) {
+    int sx = 0;
+    int sy = 0;
+    const Uint8 buttons = SDL_GetMouseState(&sx, &sy);
+    screenToPicture(display.place, &sx, &sy);
+    if (x != nullptr) {
+        *x = sx;
+    }
+    if (y != nullptr) {
+        *y = sy;
+    }
+    return buttons;
+}
+
+Placement placePicture(int screenW, int screenH) {
+    const int scale = std::max(1, std::min(screenW / kPictureW, screenH / kPictureH));
+    return Placement{scale, (screenW - scale * kPictureW) / 2, (screenH - scale * kPictureH) / 2};
+}
+
+void scalePicture(const SDL_Surface* picture, SDL_Surface* screen, Placement p) {
+    const int k = p.scale;
+    const std::size_t outBytes = static_cast<std::size_t>(kPictureW) * k * sizeof(Uint16);
+    for (int y = 0; y < kPictureH; ++y) {
+        const Uint16* in = row(picture, y);
+        Uint16* out = row(screen, p.y + y * k, p.x);
+        if (k == 1) {
+            std::memcpy(out, in, outBytes);
+            continue;
+        }
+        for (int x = 0; x < kPictureW; ++x) {
+            std::fill_n(out + x * k, k, in[x]);
+        }
+        for (int copy = 1; copy < k; ++copy) {
+            std::memcpy(row(screen, p.y + y * k + copy, p.x), out, outBytes);
+        }
+    }
+}
+
+void screenToPicture(Placement p, int* x, int* y) {
+    const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    *x = floorDiv(*x - p.x, p.scale);
+    *y = floorDiv(*y - p.y, p.scale);
+}

@@ -1,0 +1,223 @@
+#include "platform/settings.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+constexpr long kLargestFile = 4096;  // a settings file is a few lines long
+
+const char* const kLayoutNames[] = {"auto", "shared-keyboard", "gamepad"};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool parseSwitch(std::string_view value, int* out) {
+    if (value == "0" || value == "1") {
+        *out = value[0] - '0';
+        return true;
+    }
+    return false;
+}
+
+bool parseLayout(std::string_view value, ControlLayout* out) {
+    for (int k = 0; k < 3; ++k) {
+        if (value == kLayoutNames[k]) {
+            *out = static_cast<ControlLayout>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+// One "key = value" line. Unknown keys are fine: a newer game may have
+// written them.
+bool parseLine(std::string_view key, std::string_view value, Settings* s) {
+    if (key == "music") {
+        return parseSwitch(value, &s->music);
+    }
+    if (key == "effects") {
+        return parseSwitch(value, &s->effects);
+    }
+    if (key == "fullscreen") {
+        return parseSwitch(value, &s->fullscreen);
+    }
+    if (key == "controls") {
+        return parseLayout(value, &s->controls);
+    }
+    return true;
+}
+
+bool parseText(std::string_view text, Settings* s) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view key = trim(line.substr(0, eq));
+        if (key.empty() || !parseLine(key, trim(line.substr(eq + 1)), s)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The whole file, or false with errno set. A file too large to be settings
+// reads as malformed (*text then holds an empty text and *tooLarge is set).
+bool readWhole(const char* path, std::string* text, bool* tooLarge) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    char buffer[kLargestFile + 1];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    std::fclose(f);
+    if (failed) {
+        errno = readErrno != 0 ? readErrno : EIO;
+        return false;
+    }
+    *tooLarge = got > static_cast<std::size_t>(kLargestFile);
+    text->assign(buffer, *tooLarge ? 0 : got);
+    return true;
+}
+
+// What the file holds, as far as this run knows: read at start-up, or the
+// last write (or attempt, so a failing directory is reported once a change).
+Settings onFile;
+
+bool same(const Settings& a, const Settings& b) {
+    return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
+           a.fullscreen == b.fullscreen;
+}
+
+}  // namespace
+
+Settings* settings() {
+    static Settings current;
+    return &current;
+}
+
+bool parseSettings(const char* text, std::size_t len, Settings* out) {
+    Settings parsed;
+    if (std::memchr(text, '\0', len) != nullptr ||
+        !parseText(std::string_view(text, len), &parsed)) {
+        *out = Settings{};
+        return false;
+    }
+    *out = parsed;
+    return true;
+}
+
+std::string formatSettings(const Settings& s) {
+    const int layout = static_cast<int>(s.controls);
+    std::string text = "# Brevalis settings, written by the game\n";
+    text += "music = " + std::to_string(s.music) + "\n";
+    text += "effects = " + std::to_string(s.effects) + "\n";
+    text +=
+        std::string("controls = ") + kLayoutNames[layout >= 0 && layout < 3 ? layout : 0] + "\n";
+    text += "fullscreen = " + std::to_string(s.fullscreen) + "\n";
+    return text;
+}
+
+std::string settingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {  // relative values are to be ignored
+        return std::string(config) + "/brevalis/settings";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.config/brevalis/settings";
+    }
+    return "";
+}
+
+void loadSettings() {
+    *settings() = Settings{};
+    onFile = Settings{};
+    const std::string path = settingsPath();
+    if (path.empty()) {
+        return;
+    }
+    std::string text;
+    bool tooLarge = false;
+    if (!readWhole(path.c_str(), &text, &tooLarge)) {
+        if (errno != ENOENT) {
+            printf("Reglages illisibles, valeurs par defaut: %s: %s\n", path.c_str(),
+                   std::strerror(errno));
+        }
+        return;
+    }
+    if (tooLarge || !parseSettings(text.data(), text.size(), settings())) {
+        printf("Reglages mal formes, valeurs par defaut: %s\n", path.c_str());
+    }
+    onFile = *settings();
+}
+
+void saveSettingsIfChanged() {
+    if (!same(*settings(), onFile)) {
+        saveSettings();
+    }
+}
+
+bool saveSettings() {
+    onFile = *settings();
+    const std::string path = settingsPath();
+    if (path.empty()) {
+        printf("Reglages non enregistres: ni XDG_CONFIG_HOME ni HOME\n");
+        return false;
+    }
+    const std::filesystem::path target(path);
+    std::error_code made;
+    std::filesystem::create_directories(target.parent_path(), made);
+    const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
+    const std::string text = formatSettings(*settings());
+
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f != nullptr;
+    int failure = errno;
+    if (ok) {
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
+             fsync(fileno(f)) == 0;
+        failure = errno;
+        if (std::fclose(f) != 0 && ok) {
+            failure = errno;
+            ok = false;
+        }
+        if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+            failure = errno;
+            ok = false;
+        }
+        if (!ok) {
+            std::remove(temp.c_str());
+        }
+    }
+    if (!ok) {
+        printf("Reglages non enregistres: %s: %s\n", path.c_str(), std::strerror(failure));
+    }
+    return ok;
+}

@@ -1,0 +1,105 @@
+#include "questions/question.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "input/layout.h"
+#include "questions/question_text.h"
+
+namespace {
+
+void copyField(char* field, const char* bytes, std::size_t size) {
+    std::memcpy(field, bytes, size);
+    field[size] = '\0';
+}
+
+// Reads up to `size` bytes from `offset`; the count read, or -1 on an error.
+long readUpTo(int fd, char* bytes, long size, off_t offset) {
+    long got = 0;
+    while (got < size) {
+        const ssize_t n =
+            pread(fd, bytes + got, static_cast<std::size_t>(size - got), offset + got);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    return got;
+}
+
+void settle(pa* player, bool right, int penalty, int floorFrom, int floorTo) {
+    if (right) {
+        player->pv = 80;
+        player->score += 40;
+    } else if (player->pv >= floorFrom && player->pv <= floorTo) {
+        player->pv = 1;
+    } else {
+        player->pv -= penalty;
+    }
+}
+
+}  // namespace
+
+long questionCount(const char* path) {
+    struct stat file;
+    if (stat(path, &file) != 0 || !S_ISREG(file.st_mode)) {
+        return 0;
+    }
+    return recordCount(static_cast<long>(file.st_size));
+}
+
+bool readQuestion(const char* path, long index, Question* q) {
+    // Plain POSIX reads: unlike stdio they allocate nothing in the middle of a match.
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    const bool read = readQuestionFrom(fd, index, q);
+    close(fd);
+    return read;
+}
+
+bool readQuestionFrom(int fd, long index, Question* q) {
+    if (index < 0) {
+        return false;
+    }
+    char record[kRecordNeeded];  // the end byte is never needed
+    const long got = readUpTo(fd, record, kRecordNeeded, static_cast<off_t>(index) * kRecordSize);
+    if (got < kRecordNeeded) {
+        return false;
+    }
+    Question read{};
+    copyField(read.str, record, 33);
+    const char digit = record[33];
+    copyField(read.rep1, record + 34, 6);
+    copyField(read.rep2, record + 41, 6);  // byte 40 separates the answers
+    read.goodrep = digit >= '0' && digit <= '9' ? digit - '0' : 0;
+    *q = read;
+    return true;
+}
+
+void takeAnswer(const SDL_Event* event, int repPlay[2], Layout layout) {
+    const Binding press = pressBinding(layout, event);
+    if (press.player == kNobody || repPlay[press.player] != 0) {
+        return;
+    }
+    if (press.control == kAttack1) {
+        repPlay[press.player] = 1;
+    } else if (press.control == kAttack2) {
+        repPlay[press.player] = 2;
+    }
+}
+
+void applyQuizResults(pa* playeur, const int repPlay[2], int goodrep) {
+    // The two fighters pay differently for a wrong answer, floors included;
+    // that is how the quiz has always scored them.
+    settle(&playeur[0], repPlay[0] == goodrep, 40, 2, 39);
+    settle(&playeur[1], repPlay[1] == goodrep, 20, INT_MIN, 19);
+}

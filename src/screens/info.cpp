@@ -1,0 +1,9 @@
+// The information screen: a finished panel picture under its title.
+
+#include "draw/sheet.h"
+#include "screens/menu_state.h"
+
+void infoScreen(const MenuSheets* s) {
+    blitCell(s->sprite_info, 0, 0, s->sprite_info->w, s->sprite_info->h, s->match.screen, 72, 159);
+    drawLarge(s, "information", 75, 160);
+}

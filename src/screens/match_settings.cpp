@@ -1,0 +1,87 @@
+// The match settings screen: player count, level choice and the launch.
+
+#include "platform/settings.h"
+
+#include <cstring>
+
+#include "platform/quit.h"
+#include "input/events.h"
+#include "input/layout.h"
+#include "draw/sheet.h"
+#include "screens/menu_state.h"
+
+namespace {
+
+MatchRunner matchRunner = game;
+
+// A level choice: its icon in the item sheet, where the icon stands, the level
+// file it selects and where the "X" goes under it.
+struct LevelChoice {
+    int sheetX;
+    int x;
+    const char* nom;
+    int markX;
+};
+
+constexpr int kIconY = 320;
+constexpr int kIconSize = 64;
+constexpr int kMarkY = 384;
+// The "X" sits 22 pixels into the first icon but 25 into the others.
+constexpr LevelChoice kLevels[] = {
+    {192, 477, "lv/lv1", 499},
+    {256, 542, "", 567},
+    {320, 607, "lv/lv2", 632},
+};
+
+bool mouseHeld() {
+    return readMouse(nullptr, nullptr) != 0;
+}
+
+}  // namespace
+
+void menuUseMatch(MatchRunner runner) {
+    matchRunner = runner != nullptr ? runner : game;
+}
+
+bool settingsScreen(MenuState* m, const MenuSheets* s) {
+    if (m->play == 1) {
+        matchRunner(s->match.screen, s->match.sprite_playeur, s->match.sprite_item,
+                    s->match.sprite_fond, s->match.sprite_objet, s->match.sprite_hud,
+                    s->match.sprite_typo, s->crt, m->nom, m->nbplay);
+        m->play = 0;
+        if (quitRequested()) {
+            return false;  // the window was closed during the match
+        }
+    }
+    drawLarge(s, "parametres de la partie", 75, 160);
+    drawLarge(s, "nb de joueur", 112, 256);
+    if (choiceWord(m, s, "1", 162, 300, 9, m->nbplay == 1)) {
+        m->nbplay = 1;
+    }
+    if (choiceWord(m, s, "2", 222, 300, 9, m->nbplay == 2)) {
+        m->nbplay = 2;
+    }
+
+    // The controls the match will use, as things stand: plugging a gamepad
+    // in or out changes the automatic choice.
+    drawLarge(s, "controles", 112, 352);
+    drawSmall(s, layoutName(chooseLayout(settings()->controls, m->nbplay, padsConnected())), 112,
+              392);
+
+    drawLarge(s, "choix du niveau", 477, 255);
+    for (const LevelChoice& level : kLevels) {
+        blitCell(s->match.sprite_item, level.sheetX, 0, kIconSize, kIconSize, s->match.screen,
+                 level.x, kIconY);
+        if (insideStrict(m->x, m->y, level.x, kIconY, kIconSize, kIconSize) && mouseHeld()) {
+            m->nom = level.nom;
+        }
+    }
+    const LevelChoice* marked = &kLevels[2];
+    for (const LevelChoice& level : kLevels) {
+        if (std::strcmp(m->nom, level.nom) == 0) {
+            marked = &level;
+        }
+    }
+    drawLarge(s, "X", marked->markX, kMarkY);
+    return true;
+}

@@ -1,0 +1,154 @@
+// The menu loop: each pass redraws the whole window from the menu background
+// up, runs the current screen's content and its image buttons, and reacts to
+// the mouse. A press acts once: the latch holds the window on the bare
+// background until every mouse button is up.
+
+#include "screens/menu.h"
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
+#include "draw/sheet.h"
+#include "screens/menu_state.h"
+
+namespace {
+
+constexpr Millis kPassMillis = 16;  // about 60 passes a second
+
+void drawBackground(const MenuSheets* s) {
+    blitCell(s->sprite_fondm, 0, 0, 800, 600, s->match.screen, 0, 0);
+}
+
+// Takes every pending event; only a window-close request matters here, the
+// menu is worked with the mouse alone.
+bool closeRequested() {
+    SDL_Event event;
+    bool close = false;
+    while (SDL_PollEvent(&event) != 0) {
+        if (displayEvent(&event)) {
+            continue;
+        }
+        if (event.type == SDL_QUIT) {
+            close = true;
+        }
+    }
+    return close;
+}
+
+// Draws the screen's buttons, hover images under the pointer. A press on one
+// wipes the pass back to the bare background and leaves the rest undrawn.
+void buttonStep(MenuState* m, const MenuSheets* s) {
+    const int(*screenButtons)[5] = m->parmBut[m->ident];
+    for (int i = 1; i <= screenButtons[0][0]; ++i) {
+        const int* button = screenButtons[i];
+        int sheetY = button[kButSheetY];
+        if (overButton(button, m->x, m->y)) {
+            sheetY += kButtonH;
+            if (readMouse(nullptr, nullptr) != 0) {
+                pressButton(m, button);
+                playEffect(Effect::kClick);
+                drawBackground(s);
+                return;
+            }
+        }
+        blitCell(s->sprite_btn, 0, sheetY, kButtonW, kButtonH, s->match.screen, button[kButX],
+                 button[kButY]);
+    }
+}
+
+// The content drawn before the buttons. False once the menu must end.
+bool contentStep(MenuState* m, const MenuSheets* s) {
+    switch (m->ident) {
+        case kSettingsScreen:
+            return settingsScreen(m, s);
+        case kInfoScreen:
+            infoScreen(s);
+            return true;
+        case kOptionsScreen:
+            optionsScreen(m, s);
+            return true;
+        case kQuit:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+bool menuPass(MenuState* m, const MenuSheets* s) {
+    // The match keys only the sheets it draws; the level icons come from the
+    // item sheet, so it is keyed here too.
+    SDL_Surface* keyed[] = {s->sprite_info, s->sprite_btn, s->sprite_typo2, s->match.sprite_typo,
+                            s->match.sprite_item};
+    for (SDL_Surface* sheet : keyed) {
+        keyMagenta(sheet);
+    }
+    drawBackground(s);
+
+    SDL_PumpEvents();
+    releaseLatch(m, readMouse(&m->x, &m->y));
+    if (closeRequested()) {
+        requestQuit();
+        return false;
+    }
+    if (m->modif == 1) {
+        return true;  // held since a press: keep showing the bare background
+    }
+    if (!contentStep(m, s)) {
+        return false;
+    }
+    saveSettingsIfChanged();  // a switch on the options screen, F11 anywhere
+    buttonStep(m, s);
+    presentFrame(s->match.screen);
+    return true;
+}
+
+void showMainScreen(SDL_Surface* screen, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm) {
+    MenuSheets s{};
+    s.match.screen = screen;
+    s.sprite_btn = sprite_btn;
+    s.sprite_fondm = sprite_fondm;
+    MenuState m;
+    initMenu(&m);
+    m.x = -1;  // the pointer is not read yet: every button shows its plain image
+    m.y = -1;
+    keyMagenta(sprite_btn);
+    drawBackground(&s);
+    buttonStep(&m, &s);
+    presentFrame(screen);
+}
+
+int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
+         SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
+         SDL_Surface* sprite_typo, time_t crt, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm,
+         SDL_Surface* sprite_typo2, SDL_Surface* sprite_info) {
+    const MenuSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
+                            sprite_objet, sprite_hud,     sprite_typo, sprite_btn,
+                            sprite_fondm, sprite_typo2,   sprite_info, crt};
+    MenuState m;
+    initMenu(&m);
+    setMusicOn(settings()->music == 1);
+    setEffectsOn(settings()->effects == 1);
+    openAudio();  // without a device the game runs silent
+
+    Millis due = clockNow();
+    bool musicLoaded = false;
+    while (menuPass(&m, &sheets)) {
+        if (!musicLoaded) {
+            // Only once the first menu frame is up: the menu shows sooner.
+            startMusic("sound/test.wav");
+            musicLoaded = true;
+        }
+        due += kPassMillis;
+        const Millis now = clockNow();
+        if (due < now) {
+            due = now;  // after a match or a stall, pace from here on
+        }
+        clockSleep(due - now);
+    }
+    saveSettingsIfChanged();  // F11 in the match the window was closed in
+    return 0;
+}

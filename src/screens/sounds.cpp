@@ -1,0 +1,24 @@
+#include "screens/sounds.h"
+
+#include "platform/audio.h"
+
+namespace {
+
+constexpr struct {
+    SoundEvent event;
+    Effect effect;
+} kMatchSounds[] = {
+    {kSoundStrike, Effect::kStrike}, {kSoundHit, Effect::kHit},     {kSoundThrow, Effect::kThrow},
+    {kSoundImpact, Effect::kImpact}, {kSoundToken, Effect::kToken}, {kSoundDeath, Effect::kDeath},
+};
+
+}  // namespace
+
+void playMatchSounds(ma* m) {
+    for (const auto& sound : kMatchSounds) {
+        if ((m->sons & sound.event) != 0) {
+            playEffect(sound.effect);
+        }
+    }
+    m->sons = 0;
+}

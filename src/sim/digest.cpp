@@ -1,0 +1,79 @@
+#include "sim/digest.h"
+
+namespace {
+
+// FNV-1a, 64 bits, over each field as a 32-bit little-endian number.
+struct Digest {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    void add(int value) {
+        auto v = static_cast<std::uint32_t>(value);
+        for (int b = 0; b < 4; ++b) {
+            h ^= v & 0xFFu;
+            h *= 0x100000001b3ULL;
+            v >>= 8;
+        }
+    }
+    void add(const SDL_Rect& r) {
+        add(r.x);
+        add(r.y);
+        add(r.w);
+        add(r.h);
+    }
+    void add(const int* values, int n) {
+        for (int k = 0; k < n; ++k) {
+            add(values[k]);
+        }
+    }
+};
+
+void addPlayer(Digest* d, const pa& p) {
+    d->add(p.dir);
+    d->add(p.sour);
+    d->add(p.pv);
+    d->add(p.vig);
+    d->add(p.score);
+    d->add(p.bonus);
+    d->add(p.orix);
+    d->add(p.oriy);
+    d->add(p.tmpA1);
+    d->add(p.tmpA2);
+    d->add(p.type);
+    d->add(p.posMov);
+    d->add(p.posSrc);
+}
+
+void addItem(Digest* d, const it& slot) {
+    d->add(slot.dir);
+    d->add(slot.sour);
+    d->add(slot.type);
+    d->add(slot.direc);
+    d->add(slot.user);
+}
+
+}  // namespace
+
+std::uint64_t matchDigest(const ma* m) {
+    Digest d;
+    for (const pa& p : m->playeurS) {
+        addPlayer(&d, p);
+    }
+    for (const it& slot : m->itemS) {
+        addItem(&d, slot);
+    }
+    d.add(m->objNbr);
+    for (int k = 0; k < m->objNbr && k < kObjetMax; ++k) {
+        d.add(m->objetS[k].dir);
+        d.add(m->objetS[k].sour);
+        d.add(m->objetS[k].type);
+    }
+    d.add(m->testcol, 4);
+    d.add(m->timeS, 2);
+    d.add(m->ordrD, 2);
+    d.add(m->nbplayeur);
+    d.add(m->ia);
+    d.add(m->cmdType);
+    d.add(m->iaMove);
+    d.add(m->cooldown1);
+    d.add(m->cooldown2);
+    return d.h;
+}

@@ -1,0 +1,63 @@
+#include "sim/level.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t kRecordSize = 5;
+
+SDL_Rect gridCell(int cell) {
+    return SDL_Rect{static_cast<Sint16>(kGridX + kCell * (cell % kGridColumns)),
+                    static_cast<Sint16>(kGridY + kCell * (cell / kGridColumns)), 0, 0};
+}
+
+void placeToken(ma* m, int cell) {
+    it* token = &m->itemS[0];
+    token->dir = gridCell(cell);
+    token->sour = SDL_Rect{128, 0, 64, 64};
+    token->type = 2;
+    token->user = -1;
+}
+
+void placeObstacle(ma* m, int type, int cell) {
+    if (m->objNbr >= kObjetMax) {
+        return;
+    }
+    ob* obstacle = &m->objetS[m->objNbr];
+    obstacle->dir = gridCell(cell);
+    obstacle->sour = SDL_Rect{static_cast<Sint16>(kCell * (type % 5)),
+                              static_cast<Sint16>(kCell * (type / 5)), kCell, kCell};
+    obstacle->type = type;
+    ++m->objNbr;
+}
+
+}  // namespace
+
+void placeLevelRecord(ma* m, int type, int cell) {
+    if (type == kTokenType) {
+        placeToken(m, cell);
+    } else {
+        placeObstacle(m, type, cell);
+    }
+}
+
+int cellAt(const SDL_Rect& dir) {
+    return kGridColumns * ((dir.y - kGridY) / kCell) + (dir.x - kGridX) / kCell;
+}
+
+void readLevelFrom(ma* m, FILE* pf) {
+    char tmp[6] = {};
+    while (fread(tmp, 1, kRecordSize, pf) == kRecordSize) {
+        // tmp[5] stays 0, so neither number runs past its record.
+        placeLevelRecord(m, atoi(tmp), atoi(tmp + 3));
+    }
+}
+
+void readLevel(ma* m, const char* name) {
+    FILE* pf = fopen(name, "rb");
+    if (pf == nullptr) {
+        return;
+    }
+    readLevelFrom(m, pf);
+    fclose(pf);
+}

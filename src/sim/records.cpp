@@ -1,0 +1,50 @@
+#include "sim/records.h"
+
+namespace {
+
+// Spawn points lie at or beyond the arena's corners; the first tick's clamp
+// pulls each fighter into its corner.
+constexpr int kSpawn[2] = {0, 1000};
+
+void initPlayer(pa* p, int i) {
+    *p = pa{};
+    p->orix = kSpawn[i];
+    p->oriy = kSpawn[i];
+    p->dir.x = static_cast<Sint16>(p->orix);
+    p->dir.y = static_cast<Sint16>(p->oriy);
+    p->sour = SDL_Rect{static_cast<Sint16>(320 * i), 0, 64, 128};
+    p->pv = 80;
+    p->type = i;
+}
+
+}  // namespace
+
+void initMatch(ma* m, int nbplay) {
+    *m = ma{};
+    for (int& flag : m->joueurclavHBGD) {
+        flag = 1;
+    }
+    for (int& flag : m->joueurmanHBGD) {
+        flag = 1;
+    }
+    m->nbplayeur = 2;
+    m->ia = nbplay == 1 ? 1 : 0;
+    m->layout = nbplay == 1 ? Layout::kSolo : Layout::kClassic;
+    for (it& slot : m->itemS) {
+        slot.type = -1;
+        slot.user = -1;
+        slot.sour = SDL_Rect{0, 0, 64, 64};
+    }
+    for (int k = 0; k < kItemMax; ++k) {
+        m->shownItems[k] = m->itemS[k];  // nothing is shown before the first tick
+    }
+    for (int i = 0; i < 2; ++i) {
+        initPlayer(&m->playeurS[i], i);
+        m->ordrD[i] = i;
+    }
+}
+
+bool controlPressed(const ma* m, int i, Control c) {
+    const int* set = m->playeurS[i].type == 1 ? m->joueurclavHBGD : m->joueurmanHBGD;
+    return set[c] == 0;
+}

@@ -1,13 +1,13 @@
-// The cost of turning one device event into the control sets, next to the
+// The cost of taking one device event into the match's input, next to the
 // cheapest way to do it: a table from key to flag and one store, which cannot
-// let several devices hold one control or be read again from the devices.
+// let several devices hold one control nor keep a tap shorter than a tick.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 
-#include "input/events.h"
 #include "input/layout.h"
+#include "input/match_input.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ std::array<SDL_Event, 64> makeEvents() {
 
 void BM_MatchEvent(benchmark::State& state) {
     const auto events = makeEvents();
-    ma m;
-    initMatch(&m, 2);
-    m.layout = Layout::kShared;
+    MatchInput in;
+    startMatchInput(&in, Layout::kShared);
     for (auto _ : state) {
         for (const SDL_Event& e : events) {
-            benchmark::DoNotOptimize(handleMatchEvent(&m, &e));
+            takeMatchEvent(&in, &e);
         }
+        benchmark::DoNotOptimize(in.sinceTick);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));

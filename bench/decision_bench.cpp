@@ -28,10 +28,10 @@ std::array<Situation, 1024> makeSituations() {
         const int x = 32 + next(674);
         const int y = 41 + next(433);
         const bool close = i % 4 == 0;
-        s.playeurS[0].dir.x = static_cast<Sint16>(x);
-        s.playeurS[0].dir.y = static_cast<Sint16>(y);
-        s.playeurS[1].dir.x = static_cast<Sint16>(close ? x + next(61) - 30 : 32 + next(674));
-        s.playeurS[1].dir.y = static_cast<Sint16>(close ? y + next(61) - 30 : 41 + next(433));
+        s.playeurS[0].dir.x = static_cast<std::int16_t>(x);
+        s.playeurS[0].dir.y = static_cast<std::int16_t>(y);
+        s.playeurS[1].dir.x = static_cast<std::int16_t>(close ? x + next(61) - 30 : 32 + next(674));
+        s.playeurS[1].dir.y = static_cast<std::int16_t>(close ? y + next(61) - 30 : 41 + next(433));
         s.playeurS[0].bonus = static_cast<int>(i >> 2) & 1;
         s.playeurS[1].bonus = static_cast<int>(i >> 3) & 1;
         s.attack1 = (i & 1) != 0 ? 0 : 30;

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "draw/frame.h"
 #include "sim/level.h"
+#include "sim/step.h"
 #include "sim/update.h"
 
 namespace {
@@ -104,5 +105,64 @@ void BM_MatchUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MatchUpdate);
+
+// ---- rollback: what a correction of 8 ticks costs, against its floor ----
+
+// Inputs that keep both fighters busy, 8 ticks of them.
+constexpr TickInput kEightTicks[8] = {{{kButtonLeft | kButtonStrike, kButtonRight}},
+                                      {{kButtonLeft, kButtonRight | kButtonThrow}},
+                                      {{kButtonDown, kButtonUp}},
+                                      {{kButtonDown | kButtonThrow, kButtonUp}},
+                                      {{kButtonRight, kButtonLeft | kButtonStrike}},
+                                      {{kButtonRight, kButtonLeft}},
+                                      {{kButtonUp | kButtonStrike, kButtonDown}},
+                                      {{kButtonUp, kButtonDown | kButtonThrow}}};
+
+// A correction as rollback makes it: restore the saved state, play 8 ticks
+// again, save the state it ends in.
+void BM_RollbackOfEightTicks(benchmark::State& state) {
+    static ma saved = busyMatch();
+    static ma m;
+    static ma kept;
+    for (auto _ : state) {
+        m = saved;
+        for (const TickInput& in : kEightTicks) {
+            matchStep(&m, in);
+        }
+        kept = m;
+        benchmark::DoNotOptimize(&kept);
+    }
+}
+BENCHMARK(BM_RollbackOfEightTicks);
+
+// The floor: the same 8 ticks, with no state restored or saved.
+void BM_EightBareSteps(benchmark::State& state) {
+    static ma m = busyMatch();
+    const ma start = m;
+    long n = 0;
+    for (auto _ : state) {
+        for (const TickInput& in : kEightTicks) {
+            matchStep(&m, in);
+        }
+        benchmark::DoNotOptimize(&m);
+        if (++n % 64 == 0) {
+            m = start;  // keep the match in play, away from its end
+        }
+    }
+}
+BENCHMARK(BM_EightBareSteps);
+
+// One copy of the whole rollback state.
+void BM_CopyTheState(benchmark::State& state) {
+    static ma from = busyMatch();
+    static ma to;
+    for (auto _ : state) {
+        to = from;
+        benchmark::DoNotOptimize(&to);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sizeof(ma)));
+}
+BENCHMARK(BM_CopyTheState);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "sim/attack.h"
 
-#include "sim/player.h"
 #include "match_support.h"
+#include "sim/player.h"
 #include "support.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST(Throw, LaunchesTheWayTheFighterFaces) {
     for (const Case& c : cases) {
         ma m = arenaWith(300, 250, 600, 450);
         m.playeurS[0].vig = 40;
-        m.playeurS[0].sour.y = static_cast<Sint16>(c.row);
+        m.playeurS[0].sour.y = static_cast<std::int16_t>(c.row);
         hold(&m, 0, kAttack2);
         throwStep(&m, 0);
         const it& shot = m.itemS[0];
@@ -170,7 +170,7 @@ TEST(Token, PickedUpByTheFirstFighterToReachIt) {
     EXPECT_EQ(m.itemS[0].dir.y, 20);
     EXPECT_EQ(m.itemS[0].type, 2);  // never freed
     // Shown in the HUD row, out of everybody's reach.
-    m.playeurS[1].dir = SDL_Rect{216, 41, 0, 0};
+    m.playeurS[1].dir = Box{216, 41, 0, 0};
     itemPass(&m);
     EXPECT_EQ(m.playeurS[1].bonus, 0);
 }

@@ -18,13 +18,15 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "app/run.h"
+#include "interlude_support.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/quit.h"
-#include "app/run.h"
-#include "interlude_support.h"
 #include "replay/replay.h"
+#include "screens/game.h"
 #include "screens/menu_state.h"
+#include "sim/step.h"
 #include "support.h"
 
 namespace {
@@ -35,6 +37,7 @@ constexpr int kTicksPerMinute = 60 * 60;
 constexpr Millis kPrompt = 100;           // a close is acted on within a few ticks
 constexpr Millis kGiveUp = 20 * 1000;     // still running this long after the close: it never ends
 constexpr Millis kQuizMs = 10000 + 2000;  // the countdown, then the reveal
+constexpr long kQuizTicksAll = kQuizTicks + kRevealTicks;
 
 // What a player does, `at` ms after the program starts or, for the match's
 // steps, after the match starts.
@@ -62,14 +65,13 @@ constexpr int kOption[] = {483, 286};
 constexpr int kLaunch[] = {112, 448};
 
 // Where the close must find the program, judged from what it shows and from
-// the match being recorded at that moment: in the menu, the main screen's
-// frame or another one; in a match, how many ticks have run and for how long
-// none has.
+// the match on screen at that moment: in the menu, the main screen's frame or
+// another one; in a match, its phase and how many ticks it has run.
 struct Expected {
     bool inMatch;
     bool mainScreen;  // menu only: the frame is the main screen's
     long minTicks, maxTicks;
-    Millis minStill, maxStill;
+    Phase phase;
 };
 
 struct CloseCase {
@@ -95,8 +97,8 @@ std::vector<Step> toMatch() {
     return concat({click(500, kPlay[0], kPlay[1]), click(1000, kLaunch[0], kLaunch[1])});
 }
 
-const Expected kMenuScreen{false, true, 0, 0, 0, 0};
-const Expected kOtherMenuScreen{false, false, 0, 0, 0, 0};
+const Expected kMenuScreen{false, true, 0, 0, Phase::kPlay};
+const Expected kOtherMenuScreen{false, false, 0, 0, Phase::kPlay};
 
 std::vector<CloseCase> closeCases() {
     const long minute = kTicksPerMinute;
@@ -111,22 +113,23 @@ std::vector<CloseCase> closeCases() {
          kOtherMenuScreen},
         {"match",
          concat({toMatch(), {closeAt(Anchor::kMatch, 3000)}}),
-         {true, false, 1, minute - 1, 0, 50}},
+         {true, false, 170, 190, Phase::kPlay}},
         {"pause",
          concat({toMatch(),
                  {{Anchor::kMatch, 2000, Act::kKey, 0, 0, SDLK_p}, closeAt(Anchor::kMatch, 3000)}}),
-         {true, false, 1, minute - 1, 500, 1500}},
+         {true, false, 170, 190, Phase::kPause}},
         // The first quiz comes once a minute of play has run.
         {"quiz countdown",
          concat({toMatch(), {closeAt(Anchor::kMatch, 65000)}}),
-         {true, false, minute, minute, 50, 10000}},
+         {true, false, minute + 290, minute + 310, Phase::kQuiz}},
         {"quiz reveal",
          concat({toMatch(), {closeAt(Anchor::kMatch, 71000)}}),
-         {true, false, minute, minute, 10000, 12000}},
+         {true, false, minute + 650, minute + 670, Phase::kReveal}},
         // Five minutes of play and four quizzes, then the end screen's four seconds.
         {"end screen",
          concat({toMatch(), {closeAt(Anchor::kMatch, 5 * 60000 + 4 * kQuizMs + 2000)}}),
-         {true, false, 5 * minute, 5 * minute, 50, 4000}},
+         {true, false, 5 * minute + 4 * kQuizTicksAll + 110, 5 * minute + 4 * kQuizTicksAll + 130,
+          Phase::kEnd}},
     };
 }
 
@@ -141,13 +144,10 @@ struct Watch {
     Millis matchStart = -1;
     Millis closedAt = -1;
     Millis endedAt = -1;  // when the program returned
-    // The match as recorded: ticks run and when the count last moved.
-    std::uint32_t ticks = 0;
-    Millis ticksMovedAt = 0;
     // What the close found.
     bool inMatch = false;
     std::uint32_t ticksAtClose = 0;
-    Millis stillAtClose = 0;
+    Phase phaseAtClose = Phase::kPlay;
     std::uint64_t frameAtClose = 0;
     std::uint64_t mainScreenFrame = 0;
     // The mouse, as the menu reads it.
@@ -209,8 +209,8 @@ void doStep(const Step& s, Millis now) {
         case Act::kClose: {
             watch.closedAt = now;
             watch.inMatch = matchLive();
-            watch.ticksAtClose = watch.ticks;
-            watch.stillAtClose = now - watch.ticksMovedAt;
+            watch.ticksAtClose = matchRecording()->ticks;
+            watch.phaseAtClose = matchOnScreen() != nullptr ? matchOnScreen()->phase : Phase::kOver;
             watch.frameAtClose = windowFrame();
             SDL_Event quit = quitEvent();
             SDL_PushEvent(&quit);
@@ -223,11 +223,6 @@ void onClock(Millis now) {
     if (matchLive()) {
         if (watch.matchStart < 0) {
             watch.matchStart = now;
-        }
-        const std::uint32_t ticks = matchRecording()->ticks;
-        if (ticks != watch.ticks) {
-            watch.ticks = ticks;
-            watch.ticksMovedAt = now;
         }
     }
     if (watch.mainScreenFrame == 0 && now - watch.programStart >= 400) {
@@ -253,8 +248,7 @@ void expectWhere(const Expected& where) {
     if (where.inMatch) {
         EXPECT_GE(watch.ticksAtClose, where.minTicks);
         EXPECT_LE(watch.ticksAtClose, where.maxTicks);
-        EXPECT_GE(watch.stillAtClose, where.minStill);
-        EXPECT_LT(watch.stillAtClose, where.maxStill);
+        EXPECT_EQ(watch.phaseAtClose, where.phase);
     } else {
         ASSERT_NE(watch.mainScreenFrame, 0u);
         EXPECT_EQ(watch.frameAtClose == watch.mainScreenFrame, where.mainScreen);

@@ -1,6 +1,6 @@
 // The controls of every player, headless: each key, hat position, stick
 // position and button of each layout to the flag it sets, the stick's dead
-// zone, the choice of layout and the re-reading of the devices.
+// zone and the choice of layout.
 //
 // Keyboard layouts: SDL names a key by the symbol the keyboard layout prints
 // on it, so a key table must use keys whose symbol sits at the same place on
@@ -18,8 +18,8 @@
 #include <string>
 
 #include "alloc_count.h"
-#include "input/events.h"
 #include "input/layout.h"
+#include "input/match_input.h"
 #include "interlude_support.h"
 
 namespace {
@@ -37,20 +37,19 @@ const char* name(Layout layout) {
     }
 }
 
-ma matchWith(Layout layout) {
-    ma m;
-    initMatch(&m, layout == Layout::kSolo ? 1 : 2);
-    m.layout = layout;
-    return m;
+MatchInput matchWith(Layout layout) {
+    MatchInput in;
+    startMatchInput(&in, layout);
+    return in;
 }
 
-// Which of player p's controls read pressed, as a string over "HBGD12" (up,
-// down, left, right, strike, throw), "-" where released.
-std::string pressed(const ma& m, int p) {
-    const int* set = p == 1 ? m.joueurclavHBGD : m.joueurmanHBGD;
+// Which of player p's controls its devices hold, as a string over "HBGD12"
+// (up, down, left, right, strike, throw), "-" where released.
+std::string pressed(const MatchInput& in, int p) {
+    const std::uint8_t held = buttonsHeld(&in, p);
     std::string s = "------";
     for (int c = 0; c < 6; ++c) {
-        if (set[c] == 0) {
+        if ((held >> c & 1) != 0) {
             s[c] = "HBGD12"[c];
         }
     }
@@ -72,8 +71,8 @@ std::string flagOf(Control c) {
     return s;
 }
 
-void apply(ma* m, const SDL_Event& e) {
-    handleMatchEvent(m, &e);
+void apply(MatchInput* in, const SDL_Event& e) {
+    takeMatchEvent(in, &e);
 }
 
 SDL_Event padButton(Uint8 pad, Uint8 button, bool down) {
@@ -138,7 +137,7 @@ TEST(KeyTable, EachKeyOfEachLayoutPressesItsFlagWhileHeld) {
         for (const KeyRow& row : kKeyTable) {
             SCOPED_TRACE(std::string(name(layout)) + " key " + SDL_GetKeyName(row.sym));
             const Bound b = boundIn(row, layout);
-            ma m = matchWith(layout);
+            MatchInput m = matchWith(layout);
             apply(&m, keyEvent(SDL_KEYDOWN, row.sym));
             const auto want = only(b.player, flagOf(b.control));
             EXPECT_EQ(pressed(m, 0), want[0]);
@@ -162,7 +161,7 @@ TEST(KeyTable, EachKeyOfEachLayoutPressesItsFlagWhileHeld) {
 // Both players on one keyboard, every control at once: the two sets are
 // independent.
 TEST(KeyTable, SharedKeyboardHoldsBothPlayersAtOnce) {
-    ma m = matchWith(Layout::kShared);
+    MatchInput m = matchWith(Layout::kShared);
     for (const SDLKey sym : {SDLK_e, SDLK_f, SDLK_LCTRL, SDLK_DOWN, SDLK_LEFT, SDLK_RSHIFT}) {
         apply(&m, keyEvent(SDL_KEYDOWN, sym));
     }
@@ -176,7 +175,7 @@ TEST(KeyTable, SharedKeyboardHoldsBothPlayersAtOnce) {
 
 // Two keys of one control (q and Right Ctrl): the flag holds until both are up.
 TEST(KeyTable, TwoKeysOfOneControlHoldItTogether) {
-    ma m = matchWith(Layout::kClassic);
+    MatchInput m = matchWith(Layout::kClassic);
     apply(&m, keyEvent(SDL_KEYDOWN, SDLK_q));
     apply(&m, keyEvent(SDL_KEYDOWN, SDLK_RCTRL));
     apply(&m, keyEvent(SDL_KEYUP, SDLK_q));
@@ -234,7 +233,7 @@ TEST(Devices, HatPositionsOfEachGamepad) {
             for (const Hat& h : hats) {
                 SCOPED_TRACE(std::string(name(layout)) + " pad " + std::to_string(pad) + " hat " +
                              std::to_string(h.value));
-                ma m = matchWith(layout);
+                MatchInput m = matchWith(layout);
                 apply(&m, hatEvent(pad, 0, h.value));
                 const auto want = only(player, h.held);
                 EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
@@ -274,7 +273,7 @@ TEST(Devices, StickPositionsOfEachGamepad) {
             for (const Stick& s : sticks) {
                 SCOPED_TRACE(std::string(name(layout)) + " pad " + std::to_string(pad) + " at " +
                              std::to_string(s.x) + "," + std::to_string(s.y));
-                ma m = matchWith(layout);
+                MatchInput m = matchWith(layout);
                 apply(&m, axisEvent(pad, 0, s.x));
                 apply(&m, axisEvent(pad, 1, s.y));
                 apply(&m, axisEvent(pad, 2, 32767));  // other axes (the right stick) do nothing
@@ -310,7 +309,7 @@ TEST(Devices, StickDeadZoneHasHysteresis) {
         EXPECT_EQ(held, s.held) << "at " << s.value;
     }
     // The same path through events drives the right flag.
-    ma m = matchWith(Layout::kClassic);
+    MatchInput m = matchWith(Layout::kClassic);
     for (const Step& s : path) {
         apply(&m, axisEvent(0, 0, s.value));
         const char* want = s.held > 0 ? "---D--" : s.held < 0 ? "--G---" : "------";
@@ -330,7 +329,7 @@ TEST(Devices, ButtonsOfEachGamepadAndTheMouse) {
             for (Uint8 pad = 0; pad < 3; ++pad) {
                 SCOPED_TRACE(std::string(name(layout)) + " pad " + std::to_string(pad) +
                              " button " + std::to_string(b.button));
-                ma m = matchWith(layout);
+                MatchInput m = matchWith(layout);
                 apply(&m, padButton(pad, static_cast<Uint8>(b.button), true));
                 const auto want = only(padPlayer(layout, pad), b.held);
                 EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
@@ -343,7 +342,7 @@ TEST(Devices, ButtonsOfEachGamepadAndTheMouse) {
                 continue;  // mouse buttons are numbered from 1
             }
             SCOPED_TRACE(std::string(name(layout)) + " mouse " + std::to_string(b.button));
-            ma m = matchWith(layout);
+            MatchInput m = matchWith(layout);
             apply(&m, mouseButton(static_cast<Uint8>(b.button), true));
             const auto want = only(mousePlayer(layout), b.held);
             EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
@@ -357,7 +356,7 @@ TEST(Devices, ButtonsOfEachGamepadAndTheMouse) {
 // Devices of one player add up: a control reads released only once none of
 // them holds it.
 TEST(Devices, EveryDeviceOfAPlayerHoldsItsControls) {
-    ma m = matchWith(Layout::kClassic);
+    MatchInput m = matchWith(Layout::kClassic);
     apply(&m, hatEvent(0, 0, SDL_HAT_LEFT));
     apply(&m, axisEvent(0, 0, -30000));
     apply(&m, mouseButton(1, true));
@@ -381,22 +380,22 @@ TEST(Devices, EveryDeviceOfAPlayerHoldsItsControls) {
 TEST(Devices, NothingActsForBothPlayers) {
     for (const Layout layout : kLayouts) {
         SCOPED_TRACE(name(layout));
-        auto changedPlayers = [](const ma& m) {
+        auto changedPlayers = [](const MatchInput& m) {
             return int(pressed(m, 0) != "------") + int(pressed(m, 1) != "------");
         };
         for (int sym = 0; sym < SDLK_LAST; ++sym) {
-            ma m = matchWith(layout);
+            MatchInput m = matchWith(layout);
             apply(&m, keyEvent(SDL_KEYDOWN, static_cast<SDLKey>(sym)));
             EXPECT_LE(changedPlayers(m), 1) << "key " << sym;
         }
         for (Uint8 pad = 0; pad < 4; ++pad) {
             for (Uint8 b = 0; b < 32; ++b) {
-                ma m = matchWith(layout);
+                MatchInput m = matchWith(layout);
                 apply(&m, padButton(pad, b, true));
                 EXPECT_LE(changedPlayers(m), 1) << "pad " << int(pad) << " button " << int(b);
             }
             for (Uint8 v = 0; v < 16; ++v) {
-                ma m = matchWith(layout);
+                MatchInput m = matchWith(layout);
                 apply(&m, hatEvent(pad, 0, v));
                 apply(&m, axisEvent(pad, 0, 32767));
                 apply(&m, axisEvent(pad, 1, 32767));
@@ -404,25 +403,22 @@ TEST(Devices, NothingActsForBothPlayers) {
             }
         }
         for (Uint8 b = 1; b <= 8; ++b) {
-            ma m = matchWith(layout);
+            MatchInput m = matchWith(layout);
             apply(&m, mouseButton(b, true));
             EXPECT_LE(changedPlayers(m), 1) << "mouse " << int(b);
         }
     }
 }
 
-// In a one-player match the computer owns player 0's set: no device writes it.
-TEST(Devices, AloneTheComputersSetIsLeftToIt) {
-    ma m = matchWith(Layout::kSolo);
-    for (int& flag : m.joueurmanHBGD) {
-        flag = 0;  // as the opponent step left it
-    }
+// In a one-player match no device drives player 0, whom the computer plays.
+TEST(Devices, AloneEveryDeviceDrivesPlayerOne) {
+    MatchInput m = matchWith(Layout::kSolo);
     for (const SDL_Event& e :
          {keyEvent(SDL_KEYDOWN, SDLK_e), keyEvent(SDL_KEYUP, SDLK_e), mouseButton(1, true),
           padButton(0, 3, true), hatEvent(1, 0, SDL_HAT_UP)}) {
         apply(&m, e);
     }
-    EXPECT_EQ(pressed(m, 0), "HBGD12");
+    EXPECT_EQ(pressed(m, 0), "------");
     EXPECT_EQ(pressed(m, 1), "H----2");
 }
 
@@ -453,86 +449,17 @@ TEST(ChooseLayout, SharedKeyboardWithoutAGamepadUnlessChosenOtherwise) {
     }
 }
 
-// ---- re-reading the devices ----
-
-// The devices' real state as a test sets it: keys, and the first gamepad's
-// stick as raw axis values; nothing else is held.
-struct RealDevices {
-    Uint8 keys[SDLK_LAST];
-    int axisX, axisY;
-};
-RealDevices real;
-
-// Reads `real` the way the game reads SDL: the axes go through the dead zone
-// from what the stick held before.
-void readReal(DeviceState* d) {
-    std::memcpy(d->keys, real.keys, sizeof d->keys);
-    d->mouse = 0;
-    d->pads[0].hat = SDL_HAT_CENTERED;
-    d->pads[0].buttons = 0;
-    d->pads[1] = PadState{};
-    const SDL_Event x = axisEvent(0, 0, real.axisX);
-    const SDL_Event y = axisEvent(0, 1, real.axisY);
-    recordEvent(d, &x);
-    recordEvent(d, &y);
-}
-
-class Resync : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        real = RealDevices{};
-        controlsUseDevices(readReal);
-    }
-    void TearDown() override { controlsUseDevices(nullptr); }
-};
-
-// After an interlude every control comes from the devices' real state, keys
-// and sticks alike, whatever the events said before.
-TEST_F(Resync, EveryControlOfBothPlayersIsReadAgain) {
-    ma m = matchWith(Layout::kShared);
-    for (const SDL_Event& e : {keyEvent(SDL_KEYDOWN, SDLK_f), axisEvent(0, 0, -30000),
-                               axisEvent(0, 1, 30000), keyEvent(SDL_KEYDOWN, SDLK_LEFT),
-                               keyEvent(SDL_KEYDOWN, SDLK_RCTRL), padButton(1, 3, true)}) {
-        apply(&m, e);
-    }
-    EXPECT_EQ(pressed(m, 0), "-BGD--");
-    EXPECT_EQ(pressed(m, 1), "--G-12");
-    // Meanwhile f, Left, the second gamepad's button and the stick's down
-    // were let go, e and Right Shift went down, and the stick came back to
-    // rest near the edge of the dead zone on the left.
-    real.keys[SDLK_e] = 1;
-    real.keys[SDLK_RCTRL] = 1;
-    real.keys[SDLK_RSHIFT] = 1;
-    real.axisX = -kStickRelease;
-    real.axisY = kStickRelease - 1;
-    resyncControls(&m);
-    EXPECT_EQ(pressed(m, 0), "H-G---");
-    EXPECT_EQ(pressed(m, 1), "----12");
-}
-
-// Alone, the re-reading leaves the computer's set as the opponent step left it.
-TEST_F(Resync, AloneTheComputersSetIsNotRead) {
-    ma m = matchWith(Layout::kSolo);
-    m.joueurmanHBGD[kLeft] = 0;
-    real.keys[SDLK_q] = 1;
-    real.axisY = -32768;
-    resyncControls(&m);
-    EXPECT_EQ(pressed(m, 0), "--G---");
-    EXPECT_EQ(pressed(m, 1), "H---1-");
-}
-
-// The event step runs on every pass of a match: no allocation, whatever the
-// device, nor when the devices are read again.
-TEST(Devices, HandlingEventsAndReadingAgainAllocateNothing) {
-    ma m = matchWith(Layout::kShared);
+// Events are taken on every pass of a match: no allocation, whatever the device.
+TEST(Devices, HandlingEventsAndMakingInputsAllocateNothing) {
+    MatchInput m = matchWith(Layout::kShared);
     const SDL_Event events[] = {keyEvent(SDL_KEYDOWN, SDLK_e), keyEvent(SDL_KEYUP, SDLK_e),
                                 hatEvent(0, 0, SDL_HAT_LEFT),  axisEvent(1, 1, -20000),
                                 padButton(1, 3, true),         mouseButton(1, true)};
     EXPECT_EQ(allocationsDuring([&] {
                   for (const SDL_Event& e : events) {
-                      handleMatchEvent(&m, &e);
+                      takeMatchEvent(&m, &e);
                   }
-                  resyncControls(&m);
+                  nextTickInput(&m);
               }),
               0);
 }

@@ -23,8 +23,8 @@ struct Side {
 
 pa fighter(Side s, int index) {
     pa p{};
-    p.dir.x = static_cast<Sint16>(s.x);
-    p.dir.y = static_cast<Sint16>(s.y);
+    p.dir.x = static_cast<std::int16_t>(s.x);
+    p.dir.y = static_cast<std::int16_t>(s.y);
     p.bonus = s.bonus;
     p.pv = 80;
     p.vig = 13 + index;

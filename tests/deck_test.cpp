@@ -10,6 +10,7 @@
 #include "alloc_count.h"
 #include "platform/seed.h"
 #include "questions/question.h"
+#include "questions/shuffle.h"
 #include "support.h"
 
 namespace {

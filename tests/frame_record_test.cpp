@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/quit.h"
-#include "platform/settings.h"
 #include "draw/text.h"
 #include "interlude_support.h"
-#include "screens/game.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
 #include "random_input.h"
+#include "screens/game.h"
 
 namespace {
 
@@ -215,16 +215,15 @@ TEST_F(FrameRecord, TwoPlayersTokenDeathsThrowsPauseAndQuiz) {
                      [](const Scripted& a, const Scripted& b) { return a.at < b.at; });
     playScript(script);
     play("lv/arena", 2);
-    // Taken again when frames sent twice stopped counting, with the quiz
-    // still drawing every pass: the quiz that draws only on a change shows
-    // the same frames. Before that, from frame 1500 on the digests became
-    // those of the controls as they are now: the gamepad and the mouse each
-    // hold a button until their own release, only presses answer the quiz,
-    // and the pause re-reads the gamepad (none here) as well as the keyboard.
-    expectFrames(4240, 0x29aaeaf35dfeb82bULL,
-                 {0xd77612590bac7ac7ULL, 0xb8de93eec27bff4fULL, 0xaf388fc65c0b6935ULL,
-                  0x766223ad0ad5eb4eULL, 0x51fe5010efa278d0ULL, 0x920f246ee7aec01dULL,
-                  0x0dd280a9413b7c55ULL, 0x2e91324fce30edaaULL});
+    // Taken again when the pause and the quiz became phases of the match.
+    // The HUD clock now turns on the tick that completes each second, one
+    // frame sooner than before; the controls held through the pause stay
+    // held, where the pause used to read the devices again and find nothing
+    // held; the panels show the HUD clock at the minute they stopped for.
+    expectFrames(
+        3921, 0x372e2a855b414942ULL,
+        {0x59ee95c7e6a96af2ULL, 0x2ec0263b3a284d51ULL, 0xf9e69bff79a70ca3ULL, 0x3cf58010e704fedeULL,
+         0xe8374a1b8bb3a4f2ULL, 0xdfbff0da2d9593a8ULL, 0x8cf88ab2169b21d8ULL});
 }
 
 TEST_F(FrameRecord, OnePlayerAgainstTheComputer) {
@@ -234,9 +233,11 @@ TEST_F(FrameRecord, OnePlayerAgainstTheComputer) {
     script.push_back({40000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)});
     playScript(script);
     play("lv/arena", 1);
-    expectFrames(2395, 0x8224315f98751f62ULL,
-                 {0x72fe5f39cab2706fULL, 0x843fcb389aee9a88ULL, 0x57755fde5735c60bULL,
-                  0x0a6780ec6b116a2bULL});
+    // The clock turns a frame sooner (above), and Escape ends the match
+    // before the pass's tick, one frame earlier.
+    expectFrames(2394, 0x1936b3371ed3d319ULL,
+                 {0xcbb38ad7b2439e1bULL, 0x6f432168c62cb008ULL, 0x41409fcc3f1f3333ULL,
+                  0x8931ab0edd181ffcULL});
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "draw/text.h"
 #include "interlude_support.h"
+#include "match_support.h"
 #include "sim/attack.h"
 #include "sim/update.h"
-#include "match_support.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class Frame : public ::testing::Test {
     void drawTick(ma* m) {
         itemPass(m);
         depthSort(m);
-        drawFrame(m, &sheets);
+        drawMatch(m, &sheets);
     }
     bool keyed(SDL_Surface* s) const { return (s->flags & SDL_SRCCOLORKEY) != 0; }
 

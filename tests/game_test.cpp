@@ -9,13 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "draw/text.h"
+#include "input/layout.h"
+#include "input/match_input.h"
+#include "interlude_support.h"
 #include "platform/audio.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "input/events.h"
-#include "input/layout.h"
-#include "draw/text.h"
-#include "interlude_support.h"
 
 namespace {
 
@@ -130,14 +130,16 @@ TEST_F(GameTest, FiveMinutesWithFourQuizzesThenTheEndScreen) {
     EXPECT_EQ(play("", 2), 0);
     audioListen(nullptr);
     // Nobody answers, so each quiz runs its 10 s countdown and 2 s reveal,
-    // which the match clock does not count.
+    // which the match clock does not count. The first tick runs at once, so
+    // the tick that ends a second runs a tick before it is over.
+    constexpr Millis kTick = 17;
     ASSERT_EQ(panels.size(), 5u);
     for (int k = 0; k < 5; ++k) {
         const Millis due = 60000 * (k + 1) + 12000 * k;
-        EXPECT_GE(panels[k], due) << "interlude " << k;
+        EXPECT_GE(panels[k], due - kTick) << "interlude " << k;
         EXPECT_LE(panels[k], due + 100) << "interlude " << k;
     }
-    EXPECT_GE(scriptElapsed(), 5 * 60000 + 4 * 12000 + 4000);
+    EXPECT_GE(scriptElapsed(), 5 * 60000 + 4 * 12000 + 4000 - kTick);
     EXPECT_LE(scriptElapsed(), 5 * 60000 + 4 * 12000 + 4100);
     // Nobody scored: the end screen announces a tie.
     expectText(screen, "egalie des deux joueur", 252, 256, kSmallCell, hudColour(kInterlude));
@@ -168,8 +170,8 @@ TEST_F(GameTest, FiveMinutesWithFourQuizzesThenTheEndScreen) {
     ASSERT_EQ(heard.size(), want.size()) << got;
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(heard[i].effect, want[i].effect) << "sound " << i;
-        EXPECT_GE(heard[i].at, want[i].at) << "sound " << i;
-        EXPECT_LE(heard[i].at, want[i].at + 20) << "sound " << i;  // within a frame
+        EXPECT_GE(heard[i].at, want[i].at - kTick) << "sound " << i;  // within a tick
+        EXPECT_LE(heard[i].at, want[i].at + kTick) << "sound " << i;
     }
 }
 
@@ -225,9 +227,11 @@ TEST_F(GameTest, OnlyAShortStallIsCaughtUp) {
         int clock;  // seconds of play 5.5 s after the start
     };
     const Case cases[] = {
-        {40, 3, 5},    // the tick that was due and the two missed meanwhile
-        {500, 1, 5},   // too long for ticks: play goes on with no burst
-        {3000, 1, 2},  // and longer than a second: counted as one
+        {40, 3, 5},  // the tick that was due and the two missed meanwhile
+        // Too long for ticks: play goes on with no burst, and the clock,
+        // which counts the ticks played, loses what the stall took.
+        {500, 1, 5},
+        {3000, 1, 2},
     };
     for (const Case& c : cases) {
         stallLength = c.stall;
@@ -361,18 +365,6 @@ Spot find(SDL_Surface* s, Rgb c) {
     return found;
 }
 
-// The keyboard's real state is what the script's key events have made of it
-// so far, whether or not the match saw them.
-const std::vector<Scripted>* keyboardScript = nullptr;
-void readScriptedKeyboard(DeviceState* d) {
-    *d = DeviceState{};
-    for (const Scripted& s : *keyboardScript) {
-        if (s.at <= scriptElapsed()) {
-            recordEvent(d, &s.event);
-        }
-    }
-}
-
 class SharedKeyboard : public GameTest {
    protected:
     void SetUp() override {
@@ -381,10 +373,8 @@ class SharedKeyboard : public GameTest {
         paint(playeur, 256, 0, 64, 512, 248, 128, 0);
         paint(playeur, 576, 0, 64, 512, 0, 128, 248);
         settings()->controls = ControlLayout::kAuto;  // and no gamepad: the shared keyboard
-        controlsUseDevices(readScriptedKeyboard);
     }
     void TearDown() override {
-        controlsUseDevices(nullptr);
         settings()->controls = ControlLayout::kAuto;
         GameTest::TearDown();
     }
@@ -423,7 +413,6 @@ TEST_F(SharedKeyboard, BothWalkAndStrikeAtOnceAndEveryKeyIsReadAgainAfterEachInt
         {62000, keyEvent(SDL_KEYUP, SDLK_RSHIFT)},
         {65000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
     };
-    keyboardScript = &script;
     snapshotAt(screen, {400, 1000, 1034, 3100, 3500, 63800, 64300});
     playScript(script);
     play("", 2);
@@ -506,7 +495,6 @@ TEST_F(SharedKeyboard, ChoosingTheGamepadLayoutGivesTheKeyboardBackToPlayer1) {
         {1000, keyEvent(SDL_KEYDOWN, SDLK_q)},
         {1300, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
     };
-    keyboardScript = &script;
     snapshotAt(screen, {400, 1000, 1100});
     playScript(script);
     play("", 2);

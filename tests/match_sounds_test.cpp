@@ -3,10 +3,11 @@
 
 #include <vector>
 
+#include "match_support.h"
 #include "platform/audio.h"
 #include "screens/sounds.h"
+#include "sim/step.h"
 #include "sim/update.h"
-#include "match_support.h"
 #include "support.h"
 
 namespace {
@@ -94,17 +95,23 @@ TEST(MatchSounds, HeldStrikeSwingsOnItsTicksOnly) {
 
 std::vector<Effect> played;
 
-TEST(MatchSounds, TheLoopPlaysEachMarkOnceAndClearsThem) {
+// The screen plays every mark of the last step, in the effects' order; the
+// next step starts with none, so nothing is heard twice.
+TEST(MatchSounds, EachMarkOfAStepIsPlayedOnce) {
     played.clear();
     audioListen([](Effect e) { played.push_back(e); });
     ma m = arenaWith(300, 250, 600, 450);
-    m.sons = kSoundStrike | kSoundHit | kSoundThrow | kSoundImpact | kSoundToken | kSoundDeath;
+    m.sons = kSoundStrike | kSoundHit | kSoundThrow | kSoundImpact | kSoundToken | kSoundDeath |
+             kSoundQuizOpen | kSoundQuizTick | kSoundRight | kSoundWrong | kSoundFanfare;
     playMatchSounds(&m);
+    matchStep(&m, TickInput{});
     EXPECT_EQ(m.sons, 0u);
     playMatchSounds(&m);
     audioListen(nullptr);
     EXPECT_EQ(played, (std::vector<Effect>{Effect::kStrike, Effect::kHit, Effect::kThrow,
-                                           Effect::kImpact, Effect::kToken, Effect::kDeath}));
+                                           Effect::kImpact, Effect::kToken, Effect::kDeath,
+                                           Effect::kQuizOpen, Effect::kQuizTick, Effect::kRight,
+                                           Effect::kWrong, Effect::kFanfare}));
 }
 
 }  // namespace

@@ -8,18 +8,18 @@
 inline ma arenaWith(int x0, int y0, int x1, int y1) {
     ma m;
     initMatch(&m, 2);
-    m.playeurS[0].dir.x = static_cast<Sint16>(x0);
-    m.playeurS[0].dir.y = static_cast<Sint16>(y0);
-    m.playeurS[1].dir.x = static_cast<Sint16>(x1);
-    m.playeurS[1].dir.y = static_cast<Sint16>(y1);
+    m.playeurS[0].dir.x = static_cast<std::int16_t>(x0);
+    m.playeurS[0].dir.y = static_cast<std::int16_t>(y0);
+    m.playeurS[1].dir.x = static_cast<std::int16_t>(x1);
+    m.playeurS[1].dir.y = static_cast<std::int16_t>(y1);
     return m;
 }
 
 // Places obstacle k's 64 x 64 box with its top-left corner at (x, y).
 inline void putObstacle(ma* m, int x, int y) {
     ob* o = &m->objetS[m->objNbr++];
-    o->dir = SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    o->sour = SDL_Rect{0, 0, 64, 64};
+    o->dir = Box{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0, 0};
+    o->sour = Box{0, 0, 64, 64};
 }
 
 // Presses (0) or releases (1) a control of fighter i's own set.

@@ -32,8 +32,8 @@ struct OnePlayerMatch {
     }
 
     void place(int i, Spot s) {
-        m.playeurS[i].dir.x = static_cast<Sint16>(s.x);
-        m.playeurS[i].dir.y = static_cast<Sint16>(s.y);
+        m.playeurS[i].dir.x = static_cast<std::int16_t>(s.x);
+        m.playeurS[i].dir.y = static_cast<std::int16_t>(s.y);
         m.playeurS[i].bonus = s.bonus;
         m.playeurS[i].type = i;
         m.playeurS[i].pv = 80;

@@ -161,7 +161,7 @@ TEST(Player, DeathPassesTheTokenOn) {
         ma m = arenaWith(400, 300, 200, 300);
         const int other = 1 - i;
         m.itemS[0].type = 2;
-        m.itemS[0].dir = SDL_Rect{static_cast<Sint16>(kTokenShownX[i]), 20, 0, 0};
+        m.itemS[0].dir = Box{static_cast<std::int16_t>(kTokenShownX[i]), 20, 0, 0};
         m.playeurS[i].bonus = 1;
         m.playeurS[i].pv = -5;
         m.playeurS[i].score = 30;

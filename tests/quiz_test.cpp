@@ -1,4 +1,4 @@
-#include "screens/quiz.h"
+#include "sim/quiz.h"
 
 #include <unistd.h>
 
@@ -7,12 +7,12 @@
 #include <set>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/quit.h"
+#include "draw/interlude.h"
 #include "draw/text.h"
+#include "interlude_support.h"
 #include "questions/question.h"
 #include "questions/question_text.h"
-#include "interlude_support.h"
+#include "sim/step.h"
 
 namespace {
 
@@ -188,426 +188,243 @@ TEST(QuizResults, RewardOrPenaltyPerPlayer) {
     }
 }
 
-// ---- answers ----
+// ---- the quiz as a phase of the match ----
 
-struct AnswerCase {
-    const char* name;
-    Layout layout;
-    std::vector<SDL_Event> events;
-    int want0, want1;
-};
-
-SDL_Event secondPad(SDL_Event e) {
-    e.jbutton.which = 1;
-    return e;
+Question question(const char* text, int goodrep, const char* rep1, const char* rep2) {
+    Question q{};
+    std::snprintf(q.str, sizeof q.str, "%s", text);
+    std::snprintf(q.rep1, sizeof q.rep1, "%s", rep1);
+    std::snprintf(q.rep2, sizeof q.rep2, "%s", rep2);
+    q.goodrep = goodrep;
+    return q;
 }
 
-// Strike answers 1 and throw answers 2, from whichever device the layout gives
-// the player; only presses answer.
-TEST(QuizAnswers, EachPlayerAnswersWithItsOwnStrikeAndThrow) {
-    constexpr Layout kClassic = Layout::kClassic;
-    constexpr Layout kShared = Layout::kShared;
-    constexpr Layout kSolo = Layout::kSolo;
-    const AnswerCase cases[] = {
-        {"q", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_q)}, 0, 1},
-        {"w", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_w)}, 0, 2},
-        {"right ctrl", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_RCTRL)}, 0, 1},
-        {"right shift", kClassic, {keyEvent(SDL_KEYDOWN, SDLK_RSHIFT)}, 0, 2},
-        {"q released", kClassic, {keyEvent(SDL_KEYUP, SDLK_q)}, 0, 0},
-        {"first key stands",
-         kClassic,
-         {keyEvent(SDL_KEYDOWN, SDLK_w), keyEvent(SDL_KEYDOWN, SDLK_q)},
-         0,
-         2},
-        {"joystick 1", kClassic, {buttonEvent(SDL_JOYBUTTONDOWN, 1)}, 1, 0},
-        {"joystick 3", kClassic, {buttonEvent(SDL_JOYBUTTONDOWN, 3)}, 2, 0},
-        {"joystick 3 released", kClassic, {buttonEvent(SDL_JOYBUTTONUP, 3)}, 0, 0},
-        {"mouse left", kClassic, {buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)}, 1, 0},
-        {"mouse right", kClassic, {buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT)}, 2, 0},
-        {"first button stands",
-         kClassic,
-         {buttonEvent(SDL_MOUSEBUTTONDOWN, 3), buttonEvent(SDL_MOUSEBUTTONDOWN, 1),
-          buttonEvent(SDL_JOYBUTTONDOWN, 1)},
-         2,
-         0},
-        {"both",
-         kClassic,
-         {buttonEvent(SDL_JOYBUTTONDOWN, 1), keyEvent(SDL_KEYDOWN, SDLK_w)},
-         1,
-         2},
-        {"left ctrl and right shift",
-         kShared,
-         {keyEvent(SDL_KEYDOWN, SDLK_LCTRL), keyEvent(SDL_KEYDOWN, SDLK_RSHIFT)},
-         1,
-         2},
-        {"left shift and right ctrl",
-         kShared,
-         {keyEvent(SDL_KEYDOWN, SDLK_LSHIFT), keyEvent(SDL_KEYDOWN, SDLK_RCTRL)},
-         2,
-         1},
-        {"q and w are nobody's when sharing",
-         kShared,
-         {keyEvent(SDL_KEYDOWN, SDLK_q), keyEvent(SDL_KEYDOWN, SDLK_w)},
-         0,
-         0},
-        {"mouse is nobody's when sharing",
-         kShared,
-         {buttonEvent(SDL_MOUSEBUTTONDOWN, 1), buttonEvent(SDL_MOUSEBUTTONDOWN, 3)},
-         0,
-         0},
-        {"the second gamepad is player 1's",
-         kClassic,
-         {secondPad(buttonEvent(SDL_JOYBUTTONDOWN, 1)), buttonEvent(SDL_JOYBUTTONDOWN, 3)},
-         2,
-         1},
-        {"alone, the second gamepad answers for the human too",
-         kSolo,
-         {secondPad(buttonEvent(SDL_JOYBUTTONDOWN, 3))},
-         0,
-         2},
-        {"gamepad 0 still player 0's when sharing",
-         kShared,
-         {buttonEvent(SDL_JOYBUTTONDOWN, 3)},
-         2,
-         0},
-        {"alone, the gamepad answers for the human",
-         kSolo,
-         {buttonEvent(SDL_JOYBUTTONDOWN, 3), keyEvent(SDL_KEYDOWN, SDLK_q)},
-         0,
-         2},
-        {"alone, the mouse answers for nobody", kSolo, {buttonEvent(SDL_MOUSEBUTTONDOWN, 1)}, 0, 0},
-        {"alone, left ctrl is nobody's", kSolo, {keyEvent(SDL_KEYDOWN, SDLK_LCTRL)}, 0, 0},
-        {"other controls",
-         kClassic,
-         {buttonEvent(SDL_JOYBUTTONDOWN, 0), buttonEvent(SDL_JOYBUTTONDOWN, 2),
-          buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE),
-          buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP), keyEvent(SDL_KEYDOWN, SDLK_1),
-          keyEvent(SDL_KEYDOWN, SDLK_2), keyEvent(SDL_KEYDOWN, SDLK_LEFT),
-          keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), keyEvent(SDL_KEYDOWN, SDLK_SPACE),
-          keyEvent(SDL_KEYDOWN, SDLK_LCTRL), keyEvent(SDL_KEYDOWN, SDLK_LSHIFT)},
-         0,
-         0},
+// A match whose four questions are held, stepped with nothing pressed until
+// the first quiz comes up (one minute of play).
+ma atFirstQuiz(int nbplay, std::uint8_t held1 = 0) {
+    ma m;
+    initMatch(&m, nbplay);
+    for (int k = 0; k < kQuizzesPerMatch; ++k) {
+        m.questions[k] = question("quelle est la capitale", 1, "paris", "rome");
+        m.questionHeld[k] = 1;
+    }
+    for (int tick = 0; m.phase == Phase::kPlay && tick < 4000; ++tick) {
+        matchStep(&m, TickInput{{0, held1}});
+    }
+    return m;
+}
+
+TickInput press(std::uint8_t p0, std::uint8_t p1) {
+    return TickInput{{p0, p1}};
+}
+
+// Steps with `in` until the phase changes (at most `limit` ticks); the ticks run.
+int stepWhile(ma* m, Phase phase, TickInput in, int limit = 1000) {
+    int ticks = 0;
+    while (m->phase == phase && ticks < limit) {
+        matchStep(m, in);
+        ++ticks;
+    }
+    return ticks;
+}
+
+TEST(QuizPhase, TheFirstMinuteEndsInTheDecksFirstQuestion) {
+    ma m = atFirstQuiz(2);
+    EXPECT_EQ(m.phase, Phase::kQuiz);
+    EXPECT_EQ(m.timeS[1], 1);
+    EXPECT_EQ(m.timeS[0], 0);
+    EXPECT_EQ(m.quiz, 0);
+    EXPECT_EQ(m.deck.asked, 1);
+    EXPECT_NE(m.sons & kSoundQuizOpen, 0u);
+}
+
+// Strike answers 1 and throw 2; only a press answers, the first answer
+// stands, and the computer never answers.
+TEST(QuizPhase, AnswersArePressesAndTheFirstStands) {
+    struct Case {
+        const char* name;
+        int nbplay;
+        std::uint8_t heldBefore;  // player 1's buttons through the minute of play
+        std::vector<TickInput> inputs;
+        int want0, want1;
     };
-    for (const AnswerCase& c : cases) {
+    const Case cases[] = {
+        {"each their own", 2, 0, {press(kButtonStrike, 0), press(0, kButtonThrow)}, 1, 2},
+        {"first stands",
+         2,
+         0,
+         {press(kButtonThrow, kButtonStrike), press(0, 0), press(kButtonStrike, kButtonThrow)},
+         2,
+         1},
+        {"held from the fight", 2, kButtonStrike, {press(0, kButtonStrike)}, 0, 0},
+        {"released then pressed", 2, kButtonStrike, {press(0, 0), press(0, kButtonStrike)}, 0, 1},
+        {"walking is no answer", 2, 0, {press(kButtonUp | kButtonPause, kButtonLeft)}, 0, 0},
+        {"the computer keeps quiet", 1, 0, {press(kButtonStrike, kButtonThrow)}, 0, 2},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int repPlay[2] = {0, 0};
-        for (const SDL_Event& event : c.events) {
-            takeAnswer(&event, repPlay, c.layout);
+        ma m = atFirstQuiz(c.nbplay, c.heldBefore);
+        for (const TickInput& in : c.inputs) {
+            matchStep(&m, in);
         }
-        EXPECT_EQ(repPlay[0], c.want0);
-        EXPECT_EQ(repPlay[1], c.want1);
+        EXPECT_EQ(m.answers[0], c.want0);
+        EXPECT_EQ(m.answers[1], c.want1);
     }
 }
 
-// ---- the quiz on screen ----
+TEST(QuizPhase, TenSecondsOrBothAnswersThenTwoSecondsOfRevealThenPlay) {
+    ma silent = atFirstQuiz(2);
+    EXPECT_EQ(stepWhile(&silent, Phase::kQuiz, press(0, 0)), kQuizTicks);
+    EXPECT_EQ(silent.phase, Phase::kReveal);
+    EXPECT_EQ(silent.playeurS[0].pv, 80);  // nothing settled before the reveal ends
+    EXPECT_EQ(stepWhile(&silent, Phase::kReveal, press(0, 0)), kRevealTicks);
+    EXPECT_EQ(silent.phase, Phase::kPlay);
+    EXPECT_EQ(silent.playeurS[0].pv, 40);  // both wrong: 40 and 20 health
+    EXPECT_EQ(silent.playeurS[1].pv, 60);
+
+    ma quick = atFirstQuiz(2);
+    matchStep(&quick, press(kButtonStrike, 0));
+    matchStep(&quick, press(kButtonStrike, kButtonThrow));
+    EXPECT_EQ(quick.phase, Phase::kReveal);
+    stepWhile(&quick, Phase::kReveal, press(0, 0));
+    EXPECT_EQ(quick.playeurS[0].score, 40);  // player 0 right
+    EXPECT_EQ(quick.playeurS[1].pv, 60);     // player 1 wrong
+    EXPECT_EQ(quick.timeS[1], 1);            // the clock went on from the minute
+    EXPECT_EQ(quick.timeS[0], 0);
+}
+
+TEST(QuizPhase, SoundsFollowTheCountdownAndTheMarks) {
+    ma m = atFirstQuiz(2);
+    std::vector<int> ticked;
+    for (int tick = 1; m.phase == Phase::kQuiz; ++tick) {
+        matchStep(&m, press(0, tick == 100 ? kButtonStrike : 0));
+        if ((m.sons & kSoundQuizTick) != 0) {
+            ticked.push_back(tick);
+        }
+    }
+    EXPECT_EQ(ticked, (std::vector<int>{420, 480, 540}));
+    // Player 1 answered right and player 0 kept quiet: a chime alone.
+    EXPECT_EQ(m.sons & (kSoundRight | kSoundWrong), kSoundRight);
+
+    ma split = atFirstQuiz(2);
+    matchStep(&split, press(kButtonThrow, kButtonStrike));
+    EXPECT_EQ(split.sons & (kSoundRight | kSoundWrong), kSoundRight | kSoundWrong);
+}
+
+TEST(QuizPhase, AQuestionTheFileDidNotHoldIsSkipped) {
+    ma m;
+    initMatch(&m, 2);
+    for (int tick = 0; tick < 2 * 60 * kTicksPerSecond + 10; ++tick) {
+        matchStep(&m, press(0, 0));
+        ASSERT_EQ(m.phase, Phase::kPlay) << "tick " << tick;
+    }
+    EXPECT_EQ(m.timeS[1], 2);
+    EXPECT_EQ(m.deck.asked, 2);
+}
+
+TEST(PausePhase, APausePressHoldsTheMatchUntilResumeIsPressedOrReleased) {
+    for (const bool byRelease : {false, true}) {
+        SCOPED_TRACE(byRelease ? "released" : "pressed");
+        ma m;
+        initMatch(&m, 2);
+        const std::uint8_t resumeHeld = byRelease ? kButtonResume : 0;
+        matchStep(&m, press(0, kButtonRight | resumeHeld));
+        const ma before = m;
+        matchStep(&m, press(kButtonPause, kButtonRight | resumeHeld));
+        EXPECT_EQ(m.phase, Phase::kPause);
+        for (int tick = 0; tick < 500; ++tick) {  // anything else is ignored
+            matchStep(&m, press(kButtonStrike | kButtonPause, kButtonRight | resumeHeld));
+        }
+        EXPECT_EQ(m.phase, Phase::kPause);
+        EXPECT_EQ(m.playeurS[1].dir.x, before.playeurS[1].dir.x);
+        EXPECT_EQ(m.secondTicks, before.secondTicks);
+        matchStep(&m, press(0, kButtonRight | (byRelease ? 0 : kButtonResume)));
+        EXPECT_EQ(m.phase, Phase::kPlay);
+        EXPECT_EQ(m.secondTicks, before.secondTicks);  // the resuming tick plays nothing
+        matchStep(&m, press(0, kButtonRight));
+        EXPECT_EQ(m.secondTicks, before.secondTicks + 1);
+    }
+}
+
+TEST(EndPhase, TheFifthMinuteShowsTheEndForFourSecondsThenTheMatchIsOver) {
+    ma m;
+    initMatch(&m, 2);
+    int ticks = 0;
+    while (m.phase != Phase::kEnd && ticks < 5 * 3600 + 10) {
+        matchStep(&m, press(0, 0));
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 5 * 3600);
+    EXPECT_NE(m.sons & kSoundFanfare, 0u);
+    EXPECT_EQ(m.timeS[1], 5);
+    EXPECT_EQ(stepWhile(&m, Phase::kEnd, press(0, 0)), kEndTicks);
+    EXPECT_TRUE(matchOver(&m));
+}
+
+// ---- the panels ----
 
 constexpr Rgb kBlack{0, 0, 0};
 
-// A working directory holding lv/question, for the length of a test.
-class QuestionDir {
-   public:
-    explicit QuestionDir(const std::string* bytes) {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / "brevalis-tests" / (std::to_string(getpid()) + "-quiz");
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "lv");
-        if (bytes != nullptr) {
-            std::ofstream(dir_ / "lv" / "question", std::ios::binary) << *bytes;
-        }
-        fs::current_path(dir_);
-    }
-    ~QuestionDir() {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-
-   private:
-    fs::path old_, dir_;
-};
-
-class Quiz : public InterludeTest {
+class QuizPanel : public InterludeTest {
    protected:
-    void SetUp() override {
-        InterludeTest::SetUp();
-        for (pa& p : playeur) {
-            p = pa{};
-            p.pv = 80;
-            p.score = 10;
-            p.vig = 33;
-        }
-    }
-    // Plays the quiz on `bytes` as lv/question with scripted input, drawing
-    // from `deck` (a fresh one dealt over the file when null).
-    void run(const std::string& bytes, std::vector<Scripted> script, QuizDeck* deck = nullptr) {
-        QuestionDir dir(&bytes);
-        QuizDeck fresh = dealDeck(kMatchSeed, questionCount("lv/question"));
-        playScript(std::move(script), countFrames);
-        questC(playeur, hud, screen, layout, deck != nullptr ? deck : &fresh);
-    }
-    // The record a quiz showed, by the first letter of its question.
-    char askedLetter() {
-        for (int n = 10; n < 36; ++n) {
-            if (pixelAt(screen, 252, 256) == glyphColour(n)) {
-                return static_cast<char>('a' + n - 10);
-            }
-        }
-        return '?';
-    }
-    static constexpr std::uint64_t kMatchSeed = 0x5eed0000002au;
-    static void countFrames(Millis elapsed) {
-        if (elapsed > 0 && elapsed <= 10000) {
-            ++countdownSteps;
-        }
-    }
-    void expectPlayer(int p, int pv, int score) {
-        EXPECT_EQ(playeur[p].pv, pv) << "player " << p;
-        EXPECT_EQ(playeur[p].score, score) << "player " << p;
-        EXPECT_EQ(playeur[p].vig, 33) << "player " << p;
-    }
-    // The reveal: the right answer's line alone, and a mark per player.
-    void expectReveal(SDL_Surface* s, int goodrep, HudCell mark0, HudCell mark1) {
-        const Rgb panel = hudColour(kInterlude);
-        EXPECT_EQ(pixelAt(s, 270, 287), goodrep == 1 ? glyphColour(1) : panel);
-        EXPECT_EQ(pixelAt(s, 356, 287), goodrep == 2 ? glyphColour(2) : panel);
-        EXPECT_EQ(pixelAt(s, 272, 332), hudColour(mark0));
-        EXPECT_EQ(pixelAt(s, 335, 395), hudColour(mark0));
-        EXPECT_EQ(pixelAt(s, 336, 332), hudColour(mark1));
-        EXPECT_EQ(pixelAt(s, 399, 395), hudColour(mark1));
-    }
-
-    pa playeur[2];
-    Layout layout = Layout::kClassic;
-    static inline int countdownSteps = 0;
+    void draw(const ma& m) { drawInterlude(&m, hud, screen); }
 };
 
-TEST_F(Quiz, DrawsTheQuestionAnswersBadgesAndBar) {
-    snapshotAt(screen, {1, 3000, 5000, 9990});
-    run(fourOf(kCapital), {{2000, keyEvent(SDL_KEYDOWN, SDLK_w)}});
+TEST_F(QuizPanel, TheCountdownShowsTheQuestionAnswersBadgesAndBar) {
+    ma m = atFirstQuiz(2);
     const Rgb panel = hudColour(kInterlude);
-
-    SDL_Surface* first = snapshot(0);
-    ASSERT_NE(first, nullptr);
-    // The panel over the frozen arena, both sheets keyed.
-    expectPanelOverArena(first);
-    EXPECT_EQ(pixelAt(first, 258, 256), panel);  // inside a glyph cell, off its block
-    expectText(first, "quelle est la capitale", 252, 256, kSmallCell, panel);
-    expectText(first, "1 paris", 270, 287, kSmallCell, panel);
-    expectText(first, "2 rome", 356, 287, kSmallCell, panel);
-    EXPECT_EQ(pixelAt(first, 272, 332), panel);  // nobody has answered yet
-    EXPECT_EQ(pixelAt(first, 336, 332), panel);
-    // The full bar: 80 x 10 in black.
-    EXPECT_EQ(pixelAt(first, 367, 228), kBlack);
-    EXPECT_EQ(pixelAt(first, 446, 237), kBlack);
-    EXPECT_EQ(pixelAt(first, 447, 228), panel);
-    EXPECT_EQ(pixelAt(first, 367, 238), panel);
-
-    // Player 1's badge once it has answered, whatever the answer.
-    ASSERT_NE(snapshot(1), nullptr);
-    EXPECT_EQ(pixelAt(snapshot(1), 336, 332), hudColour(kBadge1));
-    EXPECT_EQ(pixelAt(snapshot(1), 399, 395), hudColour(kBadge1));
-    EXPECT_EQ(pixelAt(snapshot(1), 272, 332), panel);
-
-    // Half the time gone, half the bar; none left at the end.
-    ASSERT_NE(snapshot(2), nullptr);
-    EXPECT_EQ(pixelAt(snapshot(2), 406, 228), kBlack);
-    EXPECT_EQ(pixelAt(snapshot(2), 407, 228), panel);
-    ASSERT_NE(snapshot(3), nullptr);
-    EXPECT_EQ(pixelAt(snapshot(3), 367, 228), panel);
-
-    // Answer 1 was right: player 0 (silent) and player 1 (w) both wrong.
-    expectReveal(screen, 1, kWrong0, kWrong1);
-    expectText(screen, "1 paris", 270, 287, kSmallCell, panel);
+    draw(m);
+    expectPanelOverArena(screen);
     expectText(screen, "quelle est la capitale", 252, 256, kSmallCell, panel);
-    expectPlayer(0, 40, 10);
-    expectPlayer(1, 60, 10);
+    expectText(screen, "1 paris", 270, 287, kSmallCell, panel);
+    expectText(screen, "2 rome", 356, 287, kSmallCell, panel);
+    EXPECT_EQ(pixelAt(screen, 272, 332), panel);  // nobody has answered yet
+    EXPECT_EQ(pixelAt(screen, 336, 332), panel);
+    EXPECT_EQ(pixelAt(screen, 367, 228), kBlack);  // the full bar, 80 x 10
+    EXPECT_EQ(pixelAt(screen, 446, 237), kBlack);
+    EXPECT_EQ(pixelAt(screen, 447, 228), panel);
+
+    matchStep(&m, press(0, kButtonThrow));  // player 1's badge, whatever the answer
+    stepWhile(&m, Phase::kQuiz, press(0, kButtonThrow), kQuizTicks / 2 - 1);
+    draw(m);
+    EXPECT_EQ(pixelAt(screen, 336, 332), hudColour(kBadge1));
+    EXPECT_EQ(pixelAt(screen, 272, 332), panel);
+    EXPECT_EQ(pixelAt(screen, 406, 228), kBlack);  // half the time, half the bar
+    EXPECT_EQ(pixelAt(screen, 407, 228), panel);
 }
 
-TEST_F(Quiz, NobodyAnsweringRunsTenSecondsAndCostsBoth) {
-    countdownSteps = 0;
-    run(fourOf(record("deux et deux", '2', "trois", "quatre")), {});
-    // Ten seconds of countdown at about 60 frames a second, then the two-second reveal.
-    EXPECT_GE(scriptElapsed(), 12000);
-    EXPECT_LT(scriptElapsed(), 12000 + 17);
-    EXPECT_GE(countdownSteps, 590);
-    EXPECT_LE(countdownSteps, 610);
-    expectReveal(screen, 2, kWrong0, kWrong1);
-    expectPlayer(0, 40, 10);
-    expectPlayer(1, 60, 10);
+TEST_F(QuizPanel, TheRevealShowsTheRightAnswerAndEachMark) {
+    ma m = atFirstQuiz(2);
+    matchStep(&m, press(kButtonStrike, kButtonThrow));
+    ASSERT_EQ(m.phase, Phase::kReveal);
+    draw(m);
+    const Rgb panel = hudColour(kInterlude);
+    EXPECT_EQ(pixelAt(screen, 270, 287), glyphColour(1));
+    EXPECT_EQ(pixelAt(screen, 356, 287), panel);
+    EXPECT_EQ(pixelAt(screen, 272, 332), hudColour(kRight0));
+    EXPECT_EQ(pixelAt(screen, 336, 332), hudColour(kWrong1));
 }
 
-TEST_F(Quiz, SecondAnswerEndsTheCountdown) {
-    snapshotAt(screen, {2990});
-    run(fourOf(kCapital), {
-                              {500, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
-                              {600, keyEvent(SDL_KEYDOWN, SDLK_p)},
-                              {1000, keyEvent(SDL_KEYDOWN, SDLK_q)},
-                              {1200, keyEvent(SDL_KEYUP, SDLK_q)},
-                              {1500, keyEvent(SDL_KEYDOWN, SDLK_w)},
-                              {3000, buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT)},
-                              {3100, buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)},
-                          });
-    // The reveal follows the frame that took the second answer.
-    EXPECT_GE(scriptElapsed(), 3000 + 2000);
-    EXPECT_LT(scriptElapsed(), 3000 + 17 + 2000 + 17);
-    ASSERT_NE(snapshot(0), nullptr);
-    EXPECT_EQ(pixelAt(snapshot(0), 336, 332), hudColour(kBadge1));
-    EXPECT_EQ(pixelAt(snapshot(0), 272, 332), hudColour(kInterlude));
-    expectReveal(screen, 1, kWrong0, kRight1);
-    expectPlayer(0, 40, 10);
-    expectPlayer(1, 80, 50);
-    // q's release and the later w were thrown away with Escape and p.
-    for (const SDL_Event& e : queuedEvents()) {
-        EXPECT_NE(e.type, SDL_KEYDOWN);
-        EXPECT_NE(e.type, SDL_KEYUP);
-    }
-}
+TEST_F(QuizPanel, ThePauseAndTheEndHaveTheirPanels) {
+    ma m;
+    initMatch(&m, 2);
+    matchStep(&m, press(0, kButtonPause));
+    draw(m);
+    const Rgb panel = hudColour(kInterlude);
+    expectPanelOverArena(screen);
+    expectText(screen, "Pause", 370, 256, kSmallCell, panel);
+    expectText(screen, "appuyer sur espace pour reprendre", 252, 280, kSmallCell, panel);
 
-// With the answer digit 0 nobody can pick the right answer; only silence matches it.
-TEST_F(Quiz, AnswerDigitZeroRewardsThoseWhoKeptQuiet) {
-    run(fourOf(record("question sans reponse", '0', "oui", "non")),
-        {{1000, keyEvent(SDL_KEYDOWN, SDLK_q)}});
-    EXPECT_GE(scriptElapsed(), 12000);
-    expectReveal(screen, 0, kRight0, kWrong1);
-    expectPlayer(0, 80, 50);
-    expectPlayer(1, 60, 10);
-}
-
-TEST_F(Quiz, WindowCloseDuringCountdownEndsItAtOnce) {
-    run(fourOf(kCapital), {{500, keyEvent(SDL_KEYDOWN, SDLK_q)}, {1500, quitEvent()}});
-    EXPECT_TRUE(quitRequested());
-    EXPECT_GE(scriptElapsed(), 1500);
-    EXPECT_LT(scriptElapsed(), 1500 + 17);
-    expectPlayer(0, 80, 10);
-    expectPlayer(1, 80, 10);
-}
-
-TEST_F(Quiz, WindowCloseDuringRevealEndsItAndLeavesOtherEventsQueued) {
-    run(fourOf(kCapital), {
-                              {100, keyEvent(SDL_KEYDOWN, SDLK_q)},
-                              {200, buttonEvent(SDL_JOYBUTTONDOWN, 1)},
-                              {1000, keyEvent(SDL_KEYDOWN, SDLK_p)},
-                              {1500, quitEvent()},
-                          });
-    EXPECT_TRUE(quitRequested());
-    EXPECT_GE(scriptElapsed(), 1500);
-    EXPECT_LT(scriptElapsed(), 1500 + 17);
-    expectPlayer(0, 80, 10);
-    expectPlayer(1, 80, 10);
-    int keys = 0;
-    for (const SDL_Event& e : queuedEvents()) {
-        EXPECT_NE(e.type, SDL_QUIT);
-        if (e.type == SDL_KEYDOWN) {
-            EXPECT_EQ(e.key.keysym.sym, SDLK_p);
-            ++keys;
-        }
-    }
-    EXPECT_EQ(keys, 1);
-}
-
-TEST_F(Quiz, WithoutAWholeRecordTheQuizIsSkipped) {
-    const std::string shortFile = kCapital.substr(0, 46);
-    for (const std::string* bytes : {static_cast<const std::string*>(nullptr), &shortFile}) {
-        SCOPED_TRACE(bytes == nullptr ? "missing" : "46 bytes");
-        QuestionDir dir(bytes);
-        QuizDeck deck = dealDeck(kMatchSeed, questionCount("lv/question"));
-        playScript({{0, keyEvent(SDL_KEYDOWN, SDLK_q)}});
-        questC(playeur, hud, screen, layout, &deck);
-        EXPECT_EQ(scriptElapsed(), 0);
-        for (const auto& [x, y] :
-             {std::pair{240, 204}, {248, 212}, {252, 256}, {367, 228}, {300, 300}, {559, 395}}) {
-            EXPECT_EQ(pixelAt(screen, x, y), kArena) << x << "," << y;
-        }
-        expectPlayer(0, 80, 10);
-        expectPlayer(1, 80, 10);
-    }
-}
-
-const std::vector<Scripted> kBothAnswer = {{0, keyEvent(SDL_KEYDOWN, SDLK_q)},
-                                           {0, buttonEvent(SDL_JOYBUTTONDOWN, 1)}};
-
-// Four quizzes of a match ask the deck's cards in order: four different records.
-TEST_F(Quiz, AsksTheDecksCardsInOrder) {
-    std::string bytes;
-    for (const char* question : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) {
-        bytes += record(question, '1', "x", "y");
-    }
-    QuizDeck deck = dealDeck(kMatchSeed, 10);
-    std::string asked;
-    for (int quiz = 0; quiz < kQuizzesPerMatch; ++quiz) {
-        run(bytes, kBothAnswer, &deck);
-        asked += askedLetter();
-        EXPECT_EQ(asked.back(), 'a' + deckCard(kMatchSeed, quiz, 10)) << "quiz " << quiz;
-    }
-    EXPECT_EQ(deck.asked, kQuizzesPerMatch);
-    EXPECT_EQ(std::set<char>(asked.begin(), asked.end()).size(), 4u) << asked;
-}
-
-// Small files: the only record every time, a whole record of 47 bytes, and a
-// last record without its end byte.
-TEST_F(Quiz, AsksEveryRecordOfASmallFile) {
-    const std::string three =
-        record("a", '1', "x", "y") + record("b", '2', "x", "y") + record("c", '1', "x", "y");
-    const struct {
-        const char* name;
-        std::string bytes;
-        std::string letters;
-    } cases[] = {
-        {"one record", record("a", '2', "x", "y"), "a"},
-        {"47 bytes", record("a", '2', "x", "y").substr(0, 47), "a"},
-        {"last end byte missing", three.substr(0, 3 * 48 - 1), "abc"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QuizDeck deck = dealDeck(kMatchSeed, recordCount(static_cast<long>(c.bytes.size())));
-        std::string asked;
-        for (int quiz = 0; quiz < kQuizzesPerMatch; ++quiz) {
-            run(c.bytes, kBothAnswer, &deck);
-            asked += askedLetter();
-        }
-        // Every record once before any comes back.
-        const std::string firstRound = asked.substr(0, c.letters.size());
-        EXPECT_EQ(std::set<char>(firstRound.begin(), firstRound.end()),
-                  std::set<char>(c.letters.begin(), c.letters.end()))
-            << asked;
-        EXPECT_EQ(asked[c.letters.size()], asked[0]) << asked;
-    }
-}
-
-// The quiz chimes as it opens, ticks through its last three seconds unless
-// both have answered by then, and at the reveal plays what the marks say:
-// a chime for a right answer, a buzz for a wrong one. Once somebody has
-// answered, a player who kept quiet adds no sound.
-std::vector<Effect> quizSounds;
-TEST_F(Quiz, SoundsFollowTheCountdownAndTheMarks) {
-    struct Case {
-        const char* what;
-        char digit;
-        std::vector<Scripted> answers;
-        int ticks;
-        std::vector<Effect> verdict;
-    };
-    const SDL_Event p1Says1 = keyEvent(SDL_KEYDOWN, SDLK_q);
-    const SDL_Event p1Says2 = keyEvent(SDL_KEYDOWN, SDLK_w);
-    const SDL_Event p0Says1 = buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-    const Case cases[] = {
-        {"nobody answers", '1', {}, 3, {Effect::kWrong}},
-        {"both right early", '1', {{500, p1Says1}, {900, p0Says1}}, 0, {Effect::kRight}},
-        {"both wrong late", '2', {{7500, p1Says1}, {8200, p0Says1}}, 2, {Effect::kWrong}},
-        {"they split", '1', {{500, p1Says2}, {600, p0Says1}}, 0, {Effect::kRight, Effect::kWrong}},
-        {"one answers right, the other keeps quiet", '2', {{1000, p1Says2}}, 3, {Effect::kRight}},
-        {"one answers wrong alone", '1', {{1000, p1Says2}}, 3, {Effect::kWrong}},
-        {"no right answer and nobody answers", '0', {}, 3, {Effect::kRight}},
-    };
-    for (const Case& c : cases) {
-        quizSounds.clear();
-        audioListen([](Effect e) { quizSounds.push_back(e); });
-        run(fourOf(record("une question", c.digit, "un", "deux")), c.answers);
-        audioListen(nullptr);
-        std::vector<Effect> want{Effect::kQuizOpen};
-        want.insert(want.end(), static_cast<std::size_t>(c.ticks), Effect::kQuizTick);
-        want.insert(want.end(), c.verdict.begin(), c.verdict.end());
-        EXPECT_EQ(quizSounds, want) << c.what;
-    }
+    m.phase = Phase::kEnd;
+    m.phaseTicks = 0;
+    m.playeurS[1].score = 12;
+    draw(m);
+    expectText(screen, "le major est le joueur n1", 252, 256, kSmallCell, panel);
+    expectText(screen, "avec 12 point", 270, 287, kSmallCell, panel);
+    EXPECT_EQ(pixelAt(screen, 444, 284), hudColour(kBadge1));
+    m.playeurS[0].score = 12;
+    draw(m);
+    expectText(screen, "egalie des deux joueur", 252, 256, kSmallCell, panel);
 }
 
 }  // namespace

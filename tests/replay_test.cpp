@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "draw/text.h"
 #include "platform/quit.h"
-#include "sim/digest.h"
+#include "questions/shuffle.h"
 #include "replay/replay_run.h"
+#include "screens/replay_view.h"
+#include "sim/digest.h"
+#include "sim/step.h"
 #include "whole_match.h"
 
 namespace {
@@ -59,15 +63,42 @@ TEST_F(ReplayTest, AReplayComesToTheStateTheMatchEndedIn) {
         runReplayToEnd(&run, &replay);
         EXPECT_EQ(matchDigest(&run.m), replay.digest) << c.what;
         EXPECT_EQ(run.ticks, replay.endTick) << c.what;
-        EXPECT_EQ(run.timeUp, c.end == MatchEnd::kTimeUp) << c.what;
+        EXPECT_EQ(matchOver(&run.m), c.end == MatchEnd::kTimeUp) << c.what;
         drainEvents();
     }
+}
+
+// The replay's window draws the match from its state, as the match screen
+// does: the pause and the quiz show their panels where they were played, the
+// quiz with its question and answers.
+TEST_F(ReplayTest, TheWindowShowsThePauseAndTheQuizAsPlayed) {
+    RandomInput input{{{5000, keyEvent(SDL_KEYDOWN, SDLK_p)},
+                       {7000, keyEvent(SDL_KEYDOWN, SDLK_SPACE)},
+                       {70000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}},
+                      -1,
+                      -1};
+    play(input, "lv/lv1", 2);
+    const std::vector<std::uint8_t> bytes = recordedBytes();
+    Replay replay;
+    ASSERT_EQ(readReplay(bytes.data(), bytes.size(), &replay), ReplayVerdict::kOk);
+    ASSERT_EQ(replay.questionHeld[0], 1);
+    // Paused from 5 s to 7 s; the first quiz after a minute of play, at 62 s.
+    snapshotAt(screen, {6000, 63000});
+    playScript({});
+    const MatchSheets sheets{screen, playeur, item, fond, objet, hud, typo};
+    playReplay(&replay, &sheets);
+    const Rgb panel = hudColour(kInterlude);
+    ASSERT_NE(snapshot(1), nullptr);
+    expectText(snapshot(0), "Pause", 370, 256, kSmallCell, panel);
+    expectText(snapshot(1), replay.questions[0].str, 252, 256, kSmallCell, panel);
+    expectText(snapshot(1), (std::string("1 ") + replay.questions[0].rep1).c_str(), 270, 287,
+               kSmallCell, panel);
 }
 
 TEST_F(ReplayTest, TheLastMatchIsKeptInTheStateDirectory) {
     play(randomInput(2, 20000, false), "lv/lv2", 2);
     const std::string path = (dir / "state/brevalis/last-match.replay").string();
-    EXPECT_STREQ(lastMatchPath(), path.c_str());
+    EXPECT_EQ(lastMatchPath(), path);
     std::ifstream file(path, std::ios::binary);
     const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(file), {}};
     EXPECT_EQ(saved, recordedBytes());
@@ -94,12 +125,7 @@ TEST_F(ReplayTest, WithoutAStateHomeTheHomeDirectoryIsUsed) {
     for (const Case& c : cases) {
         c.state != nullptr ? setenv("XDG_STATE_HOME", c.state, 1) : unsetenv("XDG_STATE_HOME");
         c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-        const char* path = lastMatchPath();
-        if (c.path == nullptr) {
-            EXPECT_EQ(path, nullptr);
-        } else {
-            EXPECT_STREQ(path, c.path);
-        }
+        EXPECT_EQ(lastMatchPath(), c.path != nullptr ? c.path : "");
     }
     setenv("HOME", oldHome.c_str(), 1);
     setenv("XDG_STATE_HOME", oldState.c_str(), 1);
@@ -164,9 +190,41 @@ TEST_F(ReplayTest, AForeignVersionIsShownAsPlainText) {
     }
 }
 
+// Records the regression replays again, after a deliberate change of the
+// rules (with kRulesVersion raised): run this test alone with
+// --gtest_also_run_disabled_tests, then put the digests and scores it prints
+// in the test below.
+TEST_F(ReplayTest, DISABLED_RecordTheRegressionReplays) {
+    struct Case {
+        const char* file;
+        std::uint64_t seed;
+        const char* level;
+        int nbplay;
+    };
+    const Case cases[] = {{"two-players.replay", 34, "lv/lv1", 2},
+                          {"against-the-computer.replay", 5, "lv/lv2", 1},
+                          {"open-arena.replay", 14, "", 2}};
+    for (const Case& c : cases) {
+        shuffleQuestions(c.seed);
+        play(randomInput(c.seed, 400000, false), c.level, c.nbplay);
+        const std::vector<std::uint8_t> bytes = recordedBytes();
+        Replay replay;
+        ASSERT_EQ(readReplay(bytes.data(), bytes.size(), &replay), ReplayVerdict::kOk);
+        ASSERT_EQ(replay.end, MatchEnd::kTimeUp);
+        std::ofstream(std::string(REPLAY_DIR) + "/" + c.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        static ReplayRun run;
+        runReplayToEnd(&run, &replay);
+        std::printf("{\"%s\", 0x%016" PRIx64 "ULL, %d, %d},\n", c.file, replay.digest,
+                    run.m.playeurS[0].score, run.m.playeurS[1].score);
+        drainEvents();
+    }
+}
+
 // Matches recorded once and kept: any change to a rule of the match shows
 // here as another digest. A deliberate change of the rules raises
-// kRulesVersion and records these again.
+// kRulesVersion and records these again (above).
 TEST(RegressionReplay, KeepTheirDigests) {
     struct Case {
         const char* file;
@@ -174,9 +232,9 @@ TEST(RegressionReplay, KeepTheirDigests) {
         int score0, score1;
     };
     const Case cases[] = {
-        {"two-players.replay", 0x43785a644ac6383aULL, 80, 120},
-        {"against-the-computer.replay", 0xbe055908d114422eULL, 98, 310},
-        {"open-arena.replay", 0x66b019642f7c2b64ULL, 30, 0},
+        {"two-players.replay", 0x517072b71299346bULL, 20, 80},
+        {"against-the-computer.replay", 0xac3baa981f44d1a7ULL, 298, 0},
+        {"open-arena.replay", 0x8919b2cfe8bd3b32ULL, 0, 20},
     };
     static std::uint8_t buffer[kReplayMax];
     static ReplayRun run;

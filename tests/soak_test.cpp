@@ -17,10 +17,12 @@
 #include "alloc_count.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "sim/deck.h"
-#include "sim/digest.h"
+#include "questions/shuffle.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
+#include "screens/game.h"
+#include "sim/deck.h"
+#include "sim/digest.h"
 #include "whole_match.h"
 
 namespace {
@@ -60,7 +62,17 @@ TEST_F(Soak, RandomWholeMatches) {
         drainEvents();
         shuffleQuestions(seed);  // the match's quiz deck comes from the seed too
         script(input);
-        const std::int64_t allocations = allocationsDuring([&] { runMatch(level, nbplay); });
+        // From the set-up to the end screen; keeping the replay afterwards
+        // may allocate.
+        const MatchSheets sheets{screen, playeur, item, fond, objet, hud, typo};
+        static MatchScreen s;
+        const std::int64_t allocations = allocationsDuring([&] {
+            startMatchScreen(&s, &sheets, level, nbplay);
+            while (matchPass(&s)) {
+                waitForTick(&s.pace);
+            }
+        });
+        endMatchScreen(&s);
         EXPECT_EQ(allocations, 0) << "seed " << seed;
 
         const Recording* rec = matchRecording();

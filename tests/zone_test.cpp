@@ -51,8 +51,8 @@ struct Fighters {
     pa playeurS[2]{};
 
     int zoneAt(int playeur, int x, int y) {
-        playeurS[playeur].dir.x = static_cast<Sint16>(x);
-        playeurS[playeur].dir.y = static_cast<Sint16>(y);
+        playeurS[playeur].dir.x = static_cast<std::int16_t>(x);
+        playeurS[playeur].dir.y = static_cast<std::int16_t>(y);
         return getZone(playeur, playeurS);
     }
 };

@@ -38,15 +38,11 @@ constexpr const char* kHelp =
     "Les commandes du jeu sont sur l'ecran Information du menu et dans\n"
     "brevalis(6).";
 
-// Keeps an absolute copy of a path for the rest of the run.
-const char* absoluteCopy(const char* path) {
-    static std::string kept[4];
-    static int used = 0;
+// An absolute copy of a path (as given when it cannot be made absolute).
+std::string absoluteCopy(const char* path) {
     std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error);
-    std::string& slot = kept[used++ % 4];
-    slot = error ? std::string(path) : full.string();
-    return slot.c_str();
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? std::string(path) : full.string();
 }
 
 }  // namespace
@@ -79,8 +75,7 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
             return CommandLineVerdict::kBadUsage;
         }
     }
-    if (line->headless &&
-        line->replay == nullptr) {  // there is nothing to run headless but a replay
+    if (line->headless && line->replay.empty()) {  // there is nothing to run headless but a replay
         puts(kUsage);
         return CommandLineVerdict::kBadUsage;
     }

@@ -1,12 +1,15 @@
 #pragma once
 // The command line. With no arguments the game starts as it always has.
 
+#include <string>
+
 // What the player asked for. Paths are made absolute while parsing, since the
-// game later moves into its data directory.
+// game later moves into its data directory; each option keeps its own copy,
+// and the last one given counts. Empty when not given.
 struct CommandLine {
-    const char* questions = nullptr;  // --questions FILE: the player's own question file
-    const char* replay = nullptr;     // --replay FILE: play a recorded match
-    bool headless = false;            // --headless (with --replay): simulate, print, exit
+    std::string questions;  // --questions FILE: the player's own question file
+    std::string replay;     // --replay FILE: play a recorded match
+    bool headless = false;  // --headless (with --replay): simulate, print, exit
 };
 
 enum class CommandLineVerdict {

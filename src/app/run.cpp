@@ -10,17 +10,17 @@
 #include <ctime>
 
 #include "app/cmdline.h"
-#include "platform/datadir.h"
-#include "platform/display.h"
 #include "app/replay_cli.h"
-#include "platform/seed.h"
-#include "platform/settings.h"
 #include "app/startup.h"
 #include "draw/text.h"
-#include "sim/deck.h"
+#include "platform/datadir.h"
+#include "platform/display.h"
+#include "platform/seed.h"
+#include "platform/settings.h"
 #include "questions/question_file.h"
-#include "screens/replay_view.h"
+#include "questions/shuffle.h"
 #include "screens/menu.h"
+#include "screens/replay_view.h"
 
 int runGame(int argc, char** argv) {
     CommandLine line;
@@ -32,11 +32,11 @@ int runGame(int argc, char** argv) {
         case CommandLineVerdict::kRun:
             break;
     }
-    if (line.replay != nullptr && line.headless) {
-        return replayHeadless(line.replay);  // needs nothing from the data directory
+    if (!line.replay.empty() && line.headless) {
+        return replayHeadless(line.replay.c_str());  // needs nothing from the data directory
     }
     const Replay* replay = nullptr;
-    if (line.replay != nullptr && (replay = openReplay(line.replay)) == nullptr) {
+    if (!line.replay.empty() && (replay = openReplay(line.replay.c_str())) == nullptr) {
         return 2;
     }
     if (!enterDataDir()) {
@@ -45,7 +45,7 @@ int runGame(int argc, char** argv) {
     const time_t crt = time(nullptr);
     loadSettings();                 // before the window: it may have to fill the screen
     shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
-    chooseQuestionFile(line.questions);
+    chooseQuestionFile(line.questions.empty() ? nullptr : line.questions.c_str());
 
     choosePresentPath();
     if (!initMediaLayer()) {

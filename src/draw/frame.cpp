@@ -1,20 +1,22 @@
 #include "draw/frame.h"
 
-#include "platform/display.h"
 #include "draw/hud.h"
+#include "draw/interlude.h"
 #include "draw/sheet.h"
 
 namespace {
 
 // Blits never write back into the match: the blit stores the drawn size in
 // the rectangle it is given, so each one gets a copy.
-void drawCell(SDL_Surface* sheet, SDL_Rect sour, SDL_Rect dir, SDL_Surface* screen) {
-    SDL_UpperBlit(sheet, &sour, screen, &dir);
+void drawCell(SDL_Surface* sheet, Box sour, Box dir, SDL_Surface* screen) {
+    SDL_Rect from{sour.x, sour.y, sour.w, sour.h};
+    SDL_Rect to{dir.x, dir.y, dir.w, dir.h};
+    SDL_UpperBlit(sheet, &from, screen, &to);
 }
 
 void drawArena(const ma* m, const MatchSheets* sheets) {
-    SDL_Rect dir = m->dstrectfont;
-    SDL_UpperBlit(sheets->sprite_fond, nullptr, sheets->screen, &dir);
+    SDL_Rect whole{0, 0, 0, 0};
+    SDL_UpperBlit(sheets->sprite_fond, nullptr, sheets->screen, &whole);
     for (int k = 0; k < m->objNbr; ++k) {
         drawCell(sheets->sprite_objet, m->objetS[k].sour, m->objetS[k].dir, sheets->screen);
     }
@@ -42,8 +44,12 @@ void drawFrame(const ma* m, const MatchSheets* sheets) {
     drawItems(m, sheets);
     drawhud(m->playeurS, sheets->sprite_typo, sheets->sprite_hud, sheets->screen, m->timeS);
     drawFighters(m, sheets);
-    presentFrame(sheets->screen);
+}
+
+void drawMatch(const ma* m, const MatchSheets* sheets) {
     keyMatchSheets(sheets);
+    drawFrame(m, sheets);
+    drawInterlude(m, sheets->sprite_hud, sheets->screen);
 }
 
 void keyMatchSheets(const MatchSheets* sheets) {

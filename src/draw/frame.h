@@ -1,7 +1,7 @@
 #pragma once
-// Frame composition: every tick redraws the whole screen from the match state,
-// back to front: arena, obstacles, items, HUD, then the fighters in depth
-// order. Drawing changes nothing in the match.
+// Frame composition: every frame is drawn whole from the match state, back to
+// front: arena, obstacles, items, HUD, the fighters in depth order, then the
+// panel of an interlude. Drawing reads the state only; the screen presents.
 
 #include <SDL.h>
 
@@ -18,9 +18,12 @@ struct MatchSheets {
     SDL_Surface* sprite_typo;
 };
 
-// The whole frame of the tick just updated, the flip, then the sheets' colour
-// keys.
+// The arena and the fighters of the tick just run.
 void drawFrame(const ma* m, const MatchSheets* sheets);
+
+// The whole picture of the match as it stands: the frame, and over it the
+// panel of the quiz, the pause or the end.
+void drawMatch(const ma* m, const MatchSheets* sheets);
 
 // Magenta keys on the sheets the match draws with transparency.
 void keyMatchSheets(const MatchSheets* sheets);

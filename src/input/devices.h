@@ -1,9 +1,8 @@
 #pragma once
-// What the players' devices hold down right now, as the event step has seen
-// it: every key, the mouse buttons and up to two gamepads. The control sets
-// are worked out from this record, so several devices can drive one fighter
-// and the record can be replaced by the devices' real state after an
-// interlude.
+// What the players' devices hold down right now, as the match's events have
+// told it: every key, the mouse buttons and up to two gamepads. Each tick's
+// input is worked out from this record, so several devices can drive one
+// fighter.
 
 #include <SDL.h>
 

@@ -214,38 +214,6 @@ void controlSet(Layout layout, const DeviceState* d, int player, int set[6]) {
     }
 }
 
-void writeControlSets(ma* m) {
-    if (m->layout != Layout::kSolo) {
-        controlSet(m->layout, &m->devices, 0, m->joueurmanHBGD);
-    }
-    controlSet(m->layout, &m->devices, 1, m->joueurclavHBGD);
-}
-
-Binding pressBinding(Layout layout, const SDL_Event* event) {
-    constexpr Binding kNone{kNobody, kUp};
-    Control control = kUp;
-    switch (event->type) {
-        case SDL_KEYDOWN:
-            return keyBinding(layout, event->key.keysym.sym);
-        case SDL_JOYBUTTONDOWN: {
-            const int player = padPlayer(layout, event->jbutton.which);
-            if (player == kNobody || !buttonControl(event->jbutton.button, &control)) {
-                return kNone;
-            }
-            return Binding{player, control};
-        }
-        case SDL_MOUSEBUTTONDOWN: {
-            const int player = mousePlayer(layout);
-            if (player == kNobody || !buttonControl(event->button.button, &control)) {
-                return kNone;
-            }
-            return Binding{player, control};
-        }
-        default:
-            return kNone;
-    }
-}
-
 const char* layoutName(Layout layout) {
     switch (layout) {
         case Layout::kShared:

@@ -3,8 +3,8 @@
 // tables, and the two control sets worked out from what the devices hold.
 // No SDL calls: the event step and the tests feed it events and states.
 
-#include "platform/settings.h"
 #include "input/devices.h"
+#include "platform/settings.h"
 #include "sim/records.h"
 
 constexpr int kNobody = -1;
@@ -57,14 +57,6 @@ void recordEvent(DeviceState* d, const SDL_Event* event);
 // Player `player`'s six flags: 0 (pressed) where any of the player's devices
 // holds the control, 1 elsewhere.
 void controlSet(Layout layout, const DeviceState* d, int player, int set[6]);
-
-// Rewrites the control sets of the human players from m->devices. In a
-// one-player match player 0's set belongs to the computer and is left alone.
-void writeControlSets(ma* m);
-
-// The control an event presses (a key, gamepad or mouse button going down),
-// or kNobody. Releases and moves press nothing.
-Binding pressBinding(Layout layout, const SDL_Event* event);
 
 // The active layout's name for the screens: "clavier partage", ...
 const char* layoutName(Layout layout);

@@ -37,20 +37,6 @@ void clockSleep(Millis ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-int clockWaitEvent(SDL_Event* event) {
-    if (!virtualMode) {
-        return SDL_WaitEvent(event);
-    }
-    const Millis giveUp = virtualNow + 10 * 60 * 1000;
-    while (virtualNow < giveUp) {
-        if (SDL_PollEvent(event) != 0) {
-            return 1;
-        }
-        advanceVirtual(1);
-    }
-    return 0;
-}
-
 void clockUseVirtual(void (*onAdvance)(Millis now)) {
     virtualMode = true;
     virtualNow = 1000000;

@@ -3,8 +3,6 @@
 // match clock, interlude countdowns, the menu's frame rate) reads it here, so
 // tests can swap in a virtual clock and play whole matches in a few seconds.
 
-#include <SDL.h>
-
 #include <cstdint>
 
 using Millis = std::int64_t;
@@ -15,11 +13,6 @@ Millis clockNow();
 // Sleeps for ms milliseconds (nothing when ms <= 0). On the virtual clock the
 // time jumps forward at once.
 void clockSleep(Millis ms);
-
-// Waits for the next event, like SDL_WaitEvent. On the virtual clock it moves
-// time forward a millisecond at a time until an event shows up, and gives up
-// (returns 0) after ten virtual minutes without one.
-int clockWaitEvent(SDL_Event* event);
 
 // Test seam: from now on time only moves when the game sleeps or waits.
 // onAdvance, if given, is called after every step of virtual time with the new

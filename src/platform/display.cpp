@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kQueueSize = 128;  // SDL 1.2's event queue holds at most this many
-
 struct Display {
     SDL_Surface* video = nullptr;    // the window's surface, as SDL_SetVideoMode made it
     SDL_Surface* picture = nullptr;  // what every screen draws into
@@ -197,27 +195,6 @@ bool displayEvent(const SDL_Event* event) {
     }
     switchFullscreen();
     return true;
-}
-
-void takeDisplayKeys() {
-    SDL_Event events[kQueueSize];
-    const int found =
-        SDL_PeepEvents(events, kQueueSize, SDL_PEEKEVENT, SDL_KEYDOWNMASK | SDL_VIDEOEXPOSEMASK);
-    if (std::none_of(events, events + std::max(found, 0), [](const SDL_Event& e) {
-            return e.type == SDL_VIDEOEXPOSE || isFullscreenKey(&e);
-        })) {
-        return;
-    }
-    // The queue is taken whole and put back without the events handled here,
-    // so every other event keeps its place.
-    const int count = SDL_PeepEvents(events, kQueueSize, SDL_GETEVENT, SDL_ALLEVENTS);
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!displayEvent(&events[i])) {
-            events[kept++] = events[i];
-        }
-    }
-    SDL_PeepEvents(events, kept, SDL_ADDEVENT, SDL_ALLEVENTS);
 }
 
 Uint8 pictureMouseState(int* x, int* y) {

@@ -38,10 +38,6 @@ bool displayEvent(const SDL_Event* event);
 // options screen's switch). Without a window it does nothing.
 void setFullscreen(bool on);
 
-// For screens that leave the queue alone: acts on fullscreen keys and
-// uncovering waiting in it and leaves every other event queued, in order.
-void takeDisplayKeys();
-
 // SDL_GetMouseState in picture coordinates; a pointer on the black border
 // reads as outside the picture (a coordinate below 0 or past its size).
 Uint8 pictureMouseState(int* x, int* y);

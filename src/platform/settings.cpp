@@ -1,13 +1,12 @@
 #include "platform/settings.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -145,15 +144,7 @@ std::string formatSettings(const Settings& s) {
 }
 
 std::string settingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {  // relative values are to be ignored
-        return std::string(config) + "/brevalis/settings";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/brevalis/settings";
-    }
-    return "";
+    return xdgPathFromEnv("XDG_CONFIG_HOME", ".config", "brevalis/settings");
 }
 
 void loadSettings() {
@@ -191,33 +182,10 @@ bool saveSettings() {
         printf("Reglages non enregistres: ni XDG_CONFIG_HOME ni HOME\n");
         return false;
     }
-    const std::filesystem::path target(path);
-    std::error_code made;
-    std::filesystem::create_directories(target.parent_path(), made);
-    const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
     const std::string text = formatSettings(*settings());
-
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
-    int failure = errno;
-    if (ok) {
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-             fsync(fileno(f)) == 0;
-        failure = errno;
-        if (std::fclose(f) != 0 && ok) {
-            failure = errno;
-            ok = false;
-        }
-        if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-            failure = errno;
-            ok = false;
-        }
-        if (!ok) {
-            std::remove(temp.c_str());
-        }
-    }
+    const bool ok = writeAtomically(path.c_str(), text.data(), text.size());
     if (!ok) {
-        printf("Reglages non enregistres: %s: %s\n", path.c_str(), std::strerror(failure));
+        printf("Reglages non enregistres: %s: %s\n", path.c_str(), std::strerror(errno));
     }
     return ok;
 }

@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstring>
 
-#include "input/layout.h"
 #include "questions/question_text.h"
 
 namespace {
@@ -32,17 +30,6 @@ long readUpTo(int fd, char* bytes, long size, off_t offset) {
         got += n;
     }
     return got;
-}
-
-void settle(pa* player, bool right, int penalty, int floorFrom, int floorTo) {
-    if (right) {
-        player->pv = 80;
-        player->score += 40;
-    } else if (player->pv >= floorFrom && player->pv <= floorTo) {
-        player->pv = 1;
-    } else {
-        player->pv -= penalty;
-    }
 }
 
 }  // namespace
@@ -85,21 +72,14 @@ bool readQuestionFrom(int fd, long index, Question* q) {
     return true;
 }
 
-void takeAnswer(const SDL_Event* event, int repPlay[2], Layout layout) {
-    const Binding press = pressBinding(layout, event);
-    if (press.player == kNobody || repPlay[press.player] != 0) {
-        return;
+void readMatchQuestions(const char* path, ma* m) {
+    const int fd = open(path, O_RDONLY);
+    for (int k = 0; k < kQuizzesPerMatch; ++k) {
+        m->questions[k] = Question{};
+        const long card = m->deck.count > 0 ? deckCard(m->deck.seed, k, m->deck.count) : -1;
+        m->questionHeld[k] = fd >= 0 && readQuestionFrom(fd, card, &m->questions[k]) ? 1 : 0;
     }
-    if (press.control == kAttack1) {
-        repPlay[press.player] = 1;
-    } else if (press.control == kAttack2) {
-        repPlay[press.player] = 2;
+    if (fd >= 0) {
+        close(fd);
     }
-}
-
-void applyQuizResults(pa* playeur, const int repPlay[2], int goodrep) {
-    // The two fighters pay differently for a wrong answer, floors included;
-    // that is how the quiz has always scored them.
-    settle(&playeur[0], repPlay[0] == goodrep, 40, 2, 39);
-    settle(&playeur[1], repPlay[1] == goodrep, 20, INT_MIN, 19);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "questions/question_text.h"
 
 namespace {
@@ -67,14 +68,7 @@ std::string playerQuestionPath(const char* given, const char* xdgDataHome, const
     if (given != nullptr) {
         return given;
     }
-    // Relative values of XDG variables are to be ignored.
-    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
-        return std::string(xdgDataHome) + "/brevalis/question";
-    }
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/brevalis/question";
-    }
-    return {};
+    return xdgPath(xdgDataHome, home, ".local/share", "brevalis/question");
 }
 
 std::string questionFileProblem(const char* path) {

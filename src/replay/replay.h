@@ -1,30 +1,32 @@
 #pragma once
 // A match recorded as its inputs, so it can be played again in the window or
-// headless: the level as it was read, the player count, the quiz deck, both
-// control sets whenever they change, every counted second, each quiz's answers
-// with the right answer's number, the pauses, and how the match ended with a
-// digest of its final state.
+// headless: the level as it was read, the player count, the quiz deck and the
+// questions the match asked, every tick's input whenever it changes, and how
+// the match ended with a digest of its final state. The step does the rest.
 //
 // The file: "BRVR", the format, the rules version, the game version that
-// recorded it, the player count, the match seed and question count of the quiz
-// deck, the level's name and records, then
-// the events, each a varint (ticks since the previous event << 3 | kind) and
-// its payload, up to the end event, then a 32-bit checksum of all that.
+// recorded it, the player count, the match seed and question count of the
+// quiz deck, the level's name and records, the match's questions, then the
+// events (replay/codec.h) up to the end event, then a 32-bit checksum of all
+// that.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "platform/clock.h"
-#include "screens/quiz.h"
+#include "sim/input.h"
 #include "sim/records.h"
 
-constexpr int kReplayFormat = 1;
+constexpr int kReplayFormat = 2;
 // Goes up whenever a rule of the match changes, so a replay recorded under the
 // old rules is refused rather than played to another end.
-constexpr int kRulesVersion = 1;
-// Room for a five-minute match whose controls change on every tick.
+constexpr int kRulesVersion = 2;
+// Room for a five-minute match whose inputs change on every tick.
 constexpr std::size_t kReplayMax = 256 * 1024;
 constexpr std::size_t kLevelNameMax = 255;
+// The longest match a replay holds, pauses and interludes included: three
+// hours. A longer one is not saved.
+constexpr std::uint32_t kReplayTicksMax = 3 * 60 * 60 * 60;
 
 enum class MatchEnd : std::uint8_t { kTimeUp = 0, kLeft = 1, kClosed = 2 };
 
@@ -35,30 +37,25 @@ struct Recording {
     std::size_t size;
     std::uint32_t lastTick;  // tick of the last event written
     std::uint32_t ticks;     // ticks run so far
-    int flags;               // the control sets as last written
-    bool ia;                 // the computer drives the gamepad set
-    bool overflow;           // ran out of room: the match cannot be saved
+    TickInput last;          // the input as last written
+    bool overflow;           // ran out of room or time: the match cannot be saved
     bool finished;
 };
 Recording* matchRecording();
 
-// After the level is read and the quiz deck dealt.
+// After the level is read, the quiz deck dealt and its questions read.
 void recordStart(Recording* r, const ma* m, const char* level, int nbplay);
-// Right before each tick's update: the control sets, when they changed.
-void recordTick(Recording* r, const ma* m);
-void recordSecond(Recording* r);
-void recordQuiz(Recording* r, const QuizOutcome& quiz);
-void recordPause(Recording* r, Millis length);
+// Right before each step, with the input it is given.
+void recordTick(Recording* r, TickInput in);
 void recordEnd(Recording* r, MatchEnd end, const ma* m);
 
-// Writes a finished recording to `path` by way of a temporary file beside it,
-// creating the directories up to it. False, with nothing half written, on
-// any failure.
+// Writes a finished recording to `path` in one piece (platform/files.h).
+// False, with nothing half written, on any failure.
 bool saveRecording(const Recording* r, const char* path);
 
 // Where the last match is kept: $XDG_STATE_HOME/brevalis/last-match.replay,
-// or ~/.local/state/brevalis/...; null when neither place is known.
-const char* lastMatchPath();
+// or ~/.local/state/brevalis/...; empty when neither place is known.
+std::string lastMatchPath();
 
 // ---- reading ----
 
@@ -71,8 +68,10 @@ struct Replay {
     int nbplay;
     std::uint64_t seed;                // the match seed the quiz deck was dealt from
     long questionCount;                // and the records of the question file it was dealt over
-    const std::uint8_t* levelRecords;  // (type, cell) pairs, signed varints
+    const std::uint8_t* levelRecords;  // (type, cell) pairs, zigzag varints
     int levelCount;
+    Question questions[kQuizzesPerMatch];
+    std::uint8_t questionHeld[kQuizzesPerMatch];
     const std::uint8_t* events;  // up to and with the end event
     std::size_t eventBytes;
     std::uint32_t endTick;

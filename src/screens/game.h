@@ -1,14 +1,46 @@
 #pragma once
-// One whole match, from set-up to the end screen or Escape.
+// The match screen: reads the devices into each tick's input, runs the step,
+// records the input, plays the step's sounds and draws the state. One pass
+// does what is due and returns, so the desktop's loop and a browser's frame
+// callback drive it alike.
 
 #include <SDL.h>
 
 #include <ctime>
 
-// Plays a match on level file `name` with nbplay human players (1 hands player
-// 0 to the computer). crt is the program's start time; the match keeps its own
-// clock. Returns 0. When the window is closed it returns at once with
-// quitRequested() set.
+#include "draw/frame.h"
+#include "input/match_input.h"
+#include "replay/replay.h"
+#include "screens/pace.h"
+
+struct MatchScreen {
+    ma m;
+    MatchInput input;
+    MatchSheets sheets;
+    Recording* rec;
+    Pace pace;
+    int shown;  // what the picture last drawn shows (screens/pace.h)
+};
+
+// Sets a match up on level file `name` with nbplay human players (1 hands
+// player 0 to the computer): the level, the deck and its questions, the
+// devices, the recording.
+void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* name, int nbplay);
+
+// Takes the events, runs the ticks that are due and shows the result. False
+// once the match is over: the end screen ran its course, Escape, or the
+// window was closed (quitRequested() is then set).
+bool matchPass(MatchScreen* s);
+
+// Ends the recording with how the match ended, keeps it as the last match
+// and lets the gamepads go.
+void endMatchScreen(MatchScreen* s);
+
+// The match on screen, or null between matches: tests watch its phase.
+const ma* matchOnScreen();
+
+// Plays a whole match, as above, until it is over. crt is the program's start
+// time; the match keeps its own clock. Returns 0.
 int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
          SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
          SDL_Surface* sprite_typo, time_t crt, const char* name, int nbplay);

@@ -1,13 +1,12 @@
 // The match settings screen: player count, level choice and the launch.
 
-#include "platform/settings.h"
-
 #include <cstring>
 
-#include "platform/quit.h"
-#include "input/events.h"
-#include "input/layout.h"
 #include "draw/sheet.h"
+#include "input/layout.h"
+#include "input/match_input.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
 #include "screens/menu_state.h"
 
 namespace {

@@ -5,12 +5,13 @@
 
 #include "screens/menu.h"
 
+#include "draw/sheet.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "draw/sheet.h"
 #include "screens/menu_state.h"
 
 namespace {
@@ -19,22 +20,6 @@ constexpr Millis kPassMillis = 16;  // about 60 passes a second
 
 void drawBackground(const MenuSheets* s) {
     blitCell(s->sprite_fondm, 0, 0, 800, 600, s->match.screen, 0, 0);
-}
-
-// Takes every pending event; only a window-close request matters here, the
-// menu is worked with the mouse alone.
-bool closeRequested() {
-    SDL_Event event;
-    bool close = false;
-    while (SDL_PollEvent(&event) != 0) {
-        if (displayEvent(&event)) {
-            continue;
-        }
-        if (event.type == SDL_QUIT) {
-            close = true;
-        }
-    }
-    return close;
 }
 
 // Draws the screen's buttons, hover images under the pointer. A press on one
@@ -90,8 +75,8 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
 
     SDL_PumpEvents();
     releaseLatch(m, readMouse(&m->x, &m->y));
-    if (closeRequested()) {
-        requestQuit();
+    takeEvents(nullptr, nullptr);  // the menu is worked with the mouse alone
+    if (quitRequested()) {
         return false;
     }
     if (m->modif == 1) {

@@ -1,63 +1,30 @@
 #include "screens/replay_view.h"
 
-#include <algorithm>
-#include <cstdio>
-
+#include "platform/events.h"
 #include "platform/quit.h"
-#include "draw/sheet.h"
-#include "screens/endgame.h"
-#include "screens/interlude.h"
 #include "replay/replay_run.h"
+#include "screens/pace.h"
 #include "screens/sounds.h"
+#include "sim/step.h"
 
 namespace {
 
-constexpr Millis kTickMs = 1000;
-constexpr int kTicksPerSecond = 60;
-constexpr Millis kQuizShownMs = 2000;
-constexpr Millis kPauseShownMax = 2000;  // a long pause is not sat through again
-constexpr int kMarkX[2] = {272, 336};
-constexpr int kMarkY = 332;
+constexpr int kPauseShownTicks = 2 * kTicksPerSecond;  // a long pause is not sat through again
 
-// Takes every pending event: true when the player asked to stop watching
-// (Escape, or closing the window, which also ends the program).
-bool stopAsked() {
-    SDL_Event event;
-    bool stop = false;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            requestQuit();
-            stop = true;
-        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-            stop = true;
+void watchEscape(const SDL_Event* event, void* context) {
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE) {
+        *static_cast<bool*>(context) = true;
+    }
+}
+
+// Runs the rest of a long pause at once. False when the recording ended.
+bool skipLongPause(ReplayRun* run) {
+    while (run->m.phase == Phase::kPause && run->m.phaseTicks >= kPauseShownTicks) {
+        if (!replayStep(run)) {
+            return false;
         }
     }
-    return stop;
-}
-
-// The quiz as recorded: the right answer's number and each player's mark.
-bool showQuiz(const QuizOutcome& quiz, const MatchSheets* sheets) {
-    keyInterludeSheets(sheets->sprite_hud);
-    drawPanel(sheets->sprite_hud, sheets->screen);
-    char line[40];
-    std::snprintf(line, sizeof line, "bonne reponse %d", quiz.goodrep);
-    drawSmall("question", 252, 256, sheets->screen);
-    drawSmall(line, 252, 287, sheets->screen);
-    for (int player = 0; player < 2; ++player) {
-        const int row = quiz.answers[player] == quiz.goodrep ? 2 : 1;
-        blitCell(sheets->sprite_hud, 64 * player, 64 * row, 64, 64, sheets->screen, kMarkX[player],
-                 kMarkY);
-    }
-    SDL_Flip(sheets->screen);
-    return holdUnlessQuit(kQuizShownMs);
-}
-
-bool showPause(Millis length, const MatchSheets* sheets) {
-    keyInterludeSheets(sheets->sprite_hud);
-    drawPanel(sheets->sprite_hud, sheets->screen);
-    drawSmall("Pause", 370, 256, sheets->screen);
-    SDL_Flip(sheets->screen);
-    return holdUnlessQuit(std::min(length, kPauseShownMax));
+    return true;
 }
 
 }  // namespace
@@ -65,41 +32,26 @@ bool showPause(Millis length, const MatchSheets* sheets) {
 void playReplay(const Replay* replay, const MatchSheets* sheets) {
     static ReplayRun run;  // the match record is too big to sit on the stack twice
     startReplayRun(&run, replay);
-    keyMatchSheets(sheets);
-    Millis base = clockNow();
+    Pace pace = startPace();
+    int shown = -1;
+    bool stop = false;
     for (;;) {
-        if (stopAsked()) {
+        takeEvents(watchEscape, &stop);
+        if (stop || quitRequested()) {
             return;
         }
-        switch (replayStep(&run)) {
-            case ReplayStep::kTick:
-                drawFrame(&run.m, sheets);
-                playMatchSounds(&run.m);
-                clockSleep(base + Millis{run.ticks} * kTickMs / kTicksPerSecond - clockNow());
-                break;
-            case ReplayStep::kSecond:
-                break;
-            case ReplayStep::kQuiz: {
-                const Millis start = clockNow();
-                if (!showQuiz(run.quiz, sheets)) {
-                    return;
-                }
-                base += clockNow() - start;
-                break;
-            }
-            case ReplayStep::kPause: {
-                const Millis start = clockNow();
-                if (!showPause(run.pause, sheets)) {
-                    return;
-                }
-                base += clockNow() - start;
-                break;
-            }
-            case ReplayStep::kEnd:
-                if (run.timeUp) {
-                    endGame(run.m.playeurS, sheets->sprite_hud, sheets->screen);
-                }
+        bool ran = false;
+        for (int k = 0; k < kMaxTicksBehind && tickDue(&pace); ++k) {
+            if (!replayStep(&run) || !skipLongPause(&run)) {
                 return;
+            }
+            playMatchSounds(&run.m);
+            tickRan(&pace);
+            ran = true;
         }
+        if (ran) {
+            showMatch(&run.m, sheets, &shown);
+        }
+        waitForTick(&pace);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The match's sounds: what the rules marked during a tick, played after it.
+// The match's sounds: what the step marked during its tick, played after it.
 
 #include "sim/records.h"
 
-// Plays an effect for each SoundEvent bit raised in m->sons, then clears them.
-void playMatchSounds(ma* m);
+// Plays an effect for each SoundEvent bit the last step raised in m->sons.
+void playMatchSounds(const ma* m);

@@ -56,7 +56,7 @@ void hitPlayers(ma* m, it* slot) {
             // The token goes to the fighter's corner of the HUD and stays there.
             p->bonus = 1;
             m->sons |= kSoundToken;
-            slot->dir.x = static_cast<Sint16>(kTokenShownX[k]);
+            slot->dir.x = static_cast<std::int16_t>(kTokenShownX[k]);
             slot->dir.y = kTokenShownY;
         } else {
             p->pv -= kDamage;
@@ -69,9 +69,9 @@ void hitPlayers(ma* m, it* slot) {
 void fly(it* slot) {
     const int step = slot->direc == 0 ? kFlight : -kFlight;
     if (slot->type == 0) {
-        slot->dir.y = static_cast<Sint16>(slot->dir.y + step);
+        slot->dir.y = static_cast<std::int16_t>(slot->dir.y + step);
     } else if (slot->type == 1) {
-        slot->dir.x = static_cast<Sint16>(slot->dir.x + step);
+        slot->dir.x = static_cast<std::int16_t>(slot->dir.x + step);
     }
 }
 
@@ -81,7 +81,7 @@ bool boxesOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
     return l1 < r2 && t1 < b2 && r1 > l2 && b1 > t2;
 }
 
-bool footprintOverlaps(const pa* p, const SDL_Rect* box, int w, int h) {
+bool footprintOverlaps(const pa* p, const Box* box, int w, int h) {
     return boxesOverlap(p->dir.x + 4, p->dir.y + 64, p->dir.x + 60, p->dir.y + 96, box->x, box->y,
                         box->x + w, box->y + h);
 }
@@ -127,9 +127,9 @@ void throwStep(ma* m, int i) {
     it* slot = freeSlot(m);
     if (slot != nullptr) {  // with every slot in flight the throw is lost
         slot->dir.x = p->dir.x;
-        slot->dir.y = static_cast<Sint16>(p->dir.y + 16);
+        slot->dir.y = static_cast<std::int16_t>(p->dir.y + 16);
         const Aim aim = aimFor(p->sour.y);
-        slot->sour.x = static_cast<Sint16>(aim.sourx);
+        slot->sour.x = static_cast<std::int16_t>(aim.sourx);
         slot->type = aim.type;
         slot->direc = aim.direc;
         slot->user = i;

@@ -4,8 +4,6 @@
 // the fighter faces), and the item pass that moves and hits with the
 // projectiles and the bonus token.
 
-#include <SDL.h>
-
 #include "sim/records.h"
 
 // Attack steps of fighter i's update, strike first.
@@ -21,4 +19,4 @@ bool boxesOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
 
 // Whether fighter p's footprint (a 56 x 32 box at its feet) overlaps the
 // 64 x 64 box at `box`.
-bool footprintOverlaps(const pa* p, const SDL_Rect* box, int w, int h);
+bool footprintOverlaps(const pa* p, const Box* box, int w, int h);

@@ -1,20 +1,13 @@
 #include "sim/deck.h"
 
-namespace {
-
-struct RunShuffle {
-    std::uint32_t key;
-    std::uint32_t next;  // where the next match starts
-};
-
-RunShuffle run{0, 0};
-
 std::uint64_t splitMix(std::uint64_t x) {
     x += 0x9e3779b97f4a7c15u;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
     return x ^ (x >> 31);
 }
+
+namespace {
 
 // A bijection of the numbers below 2^bits, chosen by `key`: rounds of an
 // addition, a multiplication by an odd number and an xor-shift, each of which
@@ -67,15 +60,4 @@ long drawCard(QuizDeck* deck) {
         return -1;
     }
     return deckCard(deck->seed, deck->asked++, deck->count);
-}
-
-void shuffleQuestions(std::uint64_t runSeed) {
-    const std::uint64_t mixed = splitMix(runSeed);
-    run = RunShuffle{static_cast<std::uint32_t>(mixed >> 32), static_cast<std::uint32_t>(mixed)};
-}
-
-std::uint64_t nextMatchSeed() {
-    const std::uint64_t seed = std::uint64_t{run.key} << 32 | run.next;
-    run.next += kQuizzesPerMatch;
-    return seed;
 }

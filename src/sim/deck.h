@@ -1,9 +1,10 @@
 #pragma once
 // The order the quiz asks its questions in. The run shuffles the question file
-// once, from a seed taken at start-up; each match then deals the next stretch
-// of that shuffle, so no question comes back before every other one has been
-// asked. A match's draw depends on its seed alone (and the file's record
-// count): the same seed asks the same questions in the same order.
+// once, from a seed taken at start-up (questions/shuffle.h); each match then
+// deals the next stretch of that shuffle, so no question comes back before
+// every other one has been asked. A match's draw depends on its seed alone
+// (and the file's record count): the same seed asks the same questions in the
+// same order.
 
 #include <cstdint>
 
@@ -26,9 +27,5 @@ QuizDeck dealDeck(std::uint64_t seed, long count);
 // The record for the next question, or -1 when the file held none.
 long drawCard(QuizDeck* deck);
 
-// Start-up: where the run's randomness enters. Every match seed comes from it.
-void shuffleQuestions(std::uint64_t runSeed);
-
-// The seed of the next match: the run's shuffle, kQuizzesPerMatch cards on
-// from the previous match's.
-std::uint64_t nextMatchSeed();
+// A 64-bit mix with every output bit hanging on every input bit.
+std::uint64_t splitMix(std::uint64_t x);

@@ -13,7 +13,7 @@ struct Digest {
             v >>= 8;
         }
     }
-    void add(const SDL_Rect& r) {
+    void add(const Box& r) {
         add(r.x);
         add(r.y);
         add(r.w);
@@ -75,5 +75,19 @@ std::uint64_t matchDigest(const ma* m) {
     d.add(m->iaMove);
     d.add(m->cooldown1);
     d.add(m->cooldown2);
+    d.add(m->joueurclavHBGD, 6);
+    d.add(m->joueurmanHBGD, 6);
+    d.add(static_cast<int>(m->phase));
+    d.add(m->phaseTicks);
+    d.add(m->secondTicks);
+    d.add(m->lastButtons[0]);
+    d.add(m->lastButtons[1]);
+    d.add(m->deck.asked);
+    for (int k = 0; k < kQuizzesPerMatch; ++k) {
+        d.add(m->questionHeld[k]);
+        d.add(m->questions[k].goodrep);
+    }
+    d.add(m->quiz);
+    d.add(m->answers, 2);
     return d.h;
 }

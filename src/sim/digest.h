@@ -1,10 +1,11 @@
 #pragma once
 // A digest of a match's rule state, field by field: the fighters, the items,
-// the obstacles, the clock and the computer's memory. The control sets are
-// the match's input, not its state, and what only the drawing uses (the items
-// as last shown, the background's place) is left out too. Fields added to the
-// match record later count only once they are named here, so the digest of a
-// recorded match stays put.
+// the obstacles, the clock, the controls as the tick left them, the phase,
+// the quiz and the computer's memory. What only the drawing uses (the items
+// as last shown) and the sounds of the last tick are left out. A field added
+// to the match record counts once it is named here: replays and online play
+// compare digests, so every field the step keeps from one tick to the next
+// belongs here.
 
 #include <cstdint>
 

@@ -15,8 +15,8 @@ enum Button : std::uint8_t {
     kButtonRight = 1u << 3,
     kButtonStrike = 1u << 4,  // also answers 1 in the quiz
     kButtonThrow = 1u << 5,   // also answers 2 in the quiz
-    kButtonPause = 1u << 6,   // a press pauses the match
-    kButtonResume = 1u << 7,  // a press or a release ends the pause
+    kButtonPause = 1u << 6,   // set (for a tick) pauses the match
+    kButtonResume = 1u << 7,  // set or cleared ends the pause
 };
 
 struct TickInput {

@@ -6,15 +6,15 @@ namespace {
 
 constexpr std::size_t kRecordSize = 5;
 
-SDL_Rect gridCell(int cell) {
-    return SDL_Rect{static_cast<Sint16>(kGridX + kCell * (cell % kGridColumns)),
-                    static_cast<Sint16>(kGridY + kCell * (cell / kGridColumns)), 0, 0};
+Box gridCell(int cell) {
+    return Box{static_cast<std::int16_t>(kGridX + kCell * (cell % kGridColumns)),
+               static_cast<std::int16_t>(kGridY + kCell * (cell / kGridColumns)), 0, 0};
 }
 
 void placeToken(ma* m, int cell) {
     it* token = &m->itemS[0];
     token->dir = gridCell(cell);
-    token->sour = SDL_Rect{128, 0, 64, 64};
+    token->sour = Box{128, 0, 64, 64};
     token->type = 2;
     token->user = -1;
 }
@@ -25,8 +25,8 @@ void placeObstacle(ma* m, int type, int cell) {
     }
     ob* obstacle = &m->objetS[m->objNbr];
     obstacle->dir = gridCell(cell);
-    obstacle->sour = SDL_Rect{static_cast<Sint16>(kCell * (type % 5)),
-                              static_cast<Sint16>(kCell * (type / 5)), kCell, kCell};
+    obstacle->sour = Box{static_cast<std::int16_t>(kCell * (type % 5)),
+                         static_cast<std::int16_t>(kCell * (type / 5)), kCell, kCell};
     obstacle->type = type;
     ++m->objNbr;
 }
@@ -41,7 +41,7 @@ void placeLevelRecord(ma* m, int type, int cell) {
     }
 }
 
-int cellAt(const SDL_Rect& dir) {
+int cellAt(const Box& dir) {
     return kGridColumns * ((dir.y - kGridY) / kCell) + (dir.x - kGridX) / kCell;
 }
 

@@ -23,4 +23,4 @@ void readLevelFrom(ma* m, FILE* pf);
 void placeLevelRecord(ma* m, int type, int cell);
 
 // The grid cell a level record placed at `dir`; the inverse of the placement.
-int cellAt(const SDL_Rect& dir);
+int cellAt(const Box& dir);

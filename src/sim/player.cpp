@@ -27,7 +27,7 @@ void passTokenOn(ma* m, int i) {
     m->playeurS[other].score += 10;
     for (it& slot : m->itemS) {
         if (slot.type == 2) {
-            slot.dir.x = static_cast<Sint16>(kTokenShownX[other]);
+            slot.dir.x = static_cast<std::int16_t>(kTokenShownX[other]);
             slot.dir.y = kTokenShownY;
             break;
         }
@@ -41,8 +41,8 @@ void dieAndRespawn(ma* m, int i) {
     }
     m->sons |= kSoundDeath;
     p->pv = 80;
-    p->dir.x = static_cast<Sint16>(p->orix);
-    p->dir.y = static_cast<Sint16>(p->oriy);
+    p->dir.x = static_cast<std::int16_t>(p->orix);
+    p->dir.y = static_cast<std::int16_t>(p->oriy);
     p->score = p->score > 10 ? p->score - 10 : 0;
     if (p->bonus == 1) {
         passTokenOn(m, i);
@@ -75,8 +75,8 @@ void coolDown(pa* p) {
 
 bool blockedAt(const ma* m, const pa* p, int dx, int dy) {
     pa trial = *p;
-    trial.dir.x = static_cast<Sint16>(trial.dir.x + dx);
-    trial.dir.y = static_cast<Sint16>(trial.dir.y + dy);
+    trial.dir.x = static_cast<std::int16_t>(trial.dir.x + dx);
+    trial.dir.y = static_cast<std::int16_t>(trial.dir.y + dy);
     for (int k = 0; k < m->objNbr; ++k) {
         const ob* obstacle = &m->objetS[k];
         if (footprintOverlaps(&trial, &obstacle->dir, obstacle->sour.w, obstacle->sour.h)) {
@@ -104,23 +104,23 @@ void walk(ma* m, int i) {
     }
     if (controlPressed(m, i, kDown)) {
         if (m->testcol[0] != 1) {
-            p->dir.y = static_cast<Sint16>(p->dir.y + kStep);
+            p->dir.y = static_cast<std::int16_t>(p->dir.y + kStep);
         }
         p->sour.y = 0;
     } else if (controlPressed(m, i, kUp)) {
         if (m->testcol[1] != 1) {
-            p->dir.y = static_cast<Sint16>(p->dir.y - kStep);
+            p->dir.y = static_cast<std::int16_t>(p->dir.y - kStep);
         }
         p->sour.y = 384;
     }
     if (controlPressed(m, i, kLeft)) {
         if (m->testcol[2] != 1) {
-            p->dir.x = static_cast<Sint16>(p->dir.x - kStep);
+            p->dir.x = static_cast<std::int16_t>(p->dir.x - kStep);
         }
         p->sour.y = 128;
     } else if (controlPressed(m, i, kRight)) {
         if (m->testcol[3] != 1) {
-            p->dir.x = static_cast<Sint16>(p->dir.x + kStep);
+            p->dir.x = static_cast<std::int16_t>(p->dir.x + kStep);
         }
         p->sour.y = 256;
     }
@@ -129,16 +129,16 @@ void walk(ma* m, int i) {
 // Keeps the fighter's whole cell between y 41 and 601 and x 32 and 769.
 void clampToArena(pa* p) {
     if (p->dir.y + p->sour.h <= 168) {
-        p->dir.y = static_cast<Sint16>(169 - p->sour.h);
+        p->dir.y = static_cast<std::int16_t>(169 - p->sour.h);
     }
     if (p->dir.y + p->sour.h > 601) {
-        p->dir.y = static_cast<Sint16>(601 - p->sour.h);
+        p->dir.y = static_cast<std::int16_t>(601 - p->sour.h);
     }
     if (p->dir.x <= 31) {
         p->dir.x = 32;
     }
     if (p->dir.x + p->sour.w > 769) {
-        p->dir.x = static_cast<Sint16>(769 - p->sour.w);
+        p->dir.x = static_cast<std::int16_t>(769 - p->sour.w);
     }
 }
 
@@ -159,7 +159,7 @@ void updatePlayer(ma* m, int i) {
     probeObstacles(m, i);
     walk(m, i);
     clampToArena(p);
-    p->sour.x = static_cast<Sint16>(320 * i + p->sour.w * p->posSrc);
+    p->sour.x = static_cast<std::int16_t>(320 * i + p->sour.w * p->posSrc);
 }
 
 void playerPass(ma* m) {

@@ -10,9 +10,9 @@ void initPlayer(pa* p, int i) {
     *p = pa{};
     p->orix = kSpawn[i];
     p->oriy = kSpawn[i];
-    p->dir.x = static_cast<Sint16>(p->orix);
-    p->dir.y = static_cast<Sint16>(p->oriy);
-    p->sour = SDL_Rect{static_cast<Sint16>(320 * i), 0, 64, 128};
+    p->dir.x = static_cast<std::int16_t>(p->orix);
+    p->dir.y = static_cast<std::int16_t>(p->oriy);
+    p->sour = Box{static_cast<std::int16_t>(320 * i), 0, 64, 128};
     p->pv = 80;
     p->type = i;
 }
@@ -29,11 +29,10 @@ void initMatch(ma* m, int nbplay) {
     }
     m->nbplayeur = 2;
     m->ia = nbplay == 1 ? 1 : 0;
-    m->layout = nbplay == 1 ? Layout::kSolo : Layout::kClassic;
     for (it& slot : m->itemS) {
         slot.type = -1;
         slot.user = -1;
-        slot.sour = SDL_Rect{0, 0, 64, 64};
+        slot.sour = Box{0, 0, 64, 64};
     }
     for (int k = 0; k < kItemMax; ++k) {
         m->shownItems[k] = m->itemS[k];  // nothing is shown before the first tick

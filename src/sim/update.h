@@ -1,7 +1,7 @@
 #pragma once
-// One tick of the rules, apart from any drawing: the computer's step, the item
-// pass, the player pass and the depth order. It calls no SDL function, so a
-// match runs without a screen (replays, the soak, the benchmarks).
+// One tick of play, with the control sets already written: the computer's
+// step, the item pass, the player pass and the depth order. The step
+// (sim/step.h) runs it in the play phase.
 
 #include "sim/records.h"
 

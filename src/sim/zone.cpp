@@ -28,6 +28,6 @@ int zoneRow(int y) {
 }  // namespace
 
 int getZone(int playeur, pa* playeurX) {
-    const SDL_Rect& at = playeurX[playeur].dir;
+    const Box& at = playeurX[playeur].dir;
     return 3 * zoneRow(at.y) + zoneColumn(at.x);
 }

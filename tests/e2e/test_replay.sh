@@ -33,10 +33,10 @@ out=$(headless "$replay") || fail "headless replay failed: $out"
 echo "$out" | grep -qx 'Joueur 0: 0 points' || fail "unexpected headless output: $out"
 echo "$out" | grep -qx 'Empreinte: [0-9a-f]\{16\}' || fail "no digest: $out"
 out=$(headless "$REPLAYS/two-players.replay") || fail "regression replay failed: $out"
-expected='Joueur 0: 80 points
-Joueur 1: 120 points
+expected='Joueur 0: 20 points
+Joueur 1: 80 points
 Temps: 5 min 0 s
-Empreinte: 43785a644ac6383a'
+Empreinte: 517072b71299346b'
 [ "$out" = "$expected" ] || fail "two-players.replay printed: $out"
 
 # In the window: player 1 walks away from its corner, then the replay ends

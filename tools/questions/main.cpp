@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "questions/question_text.h"
 
 namespace {
@@ -56,19 +57,12 @@ void reportAll(const char* path, const std::vector<QuestionProblem>& problems, c
     }
 }
 
-// Writes beside the target and renames, so a failure never leaves half a file.
+// The question file as one piece: a failure never leaves half a file.
 bool writeAll(const char* path, const std::string& bytes) {
-    const std::string part = std::string(path) + ".part";
-    std::FILE* out = std::fopen(part.c_str(), "wb");
-    bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out != nullptr) {
-        ok = std::fclose(out) == 0 && ok;
-    }
-    if (ok && std::rename(part.c_str(), path) == 0) {
+    if (writeAtomically(path, bytes.data(), bytes.size())) {
         return true;
     }
     std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
-    std::remove(part.c_str());
     return false;
 }
 

@@ -1,0 +1,89 @@
+#include "input/match_input.h"
+
+#include <algorithm>
+
+#include "input/layout.h"
+
+namespace {
+
+SDL_Joystick* openedPads[kPadMax] = {};
+
+void gather(MatchInput* in) {
+    for (int p = 0; p < 2; ++p) {
+        in->sinceTick[p] |= buttonsHeld(in, p);
+    }
+}
+
+}  // namespace
+
+void startMatchInput(MatchInput* in, Layout layout) {
+    *in = MatchInput{};
+    in->layout = layout;
+    in->keyboardPlayer = 1;  // every layout gives player 1 the keyboard
+}
+
+void takeMatchEvent(MatchInput* in, const SDL_Event* event) {
+    recordEvent(&in->devices, event);
+    const bool down = event->type == SDL_KEYDOWN;
+    if (down || event->type == SDL_KEYUP) {
+        // p and the space bar act on their events, not on being held: every
+        // press of p pauses, and the space bar resumes going down or up.
+        std::uint8_t* keyboard = &in->sinceTick[in->keyboardPlayer];
+        switch (event->key.keysym.sym) {
+            case SDLK_ESCAPE:
+                in->leave = in->leave || down;
+                break;
+            case SDLK_p:
+                *keyboard |= down ? kButtonPause : 0;
+                break;
+            case SDLK_SPACE:
+                *keyboard |= kButtonResume;
+                break;
+            default:
+                break;
+        }
+    }
+    gather(in);
+}
+
+std::uint8_t buttonsHeld(const MatchInput* in, int player) {
+    int set[6];
+    controlSet(in->layout, &in->devices, player, set);
+    std::uint8_t buttons = 0;
+    for (int c = 0; c < 6; ++c) {
+        if (set[c] == 0) {
+            buttons |= static_cast<std::uint8_t>(1u << c);
+        }
+    }
+    return buttons;
+}
+
+TickInput nextTickInput(MatchInput* in) {
+    TickInput tick{};
+    for (int p = 0; p < 2; ++p) {
+        tick.buttons[p] = static_cast<std::uint8_t>(in->sinceTick[p] | buttonsHeld(in, p));
+        in->sinceTick[p] = 0;
+    }
+    return tick;
+}
+
+int padsConnected() {
+    return std::max(SDL_NumJoysticks(), 0);
+}
+
+int openPads() {
+    const int count = padsConnected();
+    for (int pad = 0; pad < kPadMax; ++pad) {
+        openedPads[pad] = pad < count ? SDL_JoystickOpen(pad) : nullptr;
+    }
+    return count;
+}
+
+void closePads() {
+    for (SDL_Joystick*& joystick : openedPads) {
+        if (joystick != nullptr) {
+            SDL_JoystickClose(joystick);
+            joystick = nullptr;
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// From the devices to the tick's input. Keys, gamepads and mouse buttons are
+// recorded in the device state as their events arrive; each tick's input is
+// what every player's devices hold by the match's layout (input/layout.h),
+// with every button that was held at any moment since the tick before, so a
+// tap shorter than a tick still counts. A press of p sets the keyboard
+// player's pause button for one tick, and the space bar going down or up its
+// resume button; Escape asks to leave the match.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "input/devices.h"
+#include "sim/input.h"
+
+struct MatchInput {
+    Layout layout;
+    DeviceState devices;
+    std::uint8_t sinceTick[2];  // every button held at some moment since the last tick
+    int keyboardPlayer;         // whose input p and the space bar go into
+    bool leave;                 // Escape was pressed
+};
+
+// Nothing held: a key already down when the match starts counts once it is
+// pressed again.
+void startMatchInput(MatchInput* in, Layout layout);
+
+// Records one event (any kind; those of no device change nothing).
+void takeMatchEvent(MatchInput* in, const SDL_Event* event);
+
+// The buttons player p's devices hold right now (neither pause nor resume).
+std::uint8_t buttonsHeld(const MatchInput* in, int player);
+
+// The input of the tick about to run; starts gathering the next one.
+TickInput nextTickInput(MatchInput* in);
+
+// How many gamepads are connected now.
+int padsConnected();
+// Opens the first kPadMax gamepads for a match; returns how many are connected.
+int openPads();
+void closePads();

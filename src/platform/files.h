@@ -1,0 +1,23 @@
+#pragma once
+// The player's files: where they go, and how they are written. Settings,
+// the last match's replay and question files all go through here, and none
+// of this touches SDL, so the question tool shares it.
+
+#include <cstddef>
+#include <string>
+
+// A path under one of the XDG base directories: `leaf` under the value of
+// `variable` when it is absolute (relative values are to be ignored), else
+// under $HOME/`homeFallback`. Empty when neither place is known. The values
+// are passed in, so tests need not touch the environment.
+std::string xdgPath(const char* variableValue, const char* home, const char* homeFallback,
+                    const char* leaf);
+
+// The same, reading the variable and HOME from the environment.
+std::string xdgPathFromEnv(const char* variable, const char* homeFallback, const char* leaf);
+
+// Writes `size` bytes to `path` as one piece: a temporary file beside it,
+// flushed to the disk, then renamed over it, so a crash or a full disk never
+// leaves half a file. Creates the directories up to it. False with errno set
+// when it fails; the old file, if any, is then untouched.
+bool writeAtomically(const char* path, const void* bytes, std::size_t size);

@@ -1,0 +1,107 @@
+// From devices to the tick's input: held buttons, taps shorter than a tick,
+// the pause and resume keys, Escape, and the one event loop's handling of a
+// window-close request.
+
+#include "input/match_input.h"
+
+#include "interlude_support.h"
+#include "platform/events.h"
+#include "platform/quit.h"
+
+namespace {
+
+MatchInput classic() {
+    MatchInput in;
+    startMatchInput(&in, Layout::kClassic);
+    return in;
+}
+
+void take(MatchInput* in, const SDL_Event& e) {
+    takeMatchEvent(in, &e);
+}
+
+TEST(MatchInput, KeysHoldTheirButtonFromPressToRelease) {
+    const std::pair<SDLKey, Button> keys[] = {{SDLK_UP, kButtonUp},     {SDLK_DOWN, kButtonDown},
+                                              {SDLK_LEFT, kButtonLeft}, {SDLK_RIGHT, kButtonRight},
+                                              {SDLK_q, kButtonStrike},  {SDLK_w, kButtonThrow}};
+    for (const auto& [sym, button] : keys) {
+        MatchInput in = classic();
+        take(&in, keyEvent(SDL_KEYDOWN, sym));
+        for (int tick = 0; tick < 3; ++tick) {  // held through several ticks
+            const TickInput t = nextTickInput(&in);
+            EXPECT_EQ(t.buttons[1], button) << sym;
+            EXPECT_EQ(t.buttons[0], 0) << sym;
+        }
+        take(&in, keyEvent(SDL_KEYUP, sym));
+        EXPECT_EQ(nextTickInput(&in).buttons[1], 0) << sym;
+    }
+}
+
+TEST(MatchInput, ATapWithinOneTickCountsForThatTickOnly) {
+    MatchInput in = classic();
+    take(&in, buttonEvent(SDL_JOYBUTTONDOWN, 1));  // the gamepad's strike, player 0
+    take(&in, buttonEvent(SDL_JOYBUTTONUP, 1));
+    take(&in, keyEvent(SDL_KEYDOWN, SDLK_w));
+    take(&in, keyEvent(SDL_KEYUP, SDLK_w));
+    const TickInput first = nextTickInput(&in);
+    EXPECT_EQ(first.buttons[0], kButtonStrike);
+    EXPECT_EQ(first.buttons[1], kButtonThrow);
+    const TickInput second = nextTickInput(&in);
+    EXPECT_EQ(second.buttons[0], 0);
+    EXPECT_EQ(second.buttons[1], 0);
+}
+
+// Every press of p pauses, even with p held (the pause ends on the space
+// bar, so a held p must not block the next pause); the space bar resumes
+// going down or up.
+TEST(MatchInput, PauseAndResumeLastATickForEachOfTheirEvents) {
+    MatchInput in = classic();
+    const std::pair<SDL_Event, std::uint8_t> cases[] = {
+        {keyEvent(SDL_KEYDOWN, SDLK_p), kButtonPause},
+        {keyEvent(SDL_KEYDOWN, SDLK_p), kButtonPause},
+        {keyEvent(SDL_KEYUP, SDLK_p), 0},
+        {keyEvent(SDL_KEYDOWN, SDLK_SPACE), kButtonResume},
+        {keyEvent(SDL_KEYUP, SDLK_SPACE), kButtonResume},
+    };
+    for (const auto& [event, want] : cases) {
+        take(&in, event);
+        EXPECT_EQ(nextTickInput(&in).buttons[1], want) << int(event.type);
+        EXPECT_EQ(nextTickInput(&in).buttons[1], 0) << int(event.type);
+    }
+}
+
+TEST(MatchInput, EscapeAsksToLeaveAndOtherEventsChangeNothing) {
+    MatchInput in = classic();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    for (const SDL_Event& e :
+         {motion, keyEvent(SDL_KEYDOWN, SDLK_a), keyEvent(SDL_KEYUP, SDLK_ESCAPE)}) {
+        take(&in, e);
+    }
+    EXPECT_FALSE(in.leave);
+    const TickInput t = nextTickInput(&in);
+    EXPECT_EQ(t.buttons[0] | t.buttons[1], 0);
+    take(&in, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    EXPECT_TRUE(in.leave);
+}
+
+class EventLoop : public InterludeTest {};
+
+void collect(const SDL_Event* event, void* context) {
+    static_cast<std::vector<Uint8>*>(context)->push_back(event->type);
+}
+
+TEST_F(EventLoop, AWindowCloseRaisesTheQuitRequestAndEveryEventIsHandedOn) {
+    std::vector<Uint8> seen;
+    SDL_Event events[] = {keyEvent(SDL_KEYDOWN, SDLK_LEFT), quitEvent(),
+                          keyEvent(SDL_KEYUP, SDLK_LEFT)};
+    for (SDL_Event& e : events) {
+        SDL_PushEvent(&e);
+    }
+    takeEvents(collect, &seen);
+    EXPECT_TRUE(quitRequested());
+    EXPECT_EQ(seen, (std::vector<Uint8>{SDL_KEYDOWN, SDL_QUIT, SDL_KEYUP}));
+    EXPECT_TRUE(queuedEvents().empty());
+}
+
+}  // namespace

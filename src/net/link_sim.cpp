@@ -131,3 +131,11 @@ void sideSend(LinkSim* link, int side, LinkMillis now, InputSync* sync) {
         }
     }
 }
+
+double meanRollback(const RollbackStats& stats) {
+    return stats.rollbacks == 0 ? 0.0 : static_cast<double>(stats.rolledTicks) / stats.rollbacks;
+}
+
+double wireBytesPerSecond(const SideReport& side, std::uint32_t ticks) {
+    return ticks == 0 ? 0.0 : static_cast<double>(side.wireBytes) * 60.0 / ticks;
+}

@@ -72,6 +72,11 @@ struct SideReport {
     std::uint64_t finalDigest;
 };
 
+// Mean ticks played again per correction; bytes a second on the wire over a
+// match of `ticks` ticks.
+double meanRollback(const RollbackStats& stats);
+double wireBytesPerSecond(const SideReport& side, std::uint32_t ticks);
+
 struct LinkedReport {
     SideReport side[2];
     int delay;

@@ -106,7 +106,8 @@ void syncStart(InputSync* s, int me, int delay, std::uint32_t session) {
 }
 
 std::uint32_t syncConfirmed(const InputSync* s) {
-    return std::min(s->frame, s->remoteCount);
+    // A correction not yet played leaves the ticks from rollbackFrom wrong.
+    return std::min({s->frame, s->remoteCount, s->rollbackFrom});
 }
 
 TickResult syncDecide(InputSync* s) {

@@ -94,7 +94,8 @@ enum class TickResult { kPlayed, kStalled, kGaveBack };
 
 void syncStart(InputSync* s, int me, int delay, std::uint32_t session);
 
-// Ticks played with both sides' real inputs: their states are final.
+// Ticks played with both sides' real inputs, corrections included: the
+// states after them are final. It never goes down.
 std::uint32_t syncConfirmed(const InputSync* s);
 
 // Whether this frame plays a tick, stalls, or gives one back to time sync.

@@ -131,6 +131,7 @@ TEST(Rollback, WaitsPastEightPredictedTicksThenCatchesUp) {
     Inputs in{kSession, 0, 3, {0, 0, 9}, 0, 2, 0};
     ASSERT_EQ(syncTakeInputs(&r.sync, in), Drop::kNone);
     EXPECT_EQ(r.sync.rollbackFrom, 2u);
+    EXPECT_EQ(rollbackConfirmed(&r), 2u);  // the third is wrong until corrected
     EXPECT_EQ(rollbackTick(&r, 3), TickResult::kPlayed);
     EXPECT_EQ(r.sync.stats.rollbacks, 1u);
     EXPECT_EQ(r.sync.stats.rolledTicks, kPredictMax - 2);

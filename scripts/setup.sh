@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
 
-packages=(g++ cmake make pkg-config libsdl1.2-compat-dev zlib1g-dev libgtest-dev libbenchmark-dev)
+packages=(g++ cmake make pkg-config libsdl1.2-compat-dev zlib1g-dev libgtest-dev libbenchmark-dev
+          libenet-dev)
 if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   # The end-to-end tests run the game in a real X window and drive it.
   packages+=(xvfb xdotool x11-xserver-utils x11-utils x11-apps imagemagick python3)

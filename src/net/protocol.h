@@ -1,0 +1,172 @@
+#pragma once
+// The packets two games exchange to play a match online, and their codec.
+// Every packet is one datagram of at most kPacketMax bytes, little-endian,
+// whose first byte names its kind. What arrives from the network is never
+// trusted: readPacket() checks every length and every value and refuses the
+// packet with a reason that the caller counts; nothing in it asserts.
+//
+// The handshake: the guest sends a hello (its versions and a probe of its
+// clock); the host answers with a hello carrying the session number it chose
+// and the guest's probe back, or with a refusal; the guest's second hello
+// echoes the host's probe, so each side knows the round trip. The host then
+// sends the match start. During the match each side sends an input packet a
+// tick and a digest every kDigestEvery ticks; an end, error or refusal closes.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t kPacketMax = 507;  // under the 508 bytes any IPv4 path carries whole
+constexpr std::uint8_t kProtocolVersion = 1;
+constexpr int kGameVersionMax = 15;      // bytes of the game's version text
+constexpr int kLevelRecordMax = 100;     // an arena holds 66 obstacles and a token
+constexpr int kLevelFieldMax = 99;       // type and cell are two digits in a level file
+constexpr int kMatchQuestionMax = 4;     // one quiz a minute in a five-minute match
+constexpr int kQuestionBytes = 48;       // one record of the question file
+constexpr int kInputsPerPacketMax = 64;  // ticks of input in one packet
+constexpr int kInputDelayMin = 1;        // ticks
+constexpr int kInputDelayMax = 4;
+constexpr std::uint32_t kDigestEvery = 30;    // ticks between two digest reports
+constexpr std::uint32_t kTickMax = 1u << 30;  // far past any match; keeps sums from wrapping
+
+enum class PacketKind : std::uint8_t {
+    kHello = 1,
+    kStart = 2,
+    kInputs = 3,
+    kDigest = 4,
+    kEnd = 5,
+    kError = 6,
+    kRefusal = 7,
+};
+
+// What each side plays: a difference in any of them refuses the match.
+struct Versions {
+    std::uint8_t protocol;
+    std::uint16_t rules;
+    char game[kGameVersionMax + 1];  // printable ASCII, terminated
+};
+
+struct Hello {
+    Versions versions;
+    std::uint32_t session;  // 0 from the guest until the host has chosen one
+    std::uint32_t probe;    // the sender's clock (ms, wrapped)
+    std::uint32_t echo;     // the last probe the sender received, 0 before any
+};
+
+// One 5-byte record of the level file, as numbers.
+struct LevelRecord {
+    std::uint8_t type;
+    std::uint8_t cell;
+};
+
+struct Start {
+    std::uint32_t session;
+    std::uint64_t seed;
+    std::uint8_t inputDelay;  // ticks, the same on both sides
+    std::uint8_t levelCount;
+    LevelRecord level[kLevelRecordMax];
+    std::uint8_t questionCount;
+    char questions[kMatchQuestionMax][kQuestionBytes];  // records of the question file
+};
+
+// The sender's inputs of ticks [firstTick, firstTick + count), the ticks of
+// the receiver's inputs the sender holds ([0, ack)), and the sender's pace:
+// the tick it is about to play and how far ahead of the receiver it sees
+// itself (its tick minus the receiver's last reported one).
+struct Inputs {
+    std::uint32_t session;
+    std::uint32_t firstTick;
+    std::uint8_t count;
+    std::uint8_t buttons[kInputsPerPacketMax];
+    std::uint32_t ack;
+    std::uint32_t senderTick;
+    std::int8_t advantage;
+};
+
+// The digest of the sender's state at a confirmed tick.
+struct Digest {
+    std::uint32_t session;
+    std::uint32_t tick;
+    std::uint64_t digest;
+};
+
+enum class EndReason : std::uint8_t {
+    kLeft = 1,      // the player left or closed the window
+    kFinished = 2,  // the match reached its end
+    kTimedOut = 3,  // nothing heard for too long
+};
+
+enum class ErrorCode : std::uint8_t {
+    kDesync = 1,    // the digests differ
+    kProtocol = 2,  // the other side broke the protocol
+};
+
+enum class RefusalReason : std::uint8_t {
+    kBusy = 1,     // the host already plays with someone
+    kVersion = 2,  // the versions differ; the refusal carries the refuser's
+};
+
+struct End {
+    std::uint32_t session;
+    EndReason reason;
+    std::uint32_t tick;
+};
+
+struct Error {
+    std::uint32_t session;
+    ErrorCode code;
+    std::uint32_t tick;
+};
+
+struct Refusal {
+    RefusalReason reason;
+    Versions versions;
+};
+
+// One decoded packet: `kind` says which member holds it.
+struct Packet {
+    PacketKind kind;
+    Hello hello;
+    Start start;
+    Inputs inputs;
+    Digest digest;
+    End end;
+    Error error;
+    Refusal refusal;
+};
+
+// Why a packet was dropped. The session adds its own reasons (an unknown
+// session, a tick out of reach) to the same counters.
+enum class Drop : std::uint8_t {
+    kNone = 0,
+    kLength,   // shorter than its fields, or bytes left over
+    kKind,     // no such packet
+    kValue,    // a field out of its range
+    kVersion,  // another protocol, rules or game version
+    kSession,  // not this session's number
+    kTick,     // a tick out of the window the session can hold
+    kCount,
+};
+
+struct DropCounts {
+    std::uint32_t accepted;
+    std::uint32_t dropped[static_cast<int>(Drop::kCount)];
+};
+
+std::uint32_t droppedTotal(const DropCounts& counts);
+// Counts one packet as accepted (kNone) or dropped for `why`; returns why.
+Drop countPacket(DropCounts* counts, Drop why);
+
+// Reads one datagram. kNone with *out filled, or why it was refused (and
+// *out left in an unspecified but valid state).
+Drop readPacket(const std::uint8_t* bytes, std::size_t size, Packet* out);
+
+// Writes `packet` into out (kPacketMax bytes at least); returns its size, or 0
+// when a field is out of range (the same checks as the reader's).
+std::size_t writePacket(const Packet& packet, std::uint8_t* out);
+
+// Whether two sides may play together.
+bool sameVersions(const Versions& a, const Versions& b);
+
+// Fills a version record from the game's own numbers; the text is cut to
+// kGameVersionMax bytes.
+Versions makeVersions(std::uint16_t rules, const char* game);

@@ -1,0 +1,414 @@
+#include "net/transport.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/seed.h"
+
+namespace {
+
+constexpr enet_uint8 kReliableChannel = 0;
+constexpr enet_uint8 kInputChannel = 1;
+constexpr std::size_t kPeersAccepted = 2;  // the guest, and one more to refuse
+
+bool enetReady() {
+    static bool ready = false;
+    if (!ready && enet_initialize() == 0) {
+        ready = true;
+        std::atexit(enet_deinitialize);
+    }
+    return ready;
+}
+
+void setLine(NetLink* link, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void setLine(NetLink* link, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(link->line, sizeof link->line, format, args);
+    va_end(args);
+}
+
+std::uint32_t clockProbe() {
+    return static_cast<std::uint32_t>(clockNow());
+}
+
+void versionLine(NetLink* link, const Versions& theirs) {
+    setLine(link,
+            "Versions differentes: l'autre jeu est en %s (regles %u, protocole %u), "
+            "celui-ci en %s (regles %u, protocole %u)",
+            theirs.game, theirs.rules, theirs.protocol, link->ours.game, link->ours.rules,
+            link->ours.protocol);
+}
+
+// ENet's settings for the one peer: never drop an input packet to throttle,
+// and give up after the same silence as the game does.
+void tunePeer(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, 1000, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+    enet_peer_timeout(peer, 0, kEndedAfter, kEndedAfter);
+    enet_peer_ping_interval(peer, kInterruptedAfter / 5);
+}
+
+bool sendOn(ENetPeer* peer, const Packet& packet) {
+    std::uint8_t bytes[kPacketMax];
+    const std::size_t size = writePacket(packet, bytes);
+    if (peer == nullptr || size == 0) {
+        return false;
+    }
+    const bool input = packet.kind == PacketKind::kInputs;
+    ENetPacket* p = enet_packet_create(
+        bytes, size, input ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+    if (p == nullptr) {
+        return false;
+    }
+    if (enet_peer_send(peer, input ? kInputChannel : kReliableChannel, p) != 0) {
+        enet_packet_destroy(p);
+        return false;
+    }
+    return true;
+}
+
+NetEvent end(NetLink* link) {
+    link->state = LinkState::kEnded;
+    if (link->peer != nullptr) {
+        enet_peer_disconnect_later(link->peer, 0);
+    }
+    enet_host_flush(link->host);
+    return NetEvent::kEnded;
+}
+
+void sendHello(NetLink* link, std::uint32_t echo) {
+    Packet p{};
+    p.kind = PacketKind::kHello;
+    link->probe = clockProbe();
+    p.hello = Hello{link->ours, link->session, link->probe, echo};
+    sendOn(link->peer, p);
+}
+
+void refuse(ENetPeer* peer, RefusalReason reason, const Versions& ours) {
+    Packet p{};
+    p.kind = PacketKind::kRefusal;
+    p.refusal = Refusal{reason, ours};
+    sendOn(peer, p);
+    enet_peer_disconnect_later(peer, 0);
+}
+
+std::uint32_t newSession() {
+    std::uint32_t session = 0;
+    while (session == 0) {
+        session = static_cast<std::uint32_t>(freshSeed());
+    }
+    return session;
+}
+
+NetEvent takeHello(NetLink* link, const Hello& h) {
+    if (!sameVersions(h.versions, link->ours)) {
+        countPacket(&link->drops, Drop::kVersion);
+        if (link->hosting) {
+            refuse(link->peer, RefusalReason::kVersion, link->ours);
+        }
+        versionLine(link, h.versions);
+        return end(link);
+    }
+    countPacket(&link->drops, Drop::kNone);
+    link->theirs = h.versions;
+    if (link->hosting && h.session == 0) {
+        link->session = newSession();  // the guest's first hello
+        sendHello(link, h.probe);
+        return NetEvent::kNone;
+    }
+    if (link->hosting && h.session == link->session && h.echo == link->probe) {
+        link->roundTrip = static_cast<Millis>(clockProbe() - h.echo);
+        link->state = LinkState::kReady;
+        return NetEvent::kReady;
+    }
+    if (!link->hosting && h.session != 0 && h.echo == link->probe) {
+        link->roundTrip = static_cast<Millis>(clockProbe() - h.echo);
+        link->session = h.session;
+        sendHello(link, h.probe);
+        link->state = LinkState::kReady;
+        return NetEvent::kReady;
+    }
+    countPacket(&link->drops, Drop::kSession);
+    return NetEvent::kNone;
+}
+
+std::uint32_t sessionOf(const Packet& p) {
+    switch (p.kind) {
+        case PacketKind::kStart:
+            return p.start.session;
+        case PacketKind::kInputs:
+            return p.inputs.session;
+        case PacketKind::kDigest:
+            return p.digest.session;
+        case PacketKind::kEnd:
+            return p.end.session;
+        case PacketKind::kError:
+            return p.error.session;
+        default:
+            return 0;
+    }
+}
+
+NetEvent takeClosing(NetLink* link, const Packet& p) {
+    if (p.kind == PacketKind::kRefusal) {
+        if (p.refusal.reason == RefusalReason::kVersion) {
+            versionLine(link, p.refusal.versions);
+        } else {
+            setLine(link, "L'hote joue deja avec quelqu'un d'autre");
+        }
+    } else if (p.kind == PacketKind::kError) {
+        setLine(link, p.error.code == ErrorCode::kDesync
+                          ? "Desynchronisation: les deux jeux ne voient plus la meme partie"
+                          : "L'autre jeu ne suit pas le protocole");
+    } else if (p.end.reason == EndReason::kFinished) {
+        setLine(link, "Partie terminee");
+    } else {
+        setLine(link, p.end.reason == EndReason::kLeft
+                          ? "L'autre joueur a quitte la partie"
+                          : "Connexion perdue: plus de nouvelles de l'autre jeu");
+    }
+    return end(link);
+}
+
+NetEvent takePacket(NetLink* link, const ENetEvent& e, Packet* out) {
+    const Drop why = readPacket(e.packet->data, e.packet->dataLength, out);
+    if (why != Drop::kNone) {
+        countPacket(&link->drops, why);
+        return NetEvent::kNone;
+    }
+    if (out->kind == PacketKind::kHello) {
+        return link->state == LinkState::kHandshake ? takeHello(link, out->hello) : NetEvent::kNone;
+    }
+    if (out->kind == PacketKind::kRefusal) {
+        return link->hosting ? NetEvent::kNone : takeClosing(link, *out);
+    }
+    if (link->state != LinkState::kReady || sessionOf(*out) != link->session) {
+        countPacket(&link->drops, Drop::kSession);
+        return NetEvent::kNone;
+    }
+    countPacket(&link->drops, Drop::kNone);
+    if (out->kind == PacketKind::kEnd || out->kind == PacketKind::kError) {
+        return takeClosing(link, *out);
+    }
+    return NetEvent::kPacket;
+}
+
+NetEvent takeConnect(NetLink* link, ENetPeer* peer) {
+    if (link->peer != nullptr && peer != link->peer) {
+        ++link->refused;
+        refuse(peer, RefusalReason::kBusy, link->ours);
+        return NetEvent::kNone;
+    }
+    link->peer = peer;
+    tunePeer(peer);
+    link->state = LinkState::kHandshake;
+    link->lastHeard = clockNow();
+    if (!link->hosting) {
+        sendHello(link, 0);
+    }
+    return NetEvent::kNone;
+}
+
+// A disconnection carries why the other side closed (an EndReason), 0 when
+// ENet gave up on it: an end report still unacknowledged when its socket
+// closed does not arrive, the reason does.
+NetEvent takeDisconnect(NetLink* link, ENetPeer* peer, enet_uint32 data) {
+    if (peer != link->peer) {
+        return NetEvent::kNone;  // a refused peer leaving
+    }
+    link->peer = nullptr;
+    if (link->hosting && link->state == LinkState::kHandshake) {
+        link->state = LinkState::kListening;  // a guest that gave up: wait for another
+        return NetEvent::kNone;
+    }
+    if (link->state == LinkState::kReady && data == static_cast<enet_uint32>(EndReason::kLeft)) {
+        setLine(link, "L'autre joueur a quitte la partie");
+    } else if (link->state == LinkState::kReady &&
+               data == static_cast<enet_uint32>(EndReason::kFinished)) {
+        setLine(link, "Partie terminee");
+    } else {
+        setLine(link, link->state == LinkState::kConnecting
+                          ? "Pas de reponse de l'hote"
+                          : "La connexion avec l'autre jeu est coupee");
+    }
+    return end(link);
+}
+
+NetEvent takeEvent(NetLink* link, const ENetEvent& e, Packet* out) {
+    switch (e.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            return takeConnect(link, e.peer);
+        case ENET_EVENT_TYPE_DISCONNECT:
+            return takeDisconnect(link, e.peer, e.data);
+        case ENET_EVENT_TYPE_RECEIVE: {
+            NetEvent ev = NetEvent::kNone;
+            if (e.peer == link->peer) {
+                link->lastHeard = clockNow();
+                ev = takePacket(link, e, out);
+            }
+            enet_packet_destroy(e.packet);
+            return ev;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
+    return NetEvent::kNone;
+}
+
+// The silences the game reacts to, on its own clock.
+NetEvent checkSilence(NetLink* link) {
+    const Millis now = clockNow();
+    const bool waiting = link->state == LinkState::kConnecting ||
+                         (link->state == LinkState::kHandshake && !link->hosting);
+    if (waiting && now - link->startedAt > kEndedAfter) {
+        setLine(link, "Pas de reponse de l'hote");
+        return end(link);
+    }
+    if (link->state != LinkState::kReady) {
+        return NetEvent::kNone;
+    }
+    const Millis silent = now - link->lastHeard;
+    if (silent > kEndedAfter) {
+        Packet p{};
+        p.kind = PacketKind::kEnd;
+        p.end = End{link->session, EndReason::kTimedOut, 0};
+        sendOn(link->peer, p);
+        setLine(link, "Connexion perdue: plus de nouvelles de l'autre jeu depuis 5 s");
+        return end(link);
+    }
+    if (silent > kInterruptedAfter && !link->interrupted) {
+        link->interrupted = true;
+        return NetEvent::kInterrupted;
+    }
+    if (silent <= kInterruptedAfter && link->interrupted) {
+        link->interrupted = false;
+        return NetEvent::kResumed;
+    }
+    return NetEvent::kNone;
+}
+
+bool openHost(NetLink* link, const ENetAddress* address, std::size_t peers, const Versions& ours) {
+    std::memset(link, 0, sizeof *link);
+    link->ours = ours;
+    link->startedAt = clockNow();
+    if (!enetReady()) {
+        setLine(link, "Le reseau ne demarre pas");
+        return false;
+    }
+    link->host = enet_host_create(address, peers, 2, 0, 0);
+    if (link->host == nullptr) {
+        return false;
+    }
+    link->host->maximumPacketSize = kEnetPacketMax;
+    return true;
+}
+
+}  // namespace
+
+bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versions& ours) {
+    ENetAddress at{ENET_HOST_ANY, port};
+    if (address != nullptr && enet_address_set_host_ip(&at, address) != 0) {
+        std::memset(link, 0, sizeof *link);
+        setLine(link, "Adresse invalide: %s", address);
+        return false;
+    }
+    if (!openHost(link, &at, kPeersAccepted, ours)) {
+        setLine(link, "Impossible d'ouvrir le port UDP %u", port);
+        return false;
+    }
+    link->hosting = true;
+    link->state = LinkState::kListening;
+    return true;
+}
+
+bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versions& ours) {
+    if (!openHost(link, nullptr, 1, ours)) {
+        setLine(link, "Impossible d'ouvrir une connexion UDP");
+        return false;
+    }
+    ENetAddress at{0, port};
+    if (enet_address_set_host(&at, address) != 0) {
+        setLine(link, "Adresse inconnue: %s", address);
+        netClose(link);
+        return false;
+    }
+    link->peer = enet_host_connect(link->host, &at, 2, 0);
+    if (link->peer == nullptr) {
+        setLine(link, "Impossible de joindre %s", address);
+        netClose(link);
+        return false;
+    }
+    // Tuned once connected: a throttle command queued before the connection
+    // is acknowledged breaks it.
+    link->state = LinkState::kConnecting;
+    return true;
+}
+
+std::uint16_t netPort(const NetLink* link) {
+    ENetAddress at{};
+    if (link->host == nullptr || enet_socket_get_address(link->host->socket, &at) != 0) {
+        return 0;
+    }
+    return at.port;
+}
+
+NetEvent netService(NetLink* link, Packet* out) {
+    if (link->host == nullptr || link->state == LinkState::kEnded ||
+        link->state == LinkState::kClosed) {
+        return link->state == LinkState::kEnded ? NetEvent::kEnded : NetEvent::kNone;
+    }
+    ENetEvent e;
+    while (enet_host_service(link->host, &e, 0) > 0) {
+        const NetEvent ev = takeEvent(link, e, out);
+        if (ev != NetEvent::kNone) {
+            return ev;
+        }
+    }
+    return checkSilence(link);
+}
+
+bool netSend(NetLink* link, const Packet& packet) {
+    return link->state != LinkState::kEnded && sendOn(link->peer, packet);
+}
+
+void netLeave(NetLink* link, EndReason reason, Millis waitMs) {
+    if (link->peer != nullptr && link->state == LinkState::kReady) {
+        Packet p{};
+        p.kind = PacketKind::kEnd;
+        p.end = End{link->session, reason, 0};
+        sendOn(link->peer, p);
+        enet_peer_disconnect_later(link->peer, static_cast<enet_uint32>(reason));
+        link->leaving = reason;
+        // The end report must leave before the socket closes.
+        const Millis until = clockNow() + waitMs;
+        ENetEvent e;
+        bool gone = false;
+        while (!gone && clockNow() < until) {
+            while (!gone && enet_host_service(link->host, &e, 0) > 0) {
+                if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_packet_destroy(e.packet);
+                }
+                gone = e.type == ENET_EVENT_TYPE_DISCONNECT;
+            }
+            clockSleep(1);
+        }
+    }
+    netClose(link);
+}
+
+void netClose(NetLink* link) {
+    if (link->host != nullptr) {
+        if (link->peer != nullptr) {
+            const EndReason why = link->leaving != EndReason{} ? link->leaving : EndReason::kLeft;
+            enet_peer_disconnect_now(link->peer, static_cast<enet_uint32>(why));
+        }
+        enet_host_destroy(link->host);
+    }
+    link->host = nullptr;
+    link->peer = nullptr;
+    if (link->state != LinkState::kEnded) {
+        link->state = LinkState::kClosed;
+    }
+}

@@ -6,6 +6,7 @@
 // copy. The devices, the layout and the sheets live with the screens.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "sim/deck.h"
 #include "sim/input.h"
@@ -126,6 +127,9 @@ struct ma {
     int answers[2];  // each player's answer to it, 0 while none
     unsigned sons;   // SoundEvent bits raised by the last step
 };
+
+// Saving and restoring a match is a plain copy: no pointer, nothing owned.
+static_assert(std::is_trivially_copyable_v<ma>);
 
 // Whether control c of fighter i's own set (player 1's or player 0's) is
 // pressed this tick.

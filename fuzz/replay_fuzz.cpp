@@ -13,9 +13,8 @@
 
 namespace {
 
-// Playing is the match's own rules, whose ticks cost far more than reading:
-// two seconds' worth reach every kind of event (a counted second may come
-// with no tick before it) and keep the fuzzer fast.
+// Playing is the match's own step, whose ticks cost far more than reading:
+// two seconds' worth reach every kind of event and keep the fuzzer fast.
 constexpr std::uint32_t kLongestPlayed = 120;
 
 void check(bool holds) {
@@ -28,10 +27,10 @@ void play(const Replay& replay) {
     static ReplayRun run;
     run = ReplayRun{};
     startReplayRun(&run, &replay);
-    std::size_t steps = 0;
-    while (replayStep(&run) != ReplayStep::kEnd) {
-        // Each step runs a tick or takes an event, and the reader counted both.
-        check(++steps <= replay.endTick + replay.eventBytes);
+    std::uint32_t steps = 0;
+    while (replayStep(&run)) {
+        // Each step runs one tick, and the reader counted them.
+        check(++steps <= replay.endTick);
     }
     check(run.ticks == replay.endTick);
 }

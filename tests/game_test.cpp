@@ -259,6 +259,34 @@ TEST_F(GameTest, EscapeInTheThirdMinuteLeavesAtOnce) {
     EXPECT_FALSE(quitRequested());
 }
 
+// Escape leaves from play only: the quiz, the pause and the end screen let
+// it pass, as they always have.
+TEST_F(GameTest, EscapeInAnInterludeDoesNothing) {
+    struct Case {
+        const char* where;
+        std::vector<Scripted> script;
+        Millis leftAt;
+    };
+    const Case cases[] = {
+        {"quiz",
+         {{62000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, {80000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}},
+         80000},
+        {"pause",
+         {{5000, keyEvent(SDL_KEYDOWN, SDLK_p)},
+          {6000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
+          {7000, keyEvent(SDL_KEYDOWN, SDLK_SPACE)},
+          {9000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}},
+         9000},
+    };
+    for (const Case& c : cases) {
+        playScript(c.script);
+        play("", 2);
+        EXPECT_GE(scriptElapsed(), c.leftAt) << c.where;
+        EXPECT_LE(scriptElapsed(), c.leftAt + 20) << c.where;
+        drainEvents();
+    }
+}
+
 TEST_F(GameTest, PausedTimeIsNotCounted) {
     playScript({{20500, keyEvent(SDL_KEYDOWN, SDLK_p)},
                 {50500, keyEvent(SDL_KEYDOWN, SDLK_SPACE)},

@@ -63,6 +63,9 @@ const ma* matchOnScreen() {
 
 bool matchPass(MatchScreen* s) {
     takeEvents(takeEvent, s);
+    if (s->m.phase != Phase::kPlay) {
+        s->input.leave = false;  // Escape leaves from play only, as it always has
+    }
     if (quitRequested() || s->input.leave) {
         return false;
     }

@@ -28,8 +28,9 @@ struct MatchScreen {
 void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* name, int nbplay);
 
 // Takes the events, runs the ticks that are due and shows the result. False
-// once the match is over: the end screen ran its course, Escape, or the
-// window was closed (quitRequested() is then set).
+// once the match is over: the end screen ran its course, Escape in play (the
+// quiz, the pause and the end ignore it), or the window was closed
+// (quitRequested() is then set).
 bool matchPass(MatchScreen* s);
 
 // Ends the recording with how the match ended, keeps it as the last match

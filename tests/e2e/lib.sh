@@ -117,6 +117,21 @@ looks_unlike() { [ "$(look "${@:2}")" != "$1" ]; }
 wait_look() { wait_for 5 looks_like "$@"; }
 wait_change() { wait_for 5 looks_unlike "$@"; }
 
+# The 800 x 600 picture as it sits scaled to $1 x $2 at ($3, $4) in the
+# window, brought back to its own size by taking the middle of each block,
+# in the same fingerprint as look().
+look_placed() {
+    import -window "$WID" -crop "${1}x${2}+${3}+${4}" +repage miff:- 2> /dev/null |
+        convert - -sample '800x600!' -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+placed_is() { [ "$(look_placed "${@:2}")" = "$1" ]; }
+placed_isnt() { [ "$(look_placed "${@:2}")" != "$1" ]; }
+
+# Mean brightness (0 to 1) of a rectangle of the window.
+brightness() {
+    import -window "$WID" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:mean]' info: 2> /dev/null
+}
+
 point() { xdotool mousemove --window "$WID" "$1" "$2"; }
 
 # Waits until two looks a moment apart agree: the menu has caught up with

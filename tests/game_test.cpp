@@ -9,17 +9,16 @@
 #include <fstream>
 #include <string>
 
+#include "draw/text.h"
+#include "input/events.h"
+#include "input/layout.h"
+#include "interlude_support.h"
 #include "platform/audio.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "input/events.h"
-#include "input/layout.h"
-#include "draw/text.h"
-#include "interlude_support.h"
 
 namespace {
 
-constexpr Rgb kFloor{0, 64, 0};
 constexpr Rgb kPlayer1{0, 0, 200};
 
 // Reads a digit the fake large font left at (x, y), or -1.

@@ -10,9 +10,8 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/brevalis-e2e.XXXXXX)
 # On the sanitizer build, leak reports at exit would come from SDL and the
 # libraries it loads (dbus, Mesa), whose stacks cannot be told apart from
-# ours; the unit tests check our own allocations for leaks. stdbuf preloads
-# its library ahead of the sanitizer's runtime, which is harmless here.
-export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# ours; the unit tests check our own allocations for leaks.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 XVFB_PID=""
 GAME_PID=""
 WID=""

@@ -166,6 +166,21 @@ press_briefly() {
     xdotool mouseup 1
 }
 
+# From the main screen: a one-player match against the computer in the
+# first arena, started and under way.
+start_match_alone() {
+    click 406 225    # Jouer
+    point 168 315    # one player, against the computer
+    press_briefly
+    point 509 352    # the first arena
+    press_briefly
+    point 10 10
+    local settings
+    settings=$(settle)
+    click 262 480    # Lancer
+    wait_change "$settings" || fail "the match did not start"
+}
+
 # Asks the window to close, as a window manager's close button does.
 close_window() { python3 "$HERE/xwin.py" close "$WID"; }
 

@@ -62,7 +62,7 @@ cpu_over() {
     CPU=$(awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$1" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')
 }
 
-start_game FLIPCOUNT_FILE="$WORK/counts" LD_PRELOAD="$WORK/flipcount.so" "${env_args[@]}"
+start_game FLIPCOUNT_FILE="$WORK/counts" "$(preload "$WORK/flipcount.so")" "${env_args[@]}"
 point 10 10
 settle > /dev/null
 echo "== menu"

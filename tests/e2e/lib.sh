@@ -76,6 +76,14 @@ start_game() {
     wait_for 10 drawn || fail "the menu was never drawn"
 }
 
+# The LD_PRELOAD for a shim of ours ($1). On the sanitizer build its runtime
+# comes first, as it does when the game starts on its own.
+preload() {
+    local asan
+    asan=$(ldd "$BIN" | awk '/libasan/ {print $3}')
+    echo "LD_PRELOAD=${asan:+$asan }$1"
+}
+
 # Switching fullscreen makes a new window: waits for the game's window to be
 # $1 x $2 and takes it as WID, focused.
 find_window_sized() {

@@ -142,13 +142,15 @@ brightness() {
 point() { xdotool mousemove --window "$WID" "$1" "$2"; }
 
 # Waits until two looks a moment apart agree: the menu has caught up with
-# the pointer. Prints the fingerprint.
+# the pointer. Prints the fingerprint. Arguments name another look to take,
+# e.g. settle look_placed 1440 1080 240 0.
 settle() {
     local a b
-    b=$(look)
+    [ $# -eq 0 ] && set -- look
+    b=$("$@")
     for _ in $(seq 50); do
         a=$b
-        b=$(look)
+        b=$("$@")
         [ "$a" = "$b" ] && { echo "$a"; return 0; }
     done
     fail "the window never settled"

@@ -11,6 +11,8 @@ XVFB_SCREEN=1920x1080x24 start_x
 # No window manager here moves a fullscreen window to the corner: start there.
 start_game SDL_VIDEO_WINDOW_POS=0,0
 
+# A look of the whole screen takes a second or two on a loaded machine,
+# hence the long waits for them.
 scaled_is() { placed_is "$1" 1440 1080 240 0; }
 scaled_isnt() { placed_isnt "$1" 1440 1080 240 0; }
 look_scaled() { look_placed 1440 1080 240 0; }
@@ -30,7 +32,7 @@ wait_look "$main" || fail "not back on the main screen"
 
 xdotool key F11
 fullscreen
-wait_for 5 scaled_is "$main" || fail "fullscreen does not show the menu 1440 x 1080 at x 240"
+wait_for 15 scaled_is "$main" || fail "fullscreen does not show the menu 1440 x 1080 at x 240"
 for border in "0 0 240 1080" "1680 0 240 1080"; do
     [ "$(brightness $border)" = 0 ] || fail "the border at $border is not black"
 done
@@ -38,13 +40,13 @@ done
 # "Jouer" at picture (406, 225) is at (240 + 1.8 * 406, 1.8 * 225) on screen,
 # plus a little, to be inside the block.
 point 972 406
-wait_for 5 scaled_isnt "$main" || fail "no hover image under the scaled pointer"
+wait_for 15 scaled_isnt "$main" || fail "no hover image under the scaled pointer"
 hovered=$(look_scaled)
 xdotool mousedown 1
-wait_for 5 scaled_isnt "$hovered" || fail "the press on Jouer was not seen while scaled"
+wait_for 15 scaled_isnt "$hovered" || fail "the press on Jouer was not seen while scaled"
 xdotool mouseup 1
 point 20 20
-wait_for 5 scaled_is "$settings" || fail "a click on Jouer did not open the settings while scaled"
+wait_for 15 scaled_is "$settings" || fail "a click on Jouer did not open the settings while scaled"
 
 xdotool keydown alt key Return keyup alt
 windowed
@@ -73,7 +75,7 @@ python3 "$HERE/xwin.py" cover 0.3
 wait_look "$paused" || fail "the pause screen was not drawn again once uncovered"
 xdotool keydown alt key Return keyup alt
 fullscreen
-wait_for 5 scaled_is "$paused" || fail "fullscreen does not show the pause screen"
+wait_for 15 scaled_is "$paused" || fail "fullscreen does not show the pause screen"
 xdotool key F11
 windowed
 wait_look "$paused" || fail "back from fullscreen, the pause screen is gone"

@@ -2,12 +2,13 @@
 # Everything lands under the install prefix: /usr for the package, ~/.local or
 # any other prefix for a user's own install.
 
-set(BREVALIS_APPID "org.example.brevalis" CACHE STRING "The game's AppStream component id")
-set(BREVALIS_HOMEPAGE "https://brevalis.example.org" CACHE STRING "The game's home page")
-set(BREVALIS_SCREENSHOTS "${BREVALIS_HOMEPAGE}/screenshots"
-    CACHE STRING "Where the AppStream screenshots (docs/screenshots/*.png) are published")
-set(BREVALIS_MAINTAINER "The Brevalis developers <brevalis@example.org>"
-    CACHE STRING "The package's maintainer")
+# AppStream wants a reverse-DNS id under a domain the project holds. Brevalis
+# has no domain (nor a home page to name in the metainfo), so its id lies
+# under no existing top-level domain, where it can clash with nobody's.
+set(BREVALIS_APPSTREAM_ID "brevalis.game.brevalis" CACHE STRING "The game's AppStream component id")
+# A package's maintainer is whoever builds it: empty here, cpack takes it from
+# DEBFULLNAME and DEBEMAIL when it makes the package (cmake/package_maintainer.cmake).
+set(BREVALIS_PACKAGE_MAINTAINER "" CACHE STRING "The package's maintainer, as \"Name <address>\"")
 # The date of the current release, in the form Debian's changelog wants.
 set(BREVALIS_RELEASE_DATE "Tue, 15 Dec 2026 08:00:00 +0000")
 
@@ -49,18 +50,14 @@ install(CODE "
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
 ")
 
-configure_file(${DIST_DIR}/brevalis.metainfo.xml.in ${DIST_OUT}/${BREVALIS_APPID}.metainfo.xml
+configure_file(${DIST_DIR}/brevalis.metainfo.xml.in ${DIST_OUT}/${BREVALIS_APPSTREAM_ID}.metainfo.xml
                @ONLY)
-install(FILES ${DIST_OUT}/${BREVALIS_APPID}.metainfo.xml
+install(FILES ${DIST_OUT}/${BREVALIS_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
-# The manual page and the changelog are compressed as Debian wants them; -n
-# keeps the bytes the same on every build.
-set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BREVALIS_MAINTAINER})
-set(compressed ${DIST_OUT}/changelog.Debian.gz)
-configure_file(${DIST_DIR}/changelog.Debian.in ${DIST_OUT}/changelog.Debian @ONLY)
+# The manual pages are compressed as Debian wants them; -n keeps the bytes
+# the same on every build.
+set(compressed)
 foreach(program ${BREVALIS_PROGRAMS})
   configure_file(${DIST_DIR}/${program}.6 ${DIST_OUT}/${program}.6 @ONLY)
   list(APPEND compressed ${DIST_OUT}/${program}.6.gz)
@@ -71,8 +68,7 @@ foreach(gz ${compressed})
   add_custom_command(OUTPUT ${gz} COMMAND gzip -9nkf ${plain} DEPENDS ${plain})
 endforeach()
 add_custom_target(manual ALL DEPENDS ${compressed})
-install(FILES ${DIST_DIR}/copyright ${DIST_OUT}/changelog.Debian.gz
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brevalis)
+install(FILES ${DIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brevalis)
 # A package built outside Debian's archive closes no bug.
 install(FILES ${DIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME brevalis)
@@ -81,18 +77,27 @@ install(FILES ${DIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOT
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brevalis)
 set(CPACK_PACKAGE_VENDOR "The Brevalis developers")
-set(CPACK_PACKAGE_CONTACT ${BREVALIS_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player arena game with quiz interludes")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BREVALIS_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION "Two fighters walk, strike and throw in an arena and fight over a gold token
 that earns its holder a point every second. Once a minute the fight stops for
 a two-choice question that both players answer at the same time. After five
 minutes the player with the most points wins. Alone, you play against the
 computer.")
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+if(BREVALIS_PACKAGE_MAINTAINER)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BREVALIS_PACKAGE_MAINTAINER})
+endif()
+# At packaging time: the maintainer, then the package's changelog, which names them.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_maintainer.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_changelog.cmake)
+set(CPACK_BREVALIS_CHANGELOG ${DIST_DIR}/changelog.Debian.in)
+set(CPACK_BREVALIS_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/brevalis)
+set(CPACK_BREVALIS_RELEASE_DATE ${BREVALIS_RELEASE_DATE})
 include(CPack)

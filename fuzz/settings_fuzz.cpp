@@ -8,26 +8,17 @@
 
 #include "platform/settings.h"
 
-namespace {
-
-bool same(const Settings& a, const Settings& b) {
-    return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
-           a.fullscreen == b.fullscreen;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Settings parsed;
     if (!parseSettings(reinterpret_cast<const char*>(data), size, &parsed)) {
-        if (!same(parsed, Settings{})) {
+        if (parsed != Settings{}) {
             std::abort();  // a refused file gives the defaults
         }
         return 0;
     }
     const std::string written = formatSettings(parsed);
     Settings again;
-    if (!parseSettings(written.data(), written.size(), &again) || !same(again, parsed)) {
+    if (!parseSettings(written.data(), written.size(), &again) || again != parsed) {
         std::abort();
     }
     return 0;

@@ -3,12 +3,15 @@
 # measured in the same run:
 #   - launch to the first menu frame, median of 5;
 #   - CPU (all threads, percent of one core) of the idle menu, a one-player
-#     match against the computer, the pause screen and the minute quiz;
+#     match against the computer in its window and then fullscreen on a
+#     1920 x 1080 screen, the pause screen and the minute quiz;
 #   - match ticks and presents per second;
 #   - resident memory (VmRSS in the menu, VmHWM peak) and threads;
 #   - the floor: a bare program presenting a new 800 x 600 frame 60 times a
 #     second through the game's own display code, and one full-screen
-#     16-bit blit.
+#     16-bit blit; fullscreen, a new 1920 x 1080 frame 60 times a second
+#     straight to SDL (the cheapest present of a picture that size), and the
+#     800 x 600 picture scaled to fill it by the game's display code.
 # Takes about two minutes (the quiz comes after a minute of play); with
 # MEASURE_END_SCREEN=1 it plays on to the end screen, about six minutes more.
 #
@@ -23,7 +26,7 @@ source "$root/tests/e2e/lib.sh" "$build/brevalis" "$build/game"
 [ -x "$build/bench/present_floor" ] || fail "build present_floor first (cmake --build --preset release)"
 g++ -O2 -shared -fPIC "$root/bench/shim/flipcount.cpp" $(pkg-config --cflags sdl) -ldl \
     -o "$WORK/flipcount.so" || fail "could not build the counting shim"
-start_x
+XVFB_SCREEN=1920x1080x24 start_x
 hz=$(getconf CLK_TCK)
 env_args=(${MEASURE_ENV:-})
 
@@ -59,7 +62,7 @@ cpu_over() {
     CPU=$(awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$1" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }')
 }
 
-start_game FLIPCOUNT_FILE="$WORK/counts" LD_PRELOAD="$WORK/flipcount.so" "${env_args[@]}"
+start_game FLIPCOUNT_FILE="$WORK/counts" "$(preload "$WORK/flipcount.so")" "${env_args[@]}"
 point 10 10
 settle > /dev/null
 echo "== menu"
@@ -79,6 +82,16 @@ echo "== match (one player against the computer)"
 cpu_over 10
 echo "  CPU, 10 s: $CPU, of which inside SDL_Flip: $IN_FLIP"
 echo "  ticks per second: $RATE_TICKS, presents per second: $RATE_PRESENTS"
+
+xdotool key F11
+find_window_sized 1920 1080
+sleep 1
+echo "== match fullscreen, 1440x1080 of 1920x1080"
+cpu_over 10
+echo "  CPU, 10 s: $CPU, of which inside SDL_Flip: $IN_FLIP"
+echo "  ticks per second: $RATE_TICKS, presents per second: $RATE_PRESENTS"
+xdotool key F11
+find_window_sized 800 600
 
 xdotool key p
 pause_start=$SECONDS

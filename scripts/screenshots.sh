@@ -3,16 +3,28 @@
 # window: the menu, the match, the first quiz (after one minute of play) and
 # the end screen (after five). Nothing is sped up: it plays the real game
 # with its real clock, so it takes about six minutes.
-# Usage: scripts/screenshots.sh [build dir]   (default build/release)
-# Writes docs/screenshots/{menu,match,quiz,end}.png.
+#
+# With "fill", only the fullscreen ones, in twenty seconds, on a 1920 x 1080
+# screen: the match paused in its window, then the same frame fullscreen as
+# the game fills the screen (1440 x 1080, a factor of 1.8), and the same
+# frame scaled the other way the game could have kept pixels sharp, for
+# comparison: doubled, then smoothed down to 1440 x 1080 (ImageMagick's
+# -sample, then -resize with its triangle filter).
+#
+# Usage: scripts/screenshots.sh [fill] [build dir]   (default build/release)
+# Writes docs/screenshots/{menu,match,quiz,end}.png, or with "fill"
+# fullscreen.png (the whole screen at half size), fill-spread.png and
+# fill-smooth.png (the same detail both ways, pixel for pixel).
 set -u
+fill=0
+[ "${1:-}" = fill ] && { fill=1; shift; }
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/release}"
 out="$root/docs/screenshots"
 source "$root/tests/e2e/lib.sh" "$build/brevalis" "$build/game"
 mkdir -p "$out"
 
-# A small palette PNG of the whole window.
+# A small palette PNG of the whole window at half size.
 shoot() {
     import -window "$WID" -filter Box -resize 50% -colors 96 +dither -strip \
         "PNG8:$out/$1.png" || fail "no screenshot $1"
@@ -25,21 +37,50 @@ panel() { look 300 207 200 4; }
 panel_shown() { [ "$(panel)" = "$PANEL" ]; }
 panel_gone() { [ "$(panel)" != "$PANEL" ]; }
 
+if [ "$fill" = 1 ]; then
+    # The detail: 480 x 300 of the scaled picture: the end of the pause panel's
+    # text in the small font, its frame and the bushes beside it.
+    DETAIL=480x300+780+380
+
+    XVFB_SCREEN=1920x1080x24 start_x
+    start_game SDL_VIDEO_WINDOW_POS=0,0
+    start_match_alone
+
+    # Player 1 walks out towards the token; then the match stops on one frame.
+    xdotool keydown Left; sleep 1.5; xdotool keyup Left
+    xdotool keydown Up; sleep 1.2; xdotool keyup Up
+    xdotool key p
+    sleep 0.5
+    paused=$(look)
+    import -window "$WID" "$WORK/window.png" || fail "no window screenshot"
+
+    xdotool key F11
+    find_window_sized 1920 1080
+    wait_for 5 placed_is "$paused" 1440 1080 240 0 || fail "fullscreen does not show the paused frame"
+    import -window "$WID" "$WORK/screen.png" || fail "no fullscreen screenshot"
+
+    shoot fullscreen
+    # The game's nearest neighbour, spread evenly, pixel for pixel.
+    convert "$WORK/screen.png" -crop 1440x1080+240+0 +repage -crop "$DETAIL" +repage -strip \
+        "$out/fill-spread.png" || fail "no fill-spread.png"
+    # Doubled, then smoothed down.
+    convert "$WORK/window.png" -sample 200% -filter Triangle -resize '1440x1080!' \
+        -crop "$DETAIL" +repage -strip "$out/fill-smooth.png" || fail "no fill-smooth.png"
+    for f in fill-spread fill-smooth; do
+        echo "$f.png: $(stat -c %s "$out/$f.png") bytes"
+    done
+    close_window
+    wait_exit
+    exit
+fi
+
 start_x
 start_game
 point 10 10
 settle > /dev/null
 shoot menu
 
-click 406 225    # Jouer
-point 168 315    # one player, against the computer
-press_briefly
-point 509 352    # the first arena
-press_briefly
-point 10 10
-settings=$(settle)
-click 262 480    # Lancer
-wait_change "$settings" || fail "the match did not start"
+start_match_alone
 sleep 0.5
 
 # The pause shows the panel: remember its edge, then play on.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr Rgb kFloor{0, 64, 0};
 constexpr Rgb kPlayer1{0, 0, 200};
 
 // Reads a digit the fake large font left at (x, y), or -1.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "menu_support.h"
 #include "platform/audio.h"
 #include "platform/settings.h"
-#include "menu_support.h"
 
 namespace {
 
@@ -20,6 +20,9 @@ constexpr int kOuiX = 540;
 constexpr int kMusicY = 206;
 constexpr int kEffectsY = 242;
 constexpr int kFullscreenY = 278;
+constexpr int kFillY = 314;
+constexpr int kWindowY = 350;
+constexpr int kCreditY = 482;
 
 // A music that plays its sample number, so a block tells where it came from.
 std::vector<Sint16> countingMusic() {
@@ -89,55 +92,83 @@ TEST_F(OptionsScreen, FirstEntryShowsTheSoundOnInAWindow) {
     }
     EXPECT_TRUE(smallFontAt(screen, kNonX, kFullscreenY));
     EXPECT_TRUE(largeFontAt(screen, kOuiX, kFullscreenY));
+    EXPECT_TRUE(smallFontAt(screen, kOuiX, kFillY));  // "plein": as large as fits
+    EXPECT_TRUE(largeFontAt(screen, kNonX, kFillY));
+    EXPECT_TRUE(smallFontAt(screen, kNonX, kWindowY));  // "x1": the picture's own size
+    EXPECT_TRUE(largeFontAt(screen, kOuiX, kWindowY));
     EXPECT_EQ(pixelAt(screen, 100, kFullscreenY), glyphColour(25));  // "plein ecran"
+    EXPECT_EQ(pixelAt(screen, 100, kFillY), glyphColour(14));        // "echelle"
+    EXPECT_EQ(pixelAt(screen, 100, kWindowY), glyphColour(15));      // "fenetre"
     EXPECT_EQ(pixelAt(screen, 75, 160), glyphColour(24));            // "option"
     EXPECT_EQ(pixelAt(screen, 100, kMusicY), glyphColour(22));       // "musique"
     EXPECT_EQ(pixelAt(screen, 100, kEffectsY), glyphColour(14));     // "effets"
-    EXPECT_EQ(pixelAt(screen, 75, 410), glyphColour(12));            // "credit"
-    EXPECT_EQ(pixelAt(screen, 75, 446), glyphColour(14));            // the credits line
+    EXPECT_EQ(pixelAt(screen, 75, kCreditY), glyphColour(12));       // "credit"
+    EXPECT_EQ(pixelAt(screen, 75, kCreditY + 36), glyphColour(14));  // the credits line
     EXPECT_TRUE(heard.empty());
 }
 
-// Each word's box is 39 x 24, starting just right of and below the word. A
-// click switches at once and shows in the next pass; only a change clicks
-// and reaches the file.
-TEST_F(OptionsScreen, SwitchBoxes) {
-    struct Case {
-        int dx, dy, from, to;
-    };
-    const Case cases[] = {{kNonX + 1, 1, 1, 0},   {kNonX + 39, 24, 1, 0}, {kNonX, 14, 1, 1},
-                          {kNonX + 40, 14, 1, 1}, {kNonX + 20, 0, 1, 1},  {kNonX + 20, 25, 1, 1},
-                          {kOuiX + 1, 1, 0, 1},   {kOuiX + 39, 24, 0, 1}, {kOuiX, 14, 0, 0},
-                          {kOuiX + 40, 14, 0, 0}, {kOuiX + 20, 0, 0, 0},  {kOuiX + 20, 25, 0, 0},
-                          {kNonX + 20, 14, 0, 0}, {kOuiX + 20, 14, 1, 1}};
+// Each word's box is 24 high and as wide as the word in the small font (at
+// least three letters), starting just right of and below the word. A click
+// switches at once and shows in the next pass; only a change clicks and
+// reaches the file. The display rows do nothing more here: there is no
+// window to resize.
+TEST_F(OptionsScreen, TwoWordRowBoxes) {
     const struct {
         int y;
         int* value;
-        int* other;
+        int* other;     // another row's, which stays 1
+        int values[2];  // what the word at kNonX and the one at kOuiX stand for
+        int widths[2];
         const char* key;
-    } rows[] = {{kMusicY, &settings()->music, &settings()->effects, "music = "},
-                {kEffectsY, &settings()->effects, &settings()->music, "effects = "},
-                {kFullscreenY, &settings()->fullscreen, &settings()->music, "fullscreen = "}};
+    } rows[] = {
+        {kMusicY, &settings()->music, &settings()->effects, {0, 1}, {39, 39}, "music = "},
+        {kEffectsY, &settings()->effects, &settings()->music, {0, 1}, {39, 39}, "effects = "},
+        {kFullscreenY,
+         &settings()->fullscreen,
+         &settings()->music,
+         {0, 1},
+         {39, 39},
+         "fullscreen = "},
+        {kFillY, &settings()->fill, &settings()->music, {0, 1}, {39, 65}, "fill = "},  // "plein"
+        {kWindowY,
+         &settings()->windowScale,
+         &settings()->music,
+         {1, 2},
+         {39, 39},
+         "window-scale = "}};
+    const int wordX[] = {kNonX, kOuiX};
     for (const auto& row : rows) {
-        const int y = row.y;
-        int* value = row.value;
-        int* other = row.other;
-        for (const Case& c : cases) {
-            *value = c.from;
-            *other = 1;
-            heard.clear();
-            clickAt(c.dx, y + c.dy);
-            const std::string where = std::to_string(c.dx) + "," + std::to_string(y + c.dy);
-            EXPECT_EQ(*value, c.to) << where;
-            EXPECT_EQ(*other, 1) << where;
-            EXPECT_TRUE(smallFontAt(screen, c.to == 1 ? kOuiX : kNonX, y)) << where;
-            EXPECT_TRUE(largeFontAt(screen, c.to == 1 ? kNonX : kOuiX, y)) << where;
-            const bool changed = c.from != c.to;
-            EXPECT_EQ(heard.size(), changed ? 1u : 0u) << where;
-            if (changed) {
-                EXPECT_NE(file().find(row.key + std::to_string(c.to)), std::string::npos)
-                    << where << "\n"
-                    << file();
+        for (int k = 0; k < 2; ++k) {
+            const int x = wordX[k];
+            const int w = row.widths[k];
+            const struct {
+                int x, y;
+                bool inside;
+            } probes[] = {{x + 1, 1, true},       {x + w, 24, true},     {x, 14, false},
+                          {x + w + 1, 14, false}, {x + w / 2, 0, false}, {x + w / 2, 25, false},
+                          {x + w / 2, 14, true}};
+            for (const auto& probe : probes) {
+                for (const int from : {row.values[1 - k], row.values[k]}) {
+                    *row.value = from;
+                    *row.other = 1;
+                    heard.clear();
+                    clickAt(probe.x, row.y + probe.y);
+                    const std::string where =
+                        std::to_string(probe.x) + "," + std::to_string(row.y + probe.y);
+                    const int to = probe.inside ? row.values[k] : from;
+                    EXPECT_EQ(*row.value, to) << where;
+                    EXPECT_EQ(*row.other, 1) << where;
+                    const int shown = to == row.values[1] ? 1 : 0;
+                    EXPECT_TRUE(smallFontAt(screen, wordX[shown], row.y)) << where;
+                    EXPECT_TRUE(largeFontAt(screen, wordX[1 - shown], row.y)) << where;
+                    const bool changed = from != to;
+                    EXPECT_EQ(heard.size(), changed ? 1u : 0u) << where;
+                    if (changed) {
+                        EXPECT_NE(file().find(row.key + std::to_string(to)), std::string::npos)
+                            << where << "\n"
+                            << file();
+                    }
+                }
             }
         }
     }
@@ -207,20 +238,20 @@ TEST_F(OptionsScreen, ControlsChoiceBoxes) {
     constexpr ControlLayout kAuto = ControlLayout::kAuto;
     constexpr ControlLayout kShared = ControlLayout::kSharedKeyboard;
     constexpr ControlLayout kGamepad = ControlLayout::kGamepad;
-    constexpr int kWordY = 350;
+    constexpr int kWordY = 422;
     const int wordX[] = {150, 290, 505};
     struct Case {
         int x, y;
         ControlLayout from, to;
     };
     const Case cases[] = {
-        {151, 351, kGamepad, kAuto},    {250, 374, kGamepad, kAuto},
-        {150, 361, kGamepad, kGamepad}, {251, 361, kGamepad, kGamepad},
-        {200, 350, kGamepad, kGamepad}, {291, 351, kAuto, kShared},
-        {465, 374, kAuto, kShared},     {466, 361, kAuto, kAuto},
-        {300, 375, kAuto, kAuto},       {506, 351, kAuto, kGamepad},
-        {680, 374, kShared, kGamepad},  {600, 375, kShared, kShared},
-        {300, 361, kShared, kShared},
+        {151, 423, kGamepad, kAuto},    {250, 446, kGamepad, kAuto},
+        {150, 433, kGamepad, kGamepad}, {251, 433, kGamepad, kGamepad},
+        {200, 422, kGamepad, kGamepad}, {291, 423, kAuto, kShared},
+        {465, 446, kAuto, kShared},     {466, 433, kAuto, kAuto},
+        {300, 447, kAuto, kAuto},       {506, 423, kAuto, kGamepad},
+        {680, 446, kShared, kGamepad},  {600, 447, kShared, kShared},
+        {300, 433, kShared, kShared},
     };
     for (const Case& c : cases) {
         settings()->controls = c.from;
@@ -238,7 +269,7 @@ TEST_F(OptionsScreen, ControlsChoiceBoxes) {
         EXPECT_EQ(heard.size(), c.from != c.to ? 1u : 0u) << c.x << "," << c.y;
     }
     EXPECT_EQ(file(), formatSettings(*settings())) << "the file follows the screen";
-    EXPECT_EQ(pixelAt(screen, 100, 314), glyphColour(12));  // "controles"
+    EXPECT_EQ(pixelAt(screen, 100, 386), glyphColour(12));  // "controles"
     settings()->controls = kAuto;
 }
 

@@ -16,17 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool operator==(const Settings& a, const Settings& b) {
-    return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
-           a.fullscreen == b.fullscreen;
-}
-
-Settings with(int music, int effects, ControlLayout controls, int fullscreen) {
+Settings with(int music, int effects, ControlLayout controls, int fullscreen, int fill = 1,
+              int windowScale = 1) {
     Settings s;
     s.music = music;
     s.effects = effects;
     s.controls = controls;
     s.fullscreen = fullscreen;
+    s.fill = fill;
+    s.windowScale = windowScale;
     return s;
 }
 
@@ -41,8 +39,10 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
     };
     const Case cases[] = {
         {"empty", "", true, kDefaults},
-        {"every key", "music = 0\neffects = 0\ncontrols = gamepad\nfullscreen = 1\n", true,
-         with(0, 0, ControlLayout::kGamepad, 1)},
+        {"every key",
+         "music = 0\neffects = 0\ncontrols = gamepad\nfullscreen = 1\nfill = 0\n"
+         "window-scale = 2\n",
+         true, with(0, 0, ControlLayout::kGamepad, 1, 0, 2)},
         {"some keys, the rest default", "effects=0\n", true, with(1, 0, ControlLayout::kAuto, 0)},
         {"spaces, tabs, CRLF, no final newline", "  music\t=  0 \r\n\r\ncontrols =shared-keyboard",
          true, with(0, 1, ControlLayout::kSharedKeyboard, 0)},
@@ -56,13 +56,16 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
         {"a value out of range", "effects = 2\n", false, kDefaults},
         {"a word for a switch", "music = on\n", false, kDefaults},
         {"a number with more", "fullscreen = 1x\n", false, kDefaults},
+        {"a window of no size", "window-scale = 0\n", false, kDefaults},
+        {"a window three times the size", "window-scale = 3\n", false, kDefaults},
+        {"a scale for a switch", "fill = 2\n", false, kDefaults},
         {"an unknown layout", "controls = joystick\n", false, kDefaults},
         {"no key", " = 1\n", false, kDefaults},
         {"a NUL byte", std::string("music = 0\n\0\n", 12), false, kDefaults},
         {"binary junk", "\x89PNG\r\n\x1a\n", false, kDefaults},
     };
     for (const Case& c : cases) {
-        Settings got = with(0, 0, ControlLayout::kGamepad, 1);  // overwritten either way
+        Settings got = with(0, 0, ControlLayout::kGamepad, 1, 0, 2);  // overwritten either way
         EXPECT_EQ(parseSettings(c.text.data(), c.text.size(), &got), c.ok) << c.what;
         EXPECT_TRUE(got == c.want) << c.what;
     }
@@ -73,9 +76,9 @@ TEST(ParseSettings, FormatRoundTrips) {
     for (int music = 0; music <= 1; ++music) {
         for (int effects = 0; effects <= 1; ++effects) {
             for (int layout = 0; layout <= 2; ++layout) {
-                for (int full = 0; full <= 1; ++full) {
-                    const Settings s =
-                        with(music, effects, static_cast<ControlLayout>(layout), full);
+                for (int display = 0; display < 8; ++display) {  // fullscreen, fill, window
+                    const Settings s = with(music, effects, static_cast<ControlLayout>(layout),
+                                            display & 1, display >> 1 & 1, 1 + (display >> 2));
                     const std::string text = formatSettings(s);
                     Settings back;
                     ASSERT_TRUE(parseSettings(text.data(), text.size(), &back)) << text;
@@ -173,7 +176,7 @@ TEST_F(SettingsFile, LoadTable) {
         } else if (c.kind == kDirectory) {
             fs::create_directories(file());
         }
-        *settings() = with(0, 0, ControlLayout::kSharedKeyboard, 1);  // a previous run's
+        *settings() = with(0, 0, ControlLayout::kSharedKeyboard, 1, 0, 2);  // a previous run's
         const std::string out = load();
         EXPECT_TRUE(*settings() == c.want) << c.what;
         if (c.line == nullptr) {

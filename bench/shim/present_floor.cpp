@@ -2,16 +2,20 @@
 // nothing else. It opens the window through the game's own display code and
 // presents a different 800 x 600 frame 60 times a second for ten seconds,
 // then times full-screen blits of the arena background sheet as the game
-// loads it. Run from the game directory in the same X server as the game.
+// loads it. On a desktop larger than the picture it then goes fullscreen and
+// presents whole screen-sized frames straight to SDL (the cheapest present of
+// a picture that size), then the 800 x 600 picture scaled to fill the screen
+// by the game's display code. Run from the game directory in the same X
+// server as the game.
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <ctime>
 
+#include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "app/startup.h"
 
 namespace {
 
@@ -21,22 +25,27 @@ double cpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-void presentFloor(SDL_Surface* picture) {
+// Fills `surface` with a new colour each frame, so nothing can be skipped,
+// and hands it to `present`, 60 times a second for ten seconds.
+void presentFloor(const char* what, SDL_Surface* surface, void (*present)(SDL_Surface*)) {
     constexpr int kFrames = 600;
     const Millis start = clockNow();
     const double cpu = cpuSeconds();
     for (int frame = 1; frame <= kFrames; ++frame) {
-        // A whole new picture every frame: nothing can be skipped.
-        SDL_FillRect(picture, nullptr, static_cast<Uint32>(frame * 2477) & 0xFFFF);
-        presentFrame(picture);
+        SDL_FillRect(surface, nullptr, static_cast<Uint32>(frame * 2477) & 0xFFFF);
+        present(surface);
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
         }
         clockSleep(start + Millis{frame} * 1000 / 60 - clockNow());
     }
     const double seconds = static_cast<double>(clockNow() - start) / 1000.0;
-    printf("floor, presenting 800x600 frames: %.1f %% of one core (%.1f frames/s)\n",
+    printf("floor, %s: %.1f %% of one core (%.1f frames/s)\n", what,
            100.0 * (cpuSeconds() - cpu) / seconds, kFrames / seconds);
+}
+
+void flip(SDL_Surface* screen) {
+    SDL_Flip(screen);
 }
 
 void blitFloor(SDL_Surface* picture) {
@@ -70,8 +79,17 @@ int main() {
         printf("no window: %s\n", SDL_GetError());
         return 1;
     }
-    presentFloor(picture);
+    presentFloor("presenting 800x600 frames", picture, presentFrame);
     blitFloor(picture);
+    setFullscreen(true);
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen != nullptr && (screen->flags & SDL_FULLSCREEN) != 0) {
+        char what[64];
+        snprintf(what, sizeof what, "presenting %dx%d frames", screen->w, screen->h);
+        presentFloor(what, screen, flip);
+        snprintf(what, sizeof what, "800x600 frames filling %dx%d", screen->w, screen->h);
+        presentFloor(what, picture, presentFrame);
+    }
     closeDisplay();
     SDL_Quit();
     return 0;

@@ -15,7 +15,7 @@ struct Display {
     SDL_Surface* video = nullptr;    // the window's surface, as SDL_SetVideoMode made it
     SDL_Surface* picture = nullptr;  // what every screen draws into
     SDL_Surface* shown = nullptr;    // the last frame sent, when the window holds it scaled
-    Placement place{1, 0, 0};
+    Placement place{0, 0, kPictureW, kPictureH};
     bool fullscreen = false;
     bool stale = true;  // the window does not hold the picture: send the next frame whatever it is
     int desktopW = 0;
@@ -51,15 +51,23 @@ bool alreadyShown(const SDL_Surface* picture) {
         return false;
     }
     const std::size_t bytes = kPictureW * sizeof(Uint16);
-    const SDL_Surface* last = display.place.scale == 1 ? display.video : display.shown;
-    const int x = display.place.scale == 1 ? display.place.x : 0;
-    const int y0 = display.place.scale == 1 ? display.place.y : 0;
+    const bool unscaled = display.place.w == kPictureW;
+    const SDL_Surface* last = unscaled ? display.video : display.shown;
+    const int x = unscaled ? display.place.x : 0;
+    const int y0 = unscaled ? display.place.y : 0;
     for (int y = 0; y < kPictureH; ++y) {
         if (std::memcmp(row(picture, y), row(last, y0 + y, x), bytes) != 0) {
             return false;
         }
     }
     return true;
+}
+
+// The window's size: twice the picture's when the player asked for it and the
+// desktop holds it (a desktop of unknown size does not).
+int windowScale() {
+    const bool roomy = display.desktopW >= 2 * kPictureW && display.desktopH >= 2 * kPictureH;
+    return settings()->windowScale == 2 && roomy ? 2 : 1;
 }
 
 bool setMode(bool fullscreen) {
@@ -71,16 +79,22 @@ bool setMode(bool fullscreen) {
     }
     if (video == nullptr) {
         fullscreen = false;
-        video = SDL_SetVideoMode(kPictureW, kPictureH, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+        const int k = windowScale();
+        video = SDL_SetVideoMode(k * kPictureW, k * kPictureH, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
     }
     if (video == nullptr) {
         return false;
     }
     display.video = video;
     display.fullscreen = fullscreen;
-    display.place = placePicture(video->w, video->h);
+    display.place = placePicture(video->w, video->h, settings()->fill != 0);
     SDL_FillRect(video, nullptr, 0);  // the border stays black from here on
     display.stale = true;
+    // What the player sees is what the options show and the file keeps.
+    settings()->fullscreen = fullscreen ? 1 : 0;
+    if (!fullscreen) {
+        settings()->windowScale = video->w == kPictureW ? 1 : 2;
+    }
     // After every mode set, so it runs ahead of whatever the new window's
     // libraries registered.
     atexit(endIfDisplayLost);
@@ -106,17 +120,17 @@ bool isFullscreenKey(const SDL_Event* event) {
     return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
 }
 
-void switchFullscreen() {
+// Sets the mode again and shows the picture in it.
+void changeMode(bool fullscreen) {
     if (display.video == nullptr) {
         return;
     }
-    if (!setMode(!display.fullscreen)) {
+    if (!setMode(fullscreen)) {
         // Neither mode could be set: nothing sensible is left to draw on.
         printf("Impossible de changer de mode video: %s\n", SDL_GetError());
         fflush(stdout);
         _exit(1);
     }
-    settings()->fullscreen = display.fullscreen ? 1 : 0;
     presentFrame(display.picture);
 }
 
@@ -149,14 +163,17 @@ SDL_Surface* openDisplay(bool fullscreen) {
         closeDisplay();
         return nullptr;
     }
-    settings()->fullscreen = display.fullscreen ? 1 : 0;
     return display.picture;
 }
 
 void setFullscreen(bool on) {
     if (display.fullscreen != on) {
-        switchFullscreen();
+        changeMode(on);
     }
+}
+
+void applyDisplaySettings() {
+    changeMode(display.fullscreen);
 }
 
 void closeDisplay() {
@@ -176,7 +193,7 @@ void presentFrame(SDL_Surface* picture) {
     if (alreadyShown(picture)) {
         return;
     }
-    if (display.place.scale != 1) {
+    if (display.place.w != kPictureW) {
         std::memcpy(display.shown->pixels, picture->pixels,
                     static_cast<std::size_t>(picture->pitch) * kPictureH);
     }
@@ -193,7 +210,7 @@ bool displayEvent(const SDL_Event* event) {
     if (!isFullscreenKey(event)) {
         return false;
     }
-    switchFullscreen();
+    changeMode(!display.fullscreen);
     return true;
 }
 
@@ -211,32 +228,62 @@ Uint8 pictureMouseState(int* x, int* y) {
     return buttons;
 }
 
-Placement placePicture(int screenW, int screenH) {
-    const int scale = std::max(1, std::min(screenW / kPictureW, screenH / kPictureH));
-    return Placement{scale, (screenW - scale * kPictureW) / 2, (screenH - scale * kPictureH) / 2};
+Placement placePicture(int screenW, int screenH, bool fill) {
+    int w = kPictureW;
+    int h = kPictureH;
+    if (!fill) {
+        const int k = std::max(1, std::min(screenW / kPictureW, screenH / kPictureH));
+        w = k * kPictureW;
+        h = k * kPictureH;
+    } else if (screenW * kPictureH >= screenH * kPictureW) {  // the height runs out first
+        h = std::max(screenH, kPictureH);
+        w = h * kPictureW / kPictureH;
+    } else {
+        w = std::max(screenW, kPictureW);
+        h = w * kPictureH / kPictureW;
+    }
+    return Placement{(screenW - w) / 2, (screenH - h) / 2, w, h};
 }
 
 void scalePicture(const SDL_Surface* picture, SDL_Surface* screen, Placement p) {
-    const int k = p.scale;
-    const std::size_t outBytes = static_cast<std::size_t>(kPictureW) * k * sizeof(Uint16);
+    if (p.w == kPictureW && p.h == kPictureH) {
+        for (int y = 0; y < kPictureH; ++y) {
+            std::memcpy(row(screen, p.y + y, p.x), row(picture, y), kPictureW * sizeof(Uint16));
+        }
+        return;
+    }
+    // Screen column c shows picture column c * 800 / w, rounded down, so
+    // picture column x covers the screen columns from left[x] up to
+    // left[x + 1]: n or n + 1 of them. Each is written n + 1 wide and the next
+    // one overwrites the extra column, which spares a branch per pixel; the
+    // last one stops at the picture's edge.
+    int left[kPictureW + 1];
+    for (int x = 0; x <= kPictureW; ++x) {
+        left[x] = (x * p.w + kPictureW - 1) / kPictureW;
+    }
+    const int n = p.w / kPictureW;
+    const auto top = [&p](int y) { return p.y + (y * p.h + kPictureH - 1) / kPictureH; };
+    const std::size_t outBytes = static_cast<std::size_t>(p.w) * sizeof(Uint16);
     for (int y = 0; y < kPictureH; ++y) {
         const Uint16* in = row(picture, y);
-        Uint16* out = row(screen, p.y + y * k, p.x);
-        if (k == 1) {
-            std::memcpy(out, in, outBytes);
-            continue;
+        const int first = top(y);
+        Uint16* out = row(screen, first, p.x);
+        for (int x = 0; x < kPictureW - 1; ++x) {
+            Uint16* block = out + left[x];
+            const Uint16 colour = in[x];
+            for (int k = 0; k <= n; ++k) {
+                block[k] = colour;
+            }
         }
-        for (int x = 0; x < kPictureW; ++x) {
-            std::fill_n(out + x * k, k, in[x]);
-        }
-        for (int copy = 1; copy < k; ++copy) {
-            std::memcpy(row(screen, p.y + y * k + copy, p.x), out, outBytes);
+        std::fill(out + left[kPictureW - 1], out + p.w, in[kPictureW - 1]);
+        for (int copy = first + 1; copy < top(y + 1); ++copy) {
+            std::memcpy(row(screen, copy, p.x), out, outBytes);
         }
     }
 }
 
 void screenToPicture(Placement p, int* x, int* y) {
     const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-    *x = floorDiv(*x - p.x, p.scale);
-    *y = floorDiv(*y - p.y, p.scale);
+    *x = floorDiv((*x - p.x) * kPictureW, p.w);
+    *y = floorDiv((*y - p.y) * kPictureH, p.h);
 }

@@ -2,10 +2,12 @@
 // The window and how the game's 800 x 600 picture reaches it.
 //
 // Every screen draws into one 800 x 600 16-bit picture and calls
-// presentFrame(). The picture is copied to the window 1:1, or, in fullscreen,
-// scaled by the largest whole factor that fits the desktop, centred on black.
-// A frame identical to the one on show is not sent again, so still screens
-// cost next to nothing. F11 and Alt+Enter switch fullscreen on every screen.
+// presentFrame(). The picture is copied to the window 1:1 (or doubled, in the
+// double-size window), and in fullscreen scaled to the screen's height or
+// width, or by the largest whole factor that fits when the player prefers
+// sharp pixels, centred on black. A frame identical to the one on show is not
+// sent again, so still screens cost next to nothing. F11 and Alt+Enter switch
+// fullscreen on every screen.
 
 #include <SDL.h>
 
@@ -19,7 +21,8 @@ constexpr int kPictureH = 600;
 // costing many times more).
 void choosePresentPath();
 
-// Opens the window (fullscreen or not) and returns the picture every screen
+// Opens the window (fullscreen or not, its size and the fullscreen scale as
+// settings() say) and returns the picture every screen
 // draws into, or null with SDL's error set. From here until closeDisplay(),
 // losing the display ends the process at once with a message and status 1.
 SDL_Surface* openDisplay(bool fullscreen);
@@ -38,23 +41,40 @@ bool displayEvent(const SDL_Event* event);
 // options screen's switch). Without a window it does nothing.
 void setFullscreen(bool on);
 
+// After settings() changed the fullscreen scale or the window's size: the
+// window takes its new size, or the fullscreen picture its new place, at
+// once. A window too large for the desktop stays at the picture's size, and
+// settings() then say so. Without a window it does nothing.
+void applyDisplaySettings();
+
 // SDL_GetMouseState in picture coordinates; a pointer on the black border
 // reads as outside the picture (a coordinate below 0 or past its size).
 Uint8 pictureMouseState(int* x, int* y);
 
-// Where the picture goes on a screen of w x h: the largest whole scale that
-// fits (at least 1) and its top-left corner, centred.
+// Where the picture goes on the screen: its top-left corner and the size it
+// is scaled to.
 struct Placement {
-    int scale;
     int x;
     int y;
-};
-Placement placePicture(int screenW, int screenH);
+    int w;
+    int h;
 
-// Copies the 16-bit picture onto the 16-bit screen at p, each pixel becoming
-// a p.scale x p.scale block. The rest of the screen is left alone.
+    bool operator==(const Placement&) const = default;
+};
+
+// The picture centred on a screen of w x h. Filling, it is as high as the
+// screen, or as wide when the width runs out first, its aspect kept (a 1920 x
+// 1080 screen shows it 1440 x 1080); otherwise it is scaled by the largest
+// whole factor that fits. Never smaller than the picture itself.
+Placement placePicture(int screenW, int screenH, bool fill);
+
+// Copies the 16-bit picture onto the 16-bit screen into p's rectangle, by
+// nearest neighbour: every picture pixel becomes a block of whole screen
+// pixels, n or n + 1 wide (and high) for a factor between n and n + 1, the
+// larger blocks spread evenly (at 1.8, four columns in five are doubled).
+// The rest of the screen is left alone.
 void scalePicture(const SDL_Surface* picture, SDL_Surface* screen, Placement p);
 
-// A screen position to picture coordinates (floor division, so the border
-// left of and above the picture maps below 0).
+// A screen position to the picture pixel drawn there (below 0 or past the
+// picture's size on the border).
 void screenToPicture(Placement p, int* x, int* y);

@@ -28,12 +28,17 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool parseSwitch(std::string_view value, int* out) {
-    if (value == "0" || value == "1") {
+// A value of one digit, from low to high.
+bool parseDigit(std::string_view value, int low, int high, int* out) {
+    if (value.size() == 1 && value[0] >= '0' + low && value[0] <= '0' + high) {
         *out = value[0] - '0';
         return true;
     }
     return false;
+}
+
+bool parseSwitch(std::string_view value, int* out) {
+    return parseDigit(value, 0, 1, out);
 }
 
 bool parseLayout(std::string_view value, ControlLayout* out) {
@@ -57,6 +62,12 @@ bool parseLine(std::string_view key, std::string_view value, Settings* s) {
     }
     if (key == "fullscreen") {
         return parseSwitch(value, &s->fullscreen);
+    }
+    if (key == "fill") {
+        return parseSwitch(value, &s->fill);
+    }
+    if (key == "window-scale") {
+        return parseDigit(value, 1, 2, &s->windowScale);
     }
     if (key == "controls") {
         return parseLayout(value, &s->controls);
@@ -109,11 +120,6 @@ bool readWhole(const char* path, std::string* text, bool* tooLarge) {
 // last write (or attempt, so a failing directory is reported once a change).
 Settings onFile;
 
-bool same(const Settings& a, const Settings& b) {
-    return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
-           a.fullscreen == b.fullscreen;
-}
-
 }  // namespace
 
 Settings* settings() {
@@ -140,6 +146,8 @@ std::string formatSettings(const Settings& s) {
     text +=
         std::string("controls = ") + kLayoutNames[layout >= 0 && layout < 3 ? layout : 0] + "\n";
     text += "fullscreen = " + std::to_string(s.fullscreen) + "\n";
+    text += "fill = " + std::to_string(s.fill) + "\n";
+    text += "window-scale = " + std::to_string(s.windowScale == 2 ? 2 : 1) + "\n";
     return text;
 }
 
@@ -170,7 +178,7 @@ void loadSettings() {
 }
 
 void saveSettingsIfChanged() {
-    if (!same(*settings(), onFile)) {
+    if (*settings() != onFile) {
         saveSettings();
     }
 }

@@ -8,6 +8,9 @@
 //   effects = 1          1 on, 0 off
 //   controls = auto      auto, shared-keyboard or gamepad
 //   fullscreen = 0       1 on, 0 off
+//   fill = 1             fullscreen fills the screen's height (or width): 1,
+//                        or keeps to whole factors, the sharpest pixels: 0
+//   window-scale = 1     the window's size: 1 the picture's, 2 twice that
 //
 // Blank lines and lines starting with # are skipped, unknown keys ignored.
 
@@ -25,7 +28,11 @@ struct Settings {
     int music = 1;    // 1 on, 0 off
     int effects = 1;  // sound effects: 1 on, 0 off
     ControlLayout controls = ControlLayout::kAuto;
-    int fullscreen = 0;  // 1: the picture fills the screen, scaled by whole factors
+    int fullscreen = 0;   // 1: the picture fills the screen
+    int fill = 1;         // in fullscreen, 1: as large as fits; 0: whole factors only
+    int windowScale = 1;  // 1: an 800 x 600 window; 2: 1600 x 1200, for high-density desktops
+
+    bool operator==(const Settings&) const = default;
 };
 
 // The run's settings (the defaults until something sets them).

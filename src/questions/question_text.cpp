@@ -114,7 +114,12 @@ std::string shown(std::string_view text, std::size_t from, std::size_t to, long 
         std::snprintf(code, sizeof code, "U+%04lX", cp);
         return code;
     }
-    return "\"" + std::string(text.substr(from, to - from)) + "\"";
+    // Appended in order: GCC 12 at -O3 sees an overlap that cannot happen in
+    // the insert at the front that "\"" + std::string(...) makes.
+    std::string name = "\"";
+    name += text.substr(from, to - from);
+    name += '"';
+    return name;
 }
 
 // ---- the text form ----

@@ -10,9 +10,8 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/brevalis-e2e.XXXXXX)
 # On the sanitizer build, leak reports at exit would come from SDL and the
 # libraries it loads (dbus, Mesa), whose stacks cannot be told apart from
-# ours; the unit tests check our own allocations for leaks. stdbuf preloads
-# its library ahead of the sanitizer's runtime, which is harmless here.
-export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# ours; the unit tests check our own allocations for leaks.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 XVFB_PID=""
 GAME_PID=""
 WID=""
@@ -77,6 +76,14 @@ start_game() {
     wait_for 10 drawn || fail "the menu was never drawn"
 }
 
+# The LD_PRELOAD for a shim of ours ($1). On the sanitizer build its runtime
+# comes first, as it does when the game starts on its own.
+preload() {
+    local asan
+    asan=$(ldd "$BIN" | awk '/libasan/ {print $3}')
+    echo "LD_PRELOAD=${asan:+$asan }$1"
+}
+
 # Switching fullscreen makes a new window: waits for the game's window to be
 # $1 x $2 and takes it as WID, focused.
 find_window_sized() {
@@ -117,16 +124,33 @@ looks_unlike() { [ "$(look "${@:2}")" != "$1" ]; }
 wait_look() { wait_for 5 looks_like "$@"; }
 wait_change() { wait_for 5 looks_unlike "$@"; }
 
+# The 800 x 600 picture as it sits scaled to $1 x $2 at ($3, $4) in the
+# window, brought back to its own size by taking the middle of each block,
+# in the same fingerprint as look().
+look_placed() {
+    import -window "$WID" -crop "${1}x${2}+${3}+${4}" +repage miff:- 2> /dev/null |
+        convert - -sample '800x600!' -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+placed_is() { [ "$(look_placed "${@:2}")" = "$1" ]; }
+placed_isnt() { [ "$(look_placed "${@:2}")" != "$1" ]; }
+
+# Mean brightness (0 to 1) of a rectangle of the window.
+brightness() {
+    import -window "$WID" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:mean]' info: 2> /dev/null
+}
+
 point() { xdotool mousemove --window "$WID" "$1" "$2"; }
 
 # Waits until two looks a moment apart agree: the menu has caught up with
-# the pointer. Prints the fingerprint.
+# the pointer. Prints the fingerprint. Arguments name another look to take,
+# e.g. settle look_placed 1440 1080 240 0.
 settle() {
     local a b
-    b=$(look)
+    [ $# -eq 0 ] && set -- look
+    b=$("$@")
     for _ in $(seq 50); do
         a=$b
-        b=$(look)
+        b=$("$@")
         [ "$a" = "$b" ] && { echo "$a"; return 0; }
     done
     fail "the window never settled"
@@ -150,6 +174,21 @@ press_briefly() {
     xdotool mousedown 1
     sleep 0.2
     xdotool mouseup 1
+}
+
+# From the main screen: a one-player match against the computer in the
+# first arena, started and under way.
+start_match_alone() {
+    click 406 225    # Jouer
+    point 168 315    # one player, against the computer
+    press_briefly
+    point 509 352    # the first arena
+    press_briefly
+    point 10 10
+    local settings
+    settings=$(settle)
+    click 262 480    # Lancer
+    wait_change "$settings" || fail "the match did not start"
 }
 
 # Asks the window to close, as a window manager's close button does.

@@ -1,28 +1,22 @@
 #!/usr/bin/env bash
-# Fullscreen on a 1920 x 1280 desktop: F11 and Alt+Enter switch both ways on
+# Fullscreen on a 1920 x 1080 screen: F11 and Alt+Enter switch both ways on
 # the menu, during a match and on the pause screen. Fullscreen shows the same
-# picture doubled (the largest whole scale), centred on black; the menu's
-# buttons still answer the mouse there, and the match clock runs on. An idle
-# screen (the menu, the pause) that gets uncovered is drawn again.
+# picture filling the screen's height, 1440 x 1080 at x 240 (a factor of
+# 1.8), centred on black; the menu's buttons answer the mouse at their scaled
+# places there, and the match clock runs on. An idle screen (the menu, the
+# pause) that gets uncovered is drawn again.
 set -u
 source "$(dirname "$0")/lib.sh" "$1" "$2"
-XVFB_SCREEN=1920x1280x24 start_x
+XVFB_SCREEN=1920x1080x24 start_x
 # No window manager here moves a fullscreen window to the corner: start there.
 start_game SDL_VIDEO_WINDOW_POS=0,0
 
-# The 800 x 600 picture as it sits doubled at (160, 40), brought back to its
-# own size, in the same fingerprint as look().
-look_scaled() {
-    import -window "$WID" -crop 1600x1200+160+40 +repage miff:- 2> /dev/null |
-        convert - -sample 50% -depth 8 rgb:- | md5sum | cut -d' ' -f1
-}
-scaled_is() { [ "$(look_scaled)" = "$1" ]; }
-scaled_isnt() { [ "$(look_scaled)" != "$1" ]; }
-# Mean brightness (0 to 1) of a rectangle of the window.
-brightness() {
-    import -window "$WID" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:mean]' info: 2> /dev/null
-}
-fullscreen() { find_window_sized 1920 1280; }
+# A look of the whole screen takes a second or two on a loaded machine,
+# hence the long waits for them.
+scaled_is() { placed_is "$1" 1440 1080 240 0; }
+scaled_isnt() { placed_isnt "$1" 1440 1080 240 0; }
+look_scaled() { look_placed 1440 1080 240 0; }
+fullscreen() { find_window_sized 1920 1080; }
 windowed() { find_window_sized 800 600; }
 
 point 10 10
@@ -38,20 +32,21 @@ wait_look "$main" || fail "not back on the main screen"
 
 xdotool key F11
 fullscreen
-wait_for 5 scaled_is "$main" || fail "fullscreen does not show the menu doubled"
-for border in "0 0 160 1280" "1760 0 160 1280" "160 0 1600 40" "160 1240 1600 40"; do
+wait_for 15 scaled_is "$main" || fail "fullscreen does not show the menu 1440 x 1080 at x 240"
+for border in "0 0 240 1080" "1680 0 240 1080"; do
     [ "$(brightness $border)" = 0 ] || fail "the border at $border is not black"
 done
 
-# "Jouer" at picture (406, 225) is at (160 + 2 * 406, 40 + 2 * 225) on screen.
-point 972 490
-wait_for 5 scaled_isnt "$main" || fail "no hover image under the scaled pointer"
+# "Jouer" at picture (406, 225) is at (240 + 1.8 * 406, 1.8 * 225) on screen,
+# plus a little, to be inside the block.
+point 972 406
+wait_for 15 scaled_isnt "$main" || fail "no hover image under the scaled pointer"
 hovered=$(look_scaled)
 xdotool mousedown 1
-wait_for 5 scaled_isnt "$hovered" || fail "the press on Jouer was not seen while scaled"
+wait_for 15 scaled_isnt "$hovered" || fail "the press on Jouer was not seen while scaled"
 xdotool mouseup 1
 point 20 20
-wait_for 5 scaled_is "$settings" || fail "a click on Jouer did not open the settings while scaled"
+wait_for 15 scaled_is "$settings" || fail "a click on Jouer did not open the settings while scaled"
 
 xdotool keydown alt key Return keyup alt
 windowed
@@ -80,7 +75,7 @@ python3 "$HERE/xwin.py" cover 0.3
 wait_look "$paused" || fail "the pause screen was not drawn again once uncovered"
 xdotool keydown alt key Return keyup alt
 fullscreen
-wait_for 5 scaled_is "$paused" || fail "fullscreen does not show the pause screen"
+wait_for 15 scaled_is "$paused" || fail "fullscreen does not show the pause screen"
 xdotool key F11
 windowed
 wait_look "$paused" || fail "back from fullscreen, the pause screen is gone"

@@ -65,7 +65,7 @@ for place in "$DATA" "$PREFIX/games/game" "$GAME_DIR"; do
 done
 # The variable names the data wherever it was moved.
 (cd "$GAME_DIR" && exec env BREVALIS_DATA_DIR="$WORK/moved" SDL_VIDEODRIVER=dummy \
-    SDL_AUDIODRIVER=dummy stdbuf -oL "$BIN" > "$WORK/out" 2>&1) &
+    SDL_AUDIODRIVER=dummy "$BIN" > "$WORK/out" 2>&1) &
 GAME_PID=$!
 sleep 1
 kill -0 "$GAME_PID" 2> /dev/null || fail "the game did not run on data named by the variable"

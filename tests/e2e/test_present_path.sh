@@ -13,7 +13,7 @@ check_path() {
     local expected=$1
     shift
     start_x
-    start_game LD_PRELOAD="$WORK/report.so" RENDERER_REPORT="$WORK/renderer" "$@"
+    start_game "$(preload "$WORK/report.so")" RENDERER_REPORT="$WORK/renderer" "$@"
     [ "$(cat "$WORK/renderer")" = "$expected" ] ||
         fail "$*: drawn by '$(cat "$WORK/renderer")', expected '$expected'"
 

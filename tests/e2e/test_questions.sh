@@ -13,7 +13,7 @@ shipped=$(md5sum < "$GAME_DIR/lv/question")
 # (XDG_DATA_HOME set by the caller), lets its menu run a moment, closes it and prints its output
 # without the closing line.
 run_game() {
-    (cd "$WORK/g" && exec stdbuf -oL "$BIN" "$@" > "$WORK/out" 2>&1) &
+    (cd "$WORK/g" && exec "$BIN" "$@" > "$WORK/out" 2>&1) &
     GAME_PID=$!
     sleep 1  # the choice is made before the window opens
     kill -0 "$GAME_PID" 2> /dev/null || fail "the game stopped: $(cat "$WORK/out")"

@@ -37,10 +37,10 @@ run_to_end
 [ "$(grep -c 'Bitmap introuvable' "$WORK/out")" -eq 1 ] || fail "two sheets missing: not one message"
 grep -q 'btn\.bmp' "$WORK/out" || fail "two sheets missing: the message is not the last failure's"
 
-# Runs the game in the copy in the background, line-buffered so its output
-# can be watched while it runs.
+# Runs the game in the copy in the background; its output, line by line, can
+# be watched while it runs.
 start_in_copy() {
-    (cd "$WORK/g" && exec env XDG_CONFIG_HOME="$WORK/config" "$@" stdbuf -oL "$BIN" > "$WORK/out" 2>&1) &
+    (cd "$WORK/g" && exec env XDG_CONFIG_HOME="$WORK/config" "$@" "$BIN" > "$WORK/out" 2>&1) &
     GAME_PID=$!
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 bool operator==(const Settings& a, const Settings& b) {
     return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
-           a.fullscreen == b.fullscreen;
+           a.fullscreen == b.fullscreen && std::string(a.address) == b.address;
 }
 
 Settings with(int music, int effects, ControlLayout controls, int fullscreen) {
@@ -31,6 +32,12 @@ Settings with(int music, int effects, ControlLayout controls, int fullscreen) {
 }
 
 const Settings kDefaults{};
+
+Settings joined(const char* address) {
+    Settings s;
+    std::snprintf(s.address, sizeof s.address, "%s", address);
+    return s;
+}
 
 TEST(ParseSettings, GoodMalformedAndUnknown) {
     struct Case {
@@ -60,6 +67,14 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
         {"no key", " = 1\n", false, kDefaults},
         {"a NUL byte", std::string("music = 0\n\0\n", 12), false, kDefaults},
         {"binary junk", "\x89PNG\r\n\x1a\n", false, kDefaults},
+        {"an address", "address = salle-b.lan:27960\n", true, joined("salle-b.lan:27960")},
+        {"no address", "address =\n", true, kDefaults},
+        {"an address with a space", "address = salle b\n", false, kDefaults},
+        {"an address with a slash", "address = a/b\n", false, kDefaults},
+        {"an address too long", "address = " + std::string(kSettingsAddressMax, 'a') + "\n", false,
+         kDefaults},
+        {"the longest address", "address = " + std::string(kSettingsAddressMax - 1, 'a') + "\n",
+         true, joined(std::string(kSettingsAddressMax - 1, 'a').c_str())},
     };
     for (const Case& c : cases) {
         Settings got = with(0, 0, ControlLayout::kGamepad, 1);  // overwritten either way
@@ -74,8 +89,9 @@ TEST(ParseSettings, FormatRoundTrips) {
         for (int effects = 0; effects <= 1; ++effects) {
             for (int layout = 0; layout <= 2; ++layout) {
                 for (int full = 0; full <= 1; ++full) {
-                    const Settings s =
-                        with(music, effects, static_cast<ControlLayout>(layout), full);
+                    Settings s = with(music, effects, static_cast<ControlLayout>(layout), full);
+                    std::snprintf(s.address, sizeof s.address, "%s",
+                                  full == 1 ? "10.0.0.2:4000" : "");
                     const std::string text = formatSettings(s);
                     Settings back;
                     ASSERT_TRUE(parseSettings(text.data(), text.size(), &back)) << text;

@@ -46,6 +46,25 @@ bool parseLayout(std::string_view value, ControlLayout* out) {
     return false;
 }
 
+bool addressChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':';
+}
+
+bool parseAddress(std::string_view value, char* out) {
+    if (value.size() >= kSettingsAddressMax) {
+        return false;
+    }
+    for (const char c : value) {
+        if (!addressChar(c)) {
+            return false;
+        }
+    }
+    std::memcpy(out, value.data(), value.size());
+    out[value.size()] = '\0';
+    return true;
+}
+
 // One "key = value" line. Unknown keys are fine: a newer game may have
 // written them.
 bool parseLine(std::string_view key, std::string_view value, Settings* s) {
@@ -60,6 +79,9 @@ bool parseLine(std::string_view key, std::string_view value, Settings* s) {
     }
     if (key == "controls") {
         return parseLayout(value, &s->controls);
+    }
+    if (key == "address") {
+        return parseAddress(value, s->address);
     }
     return true;
 }
@@ -111,7 +133,7 @@ Settings onFile;
 
 bool same(const Settings& a, const Settings& b) {
     return a.music == b.music && a.effects == b.effects && a.controls == b.controls &&
-           a.fullscreen == b.fullscreen;
+           a.fullscreen == b.fullscreen && std::strcmp(a.address, b.address) == 0;
 }
 
 }  // namespace
@@ -140,6 +162,12 @@ std::string formatSettings(const Settings& s) {
     text +=
         std::string("controls = ") + kLayoutNames[layout >= 0 && layout < 3 ? layout : 0] + "\n";
     text += "fullscreen = " + std::to_string(s.fullscreen) + "\n";
+    char address[kSettingsAddressMax] = {};
+    if (!parseAddress(std::string_view(s.address, strnlen(s.address, kSettingsAddressMax)),
+                      address)) {
+        address[0] = '\0';  // never write a line the next run would refuse
+    }
+    text += std::string("address = ") + address + "\n";
     return text;
 }
 

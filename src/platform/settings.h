@@ -8,6 +8,7 @@
 //   effects = 1          1 on, 0 off
 //   controls = auto      auto, shared-keyboard or gamepad
 //   fullscreen = 0       1 on, 0 off
+//   address = salle-b:27960   the host last joined online (letters, digits, . - :)
 //
 // Blank lines and lines starting with # are skipped, unknown keys ignored.
 
@@ -21,11 +22,14 @@ enum class ControlLayout : int {
     kGamepad = 2,         // gamepad and mouse for player 0, the keyboard for player 1
 };
 
+constexpr std::size_t kSettingsAddressMax = 128;  // bytes of the address, terminated
+
 struct Settings {
     int music = 1;    // 1 on, 0 off
     int effects = 1;  // sound effects: 1 on, 0 off
     ControlLayout controls = ControlLayout::kAuto;
     int fullscreen = 0;  // 1: the picture fills the screen, scaled by whole factors
+    char address[kSettingsAddressMax] = {};  // the host last joined, empty when none
 };
 
 // The run's settings (the defaults until something sets them).

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "draw/interlude.h"
+#include "draw/sheet.h"
+#include "draw/text.h"
 #include "input/layout.h"
 #include "net/addresses.h"
 #include "platform/display.h"
@@ -136,6 +138,7 @@ Versions gameVersions() {
 bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice) {
     s->session = &theSession;
     s->sheets = *sheets;
+    keyMagenta(smallFont());  // the corner and the messages draw over the arena
     s->rec = matchRecording();
     s->recording = false;
     s->interrupted = false;

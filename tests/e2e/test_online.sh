@@ -77,6 +77,13 @@ GUEST_PID=""
 grep -q 'Partie enregistree' "$WORK/guest" || fail "the guest kept no replay"
 grep -q 'Partie enregistree' "$WORK/out" || fail "the host kept no replay"
 
+# Each side's replay plays headless to the digest it recorded.
+for side in 0 850; do
+    replay="$WORK/state-$side/brevalis/last-match.replay"
+    "$BIN" --replay "$replay" --headless > "$WORK/replay-$side" 2>&1 ||
+        fail "the replay of side $side does not end on its digest: $(cat "$WORK/replay-$side")"
+done
+
 # Back at the menu after the message: the host's window settles on another
 # picture, and the game still ends cleanly from there.
 match=$(look)

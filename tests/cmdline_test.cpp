@@ -32,4 +32,41 @@ TEST(CommandLine, RelativePathsAreMadeAbsolute) {
     EXPECT_TRUE(line.questions.empty());
 }
 
+// --host takes a port only when one follows; --join splits host and port;
+// the last of the two given counts.
+TEST(CommandLine, HostAndJoinTakeTheirPortOrTheDefault) {
+    struct Case {
+        std::vector<const char*> args;
+        CommandLineVerdict verdict;
+        bool host;
+        const char* join;
+        int port;
+    };
+    const Case cases[] = {
+        {{"--host"}, CommandLineVerdict::kRun, true, "", 27960},
+        {{"--host", "4000"}, CommandLineVerdict::kRun, true, "", 4000},
+        {{"--host", "--questions", "/q"}, CommandLineVerdict::kRun, true, "", 27960},
+        {{"--host", "70000"}, CommandLineVerdict::kBadUsage, true, "", 27960},
+        {{"--join", "192.168.1.7"}, CommandLineVerdict::kRun, false, "192.168.1.7", 27960},
+        {{"--join", "salle-b:31000"}, CommandLineVerdict::kRun, false, "salle-b", 31000},
+        {{"--host", "--join", "a:5"}, CommandLineVerdict::kRun, false, "a", 5},
+        {{"--join", "a:5", "--host", "6"}, CommandLineVerdict::kRun, true, "", 6},
+        {{"--join", "a:"}, CommandLineVerdict::kBadUsage, false, "", 0},
+        {{"--join", ":5"}, CommandLineVerdict::kBadUsage, false, "", 0},
+        {{"--join", "a:0"}, CommandLineVerdict::kBadUsage, false, "", 0},
+        {{"--join", "a:5x"}, CommandLineVerdict::kBadUsage, false, "", 0},
+        {{"--join"}, CommandLineVerdict::kBadUsage, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        CommandLine line;
+        ASSERT_EQ(parse(c.args, &line), c.verdict);
+        if (c.verdict == CommandLineVerdict::kRun) {
+            EXPECT_EQ(line.host, c.host);
+            EXPECT_EQ(line.join, c.join);
+            EXPECT_EQ(line.port, c.port);
+        }
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,12 @@ Settings with(int music, int effects, ControlLayout controls, int fullscreen, in
 }
 
 const Settings kDefaults{};
+
+Settings joined(const char* address) {
+    Settings s;
+    std::snprintf(s.address, sizeof s.address, "%s", address);
+    return s;
+}
 
 TEST(ParseSettings, GoodMalformedAndUnknown) {
     struct Case {
@@ -63,6 +70,14 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
         {"no key", " = 1\n", false, kDefaults},
         {"a NUL byte", std::string("music = 0\n\0\n", 12), false, kDefaults},
         {"binary junk", "\x89PNG\r\n\x1a\n", false, kDefaults},
+        {"an address", "address = salle-b.lan:27960\n", true, joined("salle-b.lan:27960")},
+        {"no address", "address =\n", true, kDefaults},
+        {"an address with a space", "address = salle b\n", false, kDefaults},
+        {"an address with a slash", "address = a/b\n", false, kDefaults},
+        {"an address too long", "address = " + std::string(kSettingsAddressMax, 'a') + "\n", false,
+         kDefaults},
+        {"the longest address", "address = " + std::string(kSettingsAddressMax - 1, 'a') + "\n",
+         true, joined(std::string(kSettingsAddressMax - 1, 'a').c_str())},
     };
     for (const Case& c : cases) {
         Settings got = with(0, 0, ControlLayout::kGamepad, 1, 0, 2);  // overwritten either way
@@ -77,8 +92,10 @@ TEST(ParseSettings, FormatRoundTrips) {
         for (int effects = 0; effects <= 1; ++effects) {
             for (int layout = 0; layout <= 2; ++layout) {
                 for (int display = 0; display < 8; ++display) {  // fullscreen, fill, window
-                    const Settings s = with(music, effects, static_cast<ControlLayout>(layout),
-                                            display & 1, display >> 1 & 1, 1 + (display >> 2));
+                    Settings s = with(music, effects, static_cast<ControlLayout>(layout),
+                                      display & 1, display >> 1 & 1, 1 + (display >> 2));
+                    std::snprintf(s.address, sizeof s.address, "%s",
+                                  display == 5 ? "10.0.0.2:4000" : "");
                     const std::string text = formatSettings(s);
                     Settings back;
                     ASSERT_TRUE(parseSettings(text.data(), text.size(), &back)) << text;

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "net/addresses.h"
+#include "net/transport.h"
+
 namespace {
 
 constexpr const char* kUsage =
     "Usage: brevalis [--help] [--version] [--questions FICHIER] "
-    "[--replay FICHIER [--headless]]";
+    "[--replay FICHIER [--headless]] [--host [PORT] | --join HOTE[:PORT]]";
 
 // The answer to --help: the usage line, then every option and where the
 // game finds its data.
@@ -23,6 +26,10 @@ constexpr const char* kHelp =
     "                       au lieu de celles du jeu\n"
     "  --replay FICHIER     rejoue le match enregistre dans FICHIER\n"
     "  --headless           avec --replay: rejoue sans fenetre, affiche le resultat\n"
+    "  --host [PORT]        heberge une partie en ligne sur le port UDP PORT\n"
+    "                       (27960 par defaut) et attend un joueur\n"
+    "  --join HOTE[:PORT]   rejoint la partie en ligne hebergee par HOTE (un nom ou\n"
+    "                       une adresse IPv4), sur le port 27960 par defaut\n"
     "  --help               affiche cette aide et quitte\n"
     "  --version            affiche la version et quitte\n"
     "\n"
@@ -37,6 +44,13 @@ constexpr const char* kHelp =
     "\n"
     "Les commandes du jeu sont sur l'ecran Information du menu et dans\n"
     "brevalis(6).";
+
+// A port number given alone: 1 to 65535, digits only.
+bool readPort(const char* text, std::uint16_t* port) {
+    char host[2];
+    const std::string withHost = std::string("h:") + text;
+    return splitAddress(withHost.c_str(), 0, host, sizeof host, port);
+}
 
 // An absolute copy of a path (as given when it cannot be made absolute).
 std::string absoluteCopy(const char* path) {
@@ -66,12 +80,33 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
             line->replay = absoluteCopy(argv[++i]);
         } else if (std::strcmp(arg, "--headless") == 0) {
             line->headless = true;
+        } else if (std::strcmp(arg, "--host") == 0) {
+            line->host = true;
+            line->join.clear();
+            line->port = kDefaultPort;
+            if (hasValue && readPort(argv[i + 1], &line->port)) {
+                ++i;
+            }
+        } else if (std::strcmp(arg, "--join") == 0 && hasValue) {
+            char host[kHostNameMax];
+            if (!splitAddress(argv[i + 1], kDefaultPort, host, sizeof host, &line->port)) {
+                printf("brevalis: adresse invalide apres --join: %s (HOTE ou HOTE:PORT). %s\n",
+                       argv[i + 1], kUsage);
+                return CommandLineVerdict::kBadUsage;
+            }
+            line->join = host;
+            line->host = false;
+            ++i;
         } else {
             // One line: what was wrong, then how it is used.
-            const bool needsValue =
+            const bool needsFile =
                 std::strcmp(arg, "--questions") == 0 || std::strcmp(arg, "--replay") == 0;
+            const bool needsHost = std::strcmp(arg, "--join") == 0;
             printf("brevalis: %s %s (--help pour l'aide). %s\n",
-                   needsValue ? "FICHIER manque apres" : "option inconnue", arg, kUsage);
+                   needsFile   ? "FICHIER manque apres"
+                   : needsHost ? "HOTE manque apres"
+                               : "option inconnue",
+                   arg, kUsage);
             return CommandLineVerdict::kBadUsage;
         }
     }

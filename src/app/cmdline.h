@@ -1,15 +1,19 @@
 #pragma once
 // The command line. With no arguments the game starts as it always has.
 
+#include <cstdint>
 #include <string>
 
 // What the player asked for. Paths are made absolute while parsing, since the
 // game later moves into its data directory; each option keeps its own copy,
 // and the last one given counts. Empty when not given.
 struct CommandLine {
-    std::string questions;  // --questions FILE: the player's own question file
-    std::string replay;     // --replay FILE: play a recorded match
-    bool headless = false;  // --headless (with --replay): simulate, print, exit
+    std::string questions;   // --questions FILE: the player's own question file
+    std::string replay;      // --replay FILE: play a recorded match
+    bool headless = false;   // --headless (with --replay): simulate, print, exit
+    bool host = false;       // --host [PORT]: wait for a guest, then play online
+    std::string join;        // --join HOST[:PORT]: the host's name or number
+    std::uint16_t port = 0;  // of --host or --join; the default port when not given
 };
 
 enum class CommandLineVerdict {

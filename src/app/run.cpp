@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#include "app/online_cli.h"
 #include "app/replay_cli.h"
 #include "app/startup.h"
 #include "draw/text.h"
@@ -82,16 +83,17 @@ int runGame(int argc, char** argv) {
     }
     setSmallFont(sheets.sprite_typo2);
 
+    const MatchSheets match{screen,
+                            sheets.sprite_playeur,
+                            sheets.sprite_item,
+                            sheets.sprite_fond,
+                            sheets.sprite_objet,
+                            sheets.sprite_hud,
+                            sheets.sprite_typo};
     if (replay != nullptr) {
-        const MatchSheets match{screen,
-                                sheets.sprite_playeur,
-                                sheets.sprite_item,
-                                sheets.sprite_fond,
-                                sheets.sprite_objet,
-                                sheets.sprite_hud,
-                                sheets.sprite_typo};
         playReplay(replay, &match);
     } else {
+        playOnlineFromLine(line, &match);
         menu(screen, sheets.sprite_playeur, sheets.sprite_item, sheets.sprite_fond,
              sheets.sprite_objet, sheets.sprite_hud, sheets.sprite_typo, crt, sheets.sprite_btn,
              sheets.sprite_fondm, sheets.sprite_typo2, sheets.sprite_info);

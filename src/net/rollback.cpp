@@ -144,6 +144,13 @@ TickInput syncInputAt(InputSync* s, std::uint32_t tick) {
     return in;
 }
 
+TickInput syncConfirmedInput(const InputSync* s, std::uint32_t tick) {
+    TickInput in{};
+    in.buttons[s->me] = s->local[ring(tick)];
+    in.buttons[1 - s->me] = s->remote[ring(tick)];
+    return in;
+}
+
 Inputs syncOutgoing(const InputSync* s) {
     Inputs out{};
     out.session = s->session;

@@ -108,6 +108,10 @@ void syncPushLocal(InputSync* s, std::uint8_t buttons);
 // or predicted. Notes the prediction so a correction can be detected.
 TickInput syncInputAt(InputSync* s, std::uint32_t tick);
 
+// Both players' real inputs of a confirmed tick (< syncConfirmed), while the
+// rings hold it: what a replay of the match records.
+TickInput syncConfirmedInput(const InputSync* s, std::uint32_t tick);
+
 // The input packet to send now: every input the other side has not acked.
 Inputs syncOutgoing(const InputSync* s);
 

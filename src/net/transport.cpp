@@ -382,18 +382,24 @@ void netLeave(NetLink* link, EndReason reason, Millis waitMs) {
         enet_peer_disconnect_later(link->peer, static_cast<enet_uint32>(reason));
         link->leaving = reason;
         // The end report must leave before the socket closes.
-        const Millis until = clockNow() + waitMs;
-        ENetEvent e;
-        bool gone = false;
-        while (!gone && clockNow() < until) {
-            while (!gone && enet_host_service(link->host, &e, 0) > 0) {
-                if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                    enet_packet_destroy(e.packet);
-                }
-                gone = e.type == ENET_EVENT_TYPE_DISCONNECT;
+        netDrain(link, waitMs);
+        return;
+    }
+    netClose(link);
+}
+
+void netDrain(NetLink* link, Millis waitMs) {
+    const Millis until = clockNow() + waitMs;
+    ENetEvent e;
+    bool gone = link->peer == nullptr;
+    while (link->host != nullptr && !gone && clockNow() < until) {
+        while (!gone && enet_host_service(link->host, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(e.packet);
             }
-            clockSleep(1);
+            gone = e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == link->peer;
         }
+        clockSleep(1);
     }
     netClose(link);
 }

@@ -86,5 +86,9 @@ bool netSend(NetLink* link, const Packet& packet);
 // the end report has to leave).
 void netLeave(NetLink* link, EndReason reason, Millis waitMs);
 
+// Lets what is queued (a refusal, an end or error report) leave, for at most
+// `waitMs` or until the other side has gone, then closes.
+void netDrain(NetLink* link, Millis waitMs);
+
 // Closes at once; safe on a closed link.
 void netClose(NetLink* link);

@@ -51,6 +51,25 @@ bool parseLayout(std::string_view value, ControlLayout* out) {
     return false;
 }
 
+bool addressChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':';
+}
+
+bool parseAddress(std::string_view value, char* out) {
+    if (value.size() >= kSettingsAddressMax) {
+        return false;
+    }
+    for (const char c : value) {
+        if (!addressChar(c)) {
+            return false;
+        }
+    }
+    std::memcpy(out, value.data(), value.size());
+    out[value.size()] = '\0';
+    return true;
+}
+
 // One "key = value" line. Unknown keys are fine: a newer game may have
 // written them.
 bool parseLine(std::string_view key, std::string_view value, Settings* s) {
@@ -71,6 +90,9 @@ bool parseLine(std::string_view key, std::string_view value, Settings* s) {
     }
     if (key == "controls") {
         return parseLayout(value, &s->controls);
+    }
+    if (key == "address") {
+        return parseAddress(value, s->address);
     }
     return true;
 }
@@ -148,6 +170,12 @@ std::string formatSettings(const Settings& s) {
     text += "fullscreen = " + std::to_string(s.fullscreen) + "\n";
     text += "fill = " + std::to_string(s.fill) + "\n";
     text += "window-scale = " + std::to_string(s.windowScale == 2 ? 2 : 1) + "\n";
+    char address[kSettingsAddressMax] = {};
+    if (!parseAddress(std::string_view(s.address, strnlen(s.address, kSettingsAddressMax)),
+                      address)) {
+        address[0] = '\0';  // never write a line the next run would refuse
+    }
+    text += std::string("address = ") + address + "\n";
     return text;
 }
 

@@ -11,6 +11,7 @@
 //   fill = 1             fullscreen fills the screen's height (or width): 1,
 //                        or keeps to whole factors, the sharpest pixels: 0
 //   window-scale = 1     the window's size: 1 the picture's, 2 twice that
+//   address = salle-b:27960   the host last joined online (letters, digits, . - :)
 //
 // Blank lines and lines starting with # are skipped, unknown keys ignored.
 
@@ -24,6 +25,8 @@ enum class ControlLayout : int {
     kGamepad = 2,         // gamepad and mouse for player 0, the keyboard for player 1
 };
 
+constexpr std::size_t kSettingsAddressMax = 128;  // bytes of the address, terminated
+
 struct Settings {
     int music = 1;    // 1 on, 0 off
     int effects = 1;  // sound effects: 1 on, 0 off
@@ -31,6 +34,8 @@ struct Settings {
     int fullscreen = 0;   // 1: the picture fills the screen
     int fill = 1;         // in fullscreen, 1: as large as fits; 0: whole factors only
     int windowScale = 1;  // 1: an 800 x 600 window; 2: 1600 x 1200, for high-density desktops
+
+    char address[kSettingsAddressMax] = {};  // the host last joined, empty when none
 
     bool operator==(const Settings&) const = default;
 };

@@ -82,5 +82,5 @@ bool settingsScreen(MenuState* m, const MenuSheets* s) {
         }
     }
     drawLarge(s, "X", marked->markX, kMarkY);
-    return true;
+    return onlineChoices(m, s);
 }

@@ -80,6 +80,9 @@ bool choiceWord(const MenuState* m, const MenuSheets* s, const char* word, int x
 // Content steps, drawn after the menu background and before the buttons. The
 // settings screen returns false when the window was closed during its match.
 bool settingsScreen(MenuState* m, const MenuSheets* s);
+// The settings screen's online row: host or join, then the online match.
+// False when the window was closed.
+bool onlineChoices(MenuState* m, const MenuSheets* s);
 void infoScreen(const MenuSheets* s);
 void optionsScreen(MenuState* m, const MenuSheets* s);
 

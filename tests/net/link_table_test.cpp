@@ -9,23 +9,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "net/link_sim.h"
+#include "row_check.h"
 #include "toy_match.h"
 
 namespace {
 
 constexpr std::uint32_t kTicks = 5 * 60 * 60;
 
-struct Row {
-    int rttMs;
-    int jitterMs;
-    int lossPercent;
-    int burstMean;
-};
-
 // Round trips of 0 to 300 ms, each with some jitter and loss; the worst
 // combinations at the longer ones. Every row reorders 5 % and duplicates 1 %.
-const Row kRows[] = {
+const LinkRow kRows[] = {
     {0, 0, 0, 1},    {0, 10, 2, 1},    {60, 0, 0, 1},    {60, 10, 2, 1},  {60, 30, 5, 3},
     {120, 0, 0, 1},  {120, 10, 5, 1},  {120, 30, 10, 1}, {120, 10, 5, 4}, {200, 10, 2, 1},
     {200, 30, 5, 1}, {200, 30, 10, 3}, {300, 0, 0, 1},   {300, 10, 5, 1}, {300, 30, 10, 3},
@@ -33,25 +26,12 @@ const Row kRows[] = {
 
 TEST(LinkTable, BothSidesEndOnTheOfflineDigestAtEveryRow) {
     std::uint64_t seed = 1;
-    for (const Row& row : kRows) {
+    for (const LinkRow& row : kRows) {
         ++seed;
-        const LinkParams params{row.rttMs / 2, row.jitterMs, row.lossPercent, row.burstMean, 5, 1,
-                                seed};
-        const std::vector<std::uint8_t> a = playerScript(seed * 2, kTicks);
-        const std::vector<std::uint8_t> b = playerScript(seed * 2 + 1, kTicks);
-        const std::uint8_t* const script[2] = {a.data(), b.data()};
-        const LinkedReport r =
-            runLinkedMatch(params, kTicks, ToyMatch{}, toyStep, toyDigest, script);
-        const std::uint64_t offline =
-            offlineDigest(kTicks, ToyMatch{}, toyStep, toyDigest, r.delay, script);
-        SCOPED_TRACE(testing::Message()
-                     << row.rttMs << " ms, jitter " << row.jitterMs << " ms, loss "
-                     << row.lossPercent << " % in bursts of " << row.burstMean);
-        ASSERT_TRUE(r.finished);
+        const RowRun run = runRow(row, seed, kTicks, ToyMatch{}, toyStep, toyDigest, playerScript);
+        const LinkedReport& r = run.report;
+        expectRowAgrees(row, run, kTicks);
         for (const SideReport& side : r.side) {
-            EXPECT_EQ(side.confirmed, kTicks);
-            EXPECT_EQ(side.finalDigest, offline);
-            EXPECT_EQ(side.desyncTick, kNoTick);
             EXPECT_EQ(droppedTotal(side.drops), 0u);  // duplicates are taken, not dropped
         }
         const SideReport& host = r.side[0];

@@ -1,40 +1,39 @@
-// Figures of online play over the simulated link, with the toy match as the
-// state: five-minute matches at the round trips, jitters and losses of the
-// table below, each side's stalls, rollbacks and bytes a second; then the
-// cost of the worst correction (restore, 8 ticks, save) beside 8 bare steps,
-// and the copy of the match record that each save and restore makes.
+// Figures of online play over the simulated link, with the toy match and
+// then the real match as the state: five-minute matches at the round trips,
+// jitters and losses of the table below, each side's stalls, rollbacks and
+// bytes a second; then the cost of the worst correction (restore, 8 ticks,
+// save) beside 8 bare steps, and the copy of the match record that each save
+// and restore makes.
 
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include "net/link_sim.h"
+#include "link_rows.h"
+#include "real_match.h"
+#include "sim/digest.h"
 #include "sim/records.h"
+#include "sim/step.h"
 #include "toy_match.h"
 
 namespace {
 
 constexpr std::uint32_t kTicks = 5 * 60 * 60;
 
-struct Row {
-    int rttMs, jitterMs, lossPercent, burstMean;
-};
-
-const Row kRows[] = {
+const LinkRow kRows[] = {
     {0, 0, 0, 1},    {60, 10, 2, 1},  {100, 0, 0, 1},  {100, 10, 2, 1},
     {100, 20, 5, 1}, {150, 20, 5, 1}, {150, 20, 5, 3}, {200, 20, 5, 1},
     {300, 0, 0, 1},  {300, 20, 2, 1}, {300, 20, 5, 1}, {300, 30, 10, 3},
 };
 
-void measureRow(const Row& row, std::uint64_t seed) {
-    const LinkParams params{row.rttMs / 2, row.jitterMs, row.lossPercent, row.burstMean, 5, 1,
-                            seed};
-    const std::vector<std::uint8_t> a = playerScript(seed * 2, kTicks);
-    const std::vector<std::uint8_t> b = playerScript(seed * 2 + 1, kTicks);
-    const std::uint8_t* const script[2] = {a.data(), b.data()};
-    const LinkedReport r = runLinkedMatch(params, kTicks, ToyMatch{}, toyStep, toyDigest, script);
-    const std::uint64_t offline =
-        offlineDigest(kTicks, ToyMatch{}, toyStep, toyDigest, r.delay, script);
+// One row with `State` as the match: its first state and its players' inputs.
+template <typename State>
+void measureRow(const LinkRow& row, std::uint64_t seed, const State& first,
+                void (*step)(State*, TickInput), std::uint64_t (*digest)(const State*),
+                std::vector<std::uint8_t> (*inputs)(std::uint64_t, std::uint32_t)) {
+    const RowRun run = runRow(row, seed, kTicks, first, step, digest, inputs);
+    const LinkedReport& r = run.report;
+    const std::uint64_t offline = run.offline;
     const bool agree =
         r.finished && r.side[0].finalDigest == offline && r.side[1].finalDigest == offline;
     const RollbackStats& h = r.side[0].stats;
@@ -57,29 +56,43 @@ double nanosPerCall(long calls, Body body) {
     return spent.count() / static_cast<double>(calls);
 }
 
-void measureCost() {
-    static Rollback<ToyMatch> r;
-    rollbackStart(&r, ToyMatch{}, toyStep, toyDigest, 0, 2, 1);
-    // Inputs of the other side for the first ticks, so the session can run on.
+// The worst correction (restore, kPredictMax ticks, save) beside as many bare
+// steps. The bare steps start again from the first state before the match
+// could end, so they never time a match that is over.
+template <typename State>
+void measureCost(const char* name, Rollback<State>* r, const State& first,
+                 void (*step)(State*, TickInput), std::uint64_t (*digest)(const State*)) {
+    rollbackStart(r, first, step, digest, 0, 2, 1);
     for (std::uint32_t f = 0; f < kPredictMax; ++f) {
-        rollbackTick(&r, static_cast<std::uint8_t>(f));
+        rollbackTick(r, static_cast<std::uint8_t>(f));
     }
-    constexpr long kCalls = 2000000;
-    const double correction = nanosPerCall(kCalls, [] {
-        r.sync.rollbackFrom = r.sync.frame - kPredictMax;
-        rollbackCorrect(&r);
+    constexpr long kCalls = 200000;
+    const double correction = nanosPerCall(kCalls, [r] {
+        r->sync.rollbackFrom = r->sync.frame - kPredictMax;
+        rollbackCorrect(r);
     });
-    ToyMatch m{};
-    const double bare = nanosPerCall(kCalls, [&m] {
-        for (int k = 0; k < 8; ++k) {
-            toyStep(&m, TickInput{{static_cast<std::uint8_t>(k), 1}});
-        }
-    });
-    std::printf("toy match (%zu bytes): restore + 8 ticks + save %.1f ns, 8 bare steps %.1f ns\n",
-                sizeof(ToyMatch), correction, bare);
+    static State m;
+    std::uint8_t k = 0;
+    constexpr int kRounds = 100;
+    double bare = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        m = first;
+        bare += nanosPerCall(kCalls / kRounds, [&k, step] {
+            for (std::uint32_t n = 0; n < kPredictMax; ++n, ++k) {
+                step(&m, TickInput{{static_cast<std::uint8_t>(k & 0x3f),
+                                    static_cast<std::uint8_t>(k >> 2 & 0x3f)}});
+            }
+        });
+    }
+    bare /= kRounds;
+    std::printf("%s (%zu bytes): restore + %u ticks + save %.1f ns, %u bare steps %.1f ns\n", name,
+                sizeof(State), kPredictMax, correction, kPredictMax, bare);
+}
+
+void measureCopy() {
     static ma a, b;
     volatile int sink = 0;
-    const double copy = nanosPerCall(kCalls / 10, [&sink] {
+    const double copy = nanosPerCall(200000, [&sink] {
         a = b;
         sink = sink + a.objNbr;
     });
@@ -100,10 +113,22 @@ int main() {
         " rtt jitter  loss burst delay | stalls host guest share | rollback host guest "
         "max | bytes/s host guest |\n");
     std::uint64_t seed = 100;
-    for (const Row& row : kRows) {
-        measureRow(row, ++seed);
+    std::printf("The toy match:\n");
+    for (const LinkRow& row : kRows) {
+        measureRow(row, ++seed, ToyMatch{}, toyStep, toyDigest, playerScript);
+    }
+    static ma first;
+    std::printf("\nThe real match (its arena, its four questions, inputs without pause):\n");
+    for (const LinkRow& row : kRows) {
+        first = onlineFirstState(++seed);
+        measureRow(row, seed, first, matchStep, matchDigest, fighterScript);
     }
     std::printf("\n");
-    measureCost();
+    static Rollback<ToyMatch> toy;
+    measureCost("toy match", &toy, ToyMatch{}, toyStep, toyDigest);
+    static Rollback<ma> real;
+    first = onlineFirstState(7);
+    measureCost("real match", &real, first, matchStep, matchDigest);
+    measureCopy();
     return 0;
 }

@@ -1,0 +1,75 @@
+#include "net/match_start.h"
+
+#include <cstring>
+
+#include "questions/question_text.h"
+#include "sim/deck.h"
+#include "sim/level.h"
+
+namespace {
+
+bool levelField(int value) {
+    return value >= 0 && value <= kLevelFieldMax;
+}
+
+void addRecord(Start* s, int type, int cell) {
+    if (s->levelCount < kLevelRecordMax && levelField(type) && levelField(cell)) {
+        s->level[s->levelCount++] =
+            LevelRecord{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(cell)};
+    }
+}
+
+// The question file's record for a question read from it.
+void questionRecord(const Question& q, char* record) {
+    std::memset(record, ' ', kQuestionBytes);
+    std::memcpy(record, q.str, strnlen(q.str, kQuestionLength));
+    record[kQuestionLength] =
+        static_cast<char>('0' + (q.goodrep >= 0 && q.goodrep <= 9 ? q.goodrep : 0));
+    std::memcpy(record + 34, q.rep1, strnlen(q.rep1, kAnswerLength));
+    std::memcpy(record + 41, q.rep2, strnlen(q.rep2, kAnswerLength));
+    record[kQuestionBytes - 1] = '\n';
+}
+
+}  // namespace
+
+Start startFromMatch(const ma* m, std::uint32_t session, std::uint64_t seed, int inputDelay) {
+    Start s{};
+    s.session = session;
+    s.seed = seed;
+    s.inputDelay = static_cast<std::uint8_t>(inputDelay);
+    for (int k = 0; k < m->objNbr && k < kObjetMax; ++k) {
+        addRecord(&s, m->objetS[k].type, cellAt(m->objetS[k].dir));
+    }
+    if (m->itemS[0].type == 2) {
+        addRecord(&s, kTokenType, cellAt(m->itemS[0].dir));
+    }
+    for (int k = 0; k < kMatchQuestionMax && k < kQuizzesPerMatch && m->questionHeld[k] != 0; ++k) {
+        questionRecord(m->questions[k], s.questions[k]);
+        if (recordProblem(s.questions[k]) != nullptr) {
+            break;  // the guest would refuse it: the match asks the ones before
+        }
+        s.questionCount = static_cast<std::uint8_t>(k + 1);
+    }
+    return s;
+}
+
+void matchFromStart(const Start& s, ma* out) {
+    initMatch(out, 2);
+    for (int k = 0; k < s.levelCount && k < kLevelRecordMax; ++k) {
+        placeLevelRecord(out, s.level[k].type, s.level[k].cell);
+    }
+    out->deck = dealDeck(s.seed, s.questionCount);
+    for (int k = 0; k < kQuizzesPerMatch; ++k) {
+        out->questions[k] = Question{};
+        out->questionHeld[k] = 0;
+        if (k < s.questionCount && k < kMatchQuestionMax) {
+            const char* record = s.questions[k];
+            Question* q = &out->questions[k];
+            std::memcpy(q->str, record, kQuestionLength);
+            q->goodrep = record[kQuestionLength] - '0';
+            std::memcpy(q->rep1, record + 34, kAnswerLength);
+            std::memcpy(q->rep2, record + 41, kAnswerLength);
+            out->questionHeld[k] = 1;
+        }
+    }
+}

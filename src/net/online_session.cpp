@@ -1,0 +1,225 @@
+#include "net/online_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "net/match_start.h"
+#include "sim/digest.h"
+#include "sim/step.h"
+
+namespace {
+
+constexpr int kEventsPerFrame = 64;  // a flood of packets cannot hold a frame up
+
+void finish(OnlineSession* s, SessionEnd end, const char* line) {
+    s->end = end;
+    std::snprintf(s->line, sizeof s->line, "%s", line);
+}
+
+void begin(OnlineSession* s, const Start& start, int me) {
+    matchFromStart(start, &s->first);
+    s->settled = s->first;
+    s->settledTicks = 0;
+    rollbackStart(&s->rollback, s->first, matchStep, matchDigest, me, start.inputDelay,
+                  s->link.session);
+    s->started = true;
+}
+
+void hostStarts(OnlineSession* s) {
+    Packet p{};
+    p.kind = PacketKind::kStart;
+    p.start = startFromMatch(&s->offline, s->link.session, s->offline.deck.seed,
+                             inputDelayFor(s->link.roundTrip));
+    if (!netSend(&s->link, p)) {
+        netClose(&s->link);
+        finish(s, SessionEnd::kLink, "Impossible d'envoyer le debut de la partie");
+        return;
+    }
+    begin(s, p.start, 0);
+}
+
+void takePacket(OnlineSession* s, const Packet& p) {
+    if (p.kind == PacketKind::kStart && !s->link.hosting && !s->started) {
+        begin(s, p.start, 1);
+        return;
+    }
+    Drop why = Drop::kKind;
+    if (s->started && p.kind == PacketKind::kInputs) {
+        why = syncTakeInputs(&s->rollback.sync, p.inputs);
+    } else if (s->started && p.kind == PacketKind::kDigest) {
+        why = syncTakeDigest(&s->rollback.sync, p.digest);
+    }
+    if (why != Drop::kNone) {
+        // The transport counted it as read; the session counts why it is not used.
+        countPacket(&s->link.drops, why);
+    }
+}
+
+// Looks at the newly confirmed states for the end of the match.
+void findOver(OnlineSession* s) {
+    const std::uint32_t confirmed = rollbackConfirmed(&s->rollback);
+    for (std::uint32_t t = s->checkedUpTo + 1; t <= confirmed && s->overTick == kNoTick; ++t) {
+        const ma* state = rollbackStateAt(&s->rollback, t);
+        if (state != nullptr && matchOver(state)) {
+            s->overTick = t;
+            s->finishingSince = clockNow();
+        }
+        s->checkedUpTo = t;
+    }
+}
+
+// The link ended on the other side's word: first play what its inputs
+// confirm, so a match that ended there ends here on the same tick.
+void catchUp(OnlineSession* s) {
+    InputSync* sync = &s->rollback.sync;
+    const std::uint32_t known = std::min(sync->remoteCount, sync->localCount);
+    for (std::uint32_t k = 0; k < 2 * kPredictMax && sync->frame < known && s->overTick == kNoTick;
+         ++k) {
+        rollbackTick(&s->rollback, 0);
+        rollbackCorrect(&s->rollback);
+        findOver(s);
+    }
+}
+
+void service(OnlineSession* s) {
+    Packet p{};
+    for (int k = 0; k < kEventsPerFrame && !sessionOver(s); ++k) {
+        switch (netService(&s->link, &p)) {
+            case NetEvent::kNone:
+                return;
+            case NetEvent::kReady:
+                if (s->link.hosting) {
+                    hostStarts(s);
+                }
+                break;
+            case NetEvent::kPacket:
+                takePacket(s, p);
+                break;
+            case NetEvent::kEnded:
+                if (s->started) {
+                    catchUp(s);
+                }
+                finish(s, SessionEnd::kLink, s->link.line);
+                netDrain(&s->link, kLeaveWait);  // a refusal or an end report still queued
+                return;
+            case NetEvent::kInterrupted:
+            case NetEvent::kResumed:
+                break;
+        }
+    }
+}
+
+void send(OnlineSession* s) {
+    Packet p{};
+    p.kind = PacketKind::kInputs;
+    p.inputs = syncOutgoing(&s->rollback.sync);
+    netSend(&s->link, p);
+    p.kind = PacketKind::kDigest;
+    if (syncOutgoingDigest(&s->rollback.sync, &p.digest)) {
+        netSend(&s->link, p);
+    }
+}
+
+void reportDesync(OnlineSession* s) {
+    Packet p{};
+    p.kind = PacketKind::kError;
+    p.error = Error{s->link.session, ErrorCode::kDesync, s->rollback.sync.desyncTick};
+    netSend(&s->link, p);
+    char line[kLineMax];
+    std::snprintf(line, sizeof line,
+                  "Desynchronisation au tick %u: les deux jeux ne voient plus la meme partie",
+                  s->rollback.sync.desyncTick);
+    netLeave(&s->link, EndReason::kLeft, kLeaveWait);
+    finish(s, SessionEnd::kDesync, line);
+}
+
+void startSession(OnlineSession* s) {
+    s->started = false;
+    s->checkedUpTo = 0;
+    s->overTick = kNoTick;
+    s->finishingSince = 0;
+    s->end = SessionEnd::kNone;
+    s->line[0] = '\0';
+}
+
+}  // namespace
+
+bool sessionHost(OnlineSession* s, std::uint16_t port, const ma& offline, const Versions& ours) {
+    startSession(s);
+    s->offline = offline;
+    if (!netHost(&s->link, nullptr, port, ours)) {
+        finish(s, SessionEnd::kLink, s->link.line);
+        return false;
+    }
+    return true;
+}
+
+bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours) {
+    startSession(s);
+    if (!netJoin(&s->link, address, port, ours)) {
+        finish(s, SessionEnd::kLink, s->link.line);
+        return false;
+    }
+    return true;
+}
+
+bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
+    service(s);
+    if (sessionOver(s) || !s->started) {
+        return false;
+    }
+    if (s->link.state == LinkState::kEnded) {
+        finish(s, SessionEnd::kLink, s->link.line);
+        return false;
+    }
+    bool played = false;
+    if (s->overTick != kNoTick) {
+        // Over here: stay until the other side holds every input to the end.
+        rollbackCorrect(&s->rollback);
+        if (s->rollback.sync.remoteAcked >= s->overTick ||
+            clockNow() - s->finishingSince > kFinishWait) {
+            send(s);
+            netLeave(&s->link, EndReason::kFinished, kLeaveWait);
+            finish(s, SessionEnd::kFinished, "Partie terminee");
+            return false;
+        }
+    } else if (tickDue && !s->link.interrupted) {
+        played = rollbackTick(&s->rollback, buttons) == TickResult::kPlayed;
+    } else {
+        rollbackCorrect(&s->rollback);
+    }
+    if (s->rollback.sync.desyncTick != kNoTick) {
+        reportDesync(s);
+        return played;
+    }
+    findOver(s);
+    send(s);
+    return played;
+}
+
+void sessionLeave(OnlineSession* s) {
+    if (!sessionOver(s)) {
+        netLeave(&s->link, EndReason::kLeft, kLeaveWait);
+        finish(s, SessionEnd::kLeft, "Vous avez quitte la partie");
+    }
+    netClose(&s->link);
+}
+
+std::uint32_t sessionConfirmed(const OnlineSession* s) {
+    if (!s->started) {
+        return 0;
+    }
+    const std::uint32_t confirmed = rollbackConfirmed(&s->rollback);
+    return s->overTick != kNoTick ? std::min(confirmed, s->overTick) : confirmed;
+}
+
+bool sessionSettle(OnlineSession* s, TickInput* in) {
+    if (s->settledTicks >= sessionConfirmed(s)) {
+        return false;
+    }
+    *in = syncConfirmedInput(&s->rollback.sync, s->settledTicks);
+    matchStep(&s->settled, *in);
+    ++s->settledTicks;
+    return true;
+}

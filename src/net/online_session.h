@@ -1,0 +1,78 @@
+#pragma once
+// One side of an online match: the link to the other game, the rollback over
+// the real match, and how the match ends. Nothing here draws or plays a
+// sound: the match screen (screens/online_match.h) reads the devices, draws
+// the current state, plays the sounds and records the confirmed ticks; the
+// tests drive the same session over 127.0.0.1.
+//
+// The host is player 0. Once the handshake is over it sends the start built
+// from its own match (its arena, seed and questions) and both sides build the
+// first state from that start alone. The match holds while the link says it
+// is interrupted. It ends when the confirmed state is over (each side waits
+// until the other holds all its inputs to that tick, so both replays end on
+// the same tick), when either player leaves, when the link ends, or on a
+// desynchronisation, which both sides report.
+//
+// The session holds two copies of the match and the rollback's states, about
+// 60 KB: keep it in static storage.
+
+#include <cstdint>
+
+#include "net/rollback.h"
+#include "net/transport.h"
+#include "sim/records.h"
+
+enum class SessionEnd : std::uint8_t {
+    kNone,
+    kFinished,  // the match reached its end on both sides
+    kLeft,      // this side's player left
+    kLink,      // the link ended: the other side left, timed out or refused
+    kDesync,    // the digests differ
+};
+
+constexpr Millis kFinishWait = 1000;  // at most, for the other side to hold our last inputs
+constexpr Millis kLeaveWait = 300;    // for the end report to leave
+
+struct OnlineSession {
+    NetLink link;
+    Rollback<ma> rollback;
+    ma offline;  // the host's match as read from its files, before it is sent
+    ma first;    // the first state both sides play from
+    ma settled;  // the state after `settledTicks` confirmed ticks, for sounds and replays
+    std::uint32_t settledTicks;
+    bool started;
+    std::uint32_t checkedUpTo;  // confirmed ticks whose state was looked at for the end
+    std::uint32_t overTick;     // the confirmed tick the match is over at, or kNoTick
+    Millis finishingSince;
+    SessionEnd end;
+    char line[kLineMax];  // why it ended, one line for the player
+};
+
+// Hosts on `port` with the match `offline` (level placed, deck dealt,
+// questions read). False, with the reason in line, when the port is taken.
+bool sessionHost(OnlineSession* s, std::uint16_t port, const ma& offline, const Versions& ours);
+
+// Joins the host at `address`.
+bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours);
+
+// One frame: takes what arrived, plays a tick with this side's `buttons`
+// when `tickDue` and the match is neither waiting nor interrupted, and sends
+// this side's inputs and digests. True when it played a tick.
+bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue);
+
+// The player leaves (Escape or the window closed): tells the other side.
+void sessionLeave(OnlineSession* s);
+
+// Ticks whose states are final and that belong to the match: the confirmed
+// ones, up to the tick the match is over at.
+std::uint32_t sessionConfirmed(const OnlineSession* s);
+
+// Steps `settled` over the next confirmed tick, if there is one, with the
+// input it was played with (in *in). The screen records that input and plays
+// the sounds of `settled`: a correction never reaches a confirmed tick, so no
+// sound plays twice or out of place.
+bool sessionSettle(OnlineSession* s, TickInput* in);
+
+inline bool sessionOver(const OnlineSession* s) {
+    return s->end != SessionEnd::kNone;
+}

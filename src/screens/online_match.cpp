@@ -1,0 +1,244 @@
+#include "screens/online_match.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "draw/interlude.h"
+#include "draw/sheet.h"
+#include "draw/text.h"
+#include "input/layout.h"
+#include "net/addresses.h"
+#include "platform/display.h"
+#include "platform/events.h"
+#include "platform/quit.h"
+#include "questions/question.h"
+#include "questions/question_file.h"
+#include "questions/shuffle.h"
+#include "screens/sounds.h"
+#include "sim/level.h"
+#include "sim/step.h"
+
+namespace {
+
+constexpr int kLineChars = 84;  // small-font characters across the window
+constexpr int kSmallLine = 16;
+
+OnlineSession theSession;
+
+void takeEvent(const SDL_Event* event, void* context) {
+    takeMatchEvent(&static_cast<OnlineScreen*>(context)->input, event);
+}
+
+// A long line over as many rows as it needs, cut at spaces.
+void drawWrapped(const char* text, int x, int y, SDL_Surface* screen) {
+    char row[kLineChars + 1];
+    const char* at = text;
+    while (*at != '\0') {
+        std::size_t length = std::strlen(at);
+        if (length > kLineChars) {
+            length = kLineChars;
+            while (length > 0 && at[length] != ' ') {
+                --length;
+            }
+            length = length == 0 ? kLineChars : length;
+        }
+        std::memcpy(row, at, length);
+        row[length] = '\0';
+        drawSmall(row, x, y, screen);
+        y += kSmallLine;
+        at += length;
+        while (*at == ' ') {
+            ++at;
+        }
+    }
+}
+
+void clearScreen(SDL_Surface* screen) {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+}
+
+// The host's screen until a guest joins; the guest's until the start arrives.
+void drawWaiting(const OnlineScreen* s) {
+    SDL_Surface* screen = s->sheets.screen;
+    clearScreen(screen);
+    const NetLink& link = s->session->link;
+    char text[256];
+    if (link.hosting) {
+        char addresses[160];
+        localAddresses(addresses, sizeof addresses);
+        drawSmall("en attente d'un joueur", 40, 200, screen);
+        std::snprintf(text, sizeof text, "adresses de cette machine: %s", addresses);
+        drawWrapped(text, 40, 240, screen);
+        std::snprintf(text, sizeof text, "port udp %u", netPort(&link));
+        drawSmall(text, 40, 290, screen);
+    } else {
+        drawSmall("connexion a l'hote", 40, 240, screen);
+    }
+    drawSmall("echap pour revenir au menu", 40, 360, screen);
+    presentFrame(screen);
+}
+
+// The round trip measured at the handshake and the input delay, in the
+// bottom right corner.
+void drawCorner(const OnlineScreen* s) {
+    char text[48];
+    std::snprintf(text, sizeof text, "ping %d ms delai %d",
+                  static_cast<int>(s->session->link.roundTrip), s->session->rollback.sync.delay);
+    drawSmall(text, 610, 584, s->sheets.screen);
+}
+
+void drawOnline(const OnlineScreen* s) {
+    drawMatch(&s->session->rollback.current, &s->sheets);
+    drawCorner(s);
+    if (s->session->link.interrupted) {
+        drawSmall("connexion interrompue: la partie attend l'autre joueur", 160, 100,
+                  s->sheets.screen);
+    }
+    presentFrame(s->sheets.screen);
+}
+
+// Records and plays the sounds of every tick newly confirmed.
+void settle(OnlineScreen* s) {
+    TickInput in;
+    while (sessionSettle(s->session, &in)) {
+        if (!s->recording) {
+            continue;
+        }
+        recordTick(s->rec, in);
+        playMatchSounds(&s->session->settled);
+    }
+}
+
+// The match's replay, and on a desynchronisation a copy kept beside it.
+void saveOnlineReplay(const OnlineScreen* s) {
+    const std::string path = lastMatchPath();
+    if (path.empty()) {
+        return;
+    }
+    if (!saveRecording(s->rec, path.c_str())) {
+        printf("Impossible d'enregistrer la partie dans %s\n", path.c_str());
+        return;
+    }
+    printf("Partie enregistree dans %s\n", path.c_str());
+    if (s->session->end == SessionEnd::kDesync) {
+        const std::string copy = path + ".desync-" + std::to_string(s->session->link.session);
+        if (saveRecording(s->rec, copy.c_str())) {
+            printf("Les entrees des deux joueurs sont dans %s\n", copy.c_str());
+        }
+    }
+}
+
+}  // namespace
+
+Versions gameVersions() {
+    return makeVersions(kRulesVersion, BREVALIS_VERSION);
+}
+
+bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice) {
+    s->session = &theSession;
+    s->sheets = *sheets;
+    keyMagenta(smallFont());  // the corner and the messages draw over the arena
+    s->rec = matchRecording();
+    s->recording = false;
+    s->interrupted = false;
+    openPads();
+    startMatchInput(&s->input, Layout::kSolo);
+    s->pace = startPace();
+    if (!choice.hosting) {
+        return sessionJoin(s->session, choice.address, choice.port, gameVersions());
+    }
+    static ma offline;  // read as an offline match is, then sent
+    initMatch(&offline, 2);
+    offline.deck = dealDeck(nextMatchSeed(), questionCount(questionFile()));
+    readMatchQuestions(questionFile(), &offline);
+    readLevel(&offline, choice.level);
+    return sessionHost(s->session, choice.port, offline, gameVersions());
+}
+
+bool onlinePass(OnlineScreen* s) {
+    OnlineSession* session = s->session;
+    takeEvents(takeEvent, s);
+    if (quitRequested() || s->input.leave) {
+        settle(s);
+        sessionLeave(session);
+        return false;
+    }
+    const bool wasStarted = session->started;
+    bool ran = false;
+    int due = 0;
+    while (due < kMaxTicksBehind && tickDue(&s->pace)) {
+        const TickInput in = nextTickInput(&s->input);
+        ran =
+            sessionFrame(session, static_cast<std::uint8_t>(in.buttons[0] | in.buttons[1]), true) ||
+            ran;
+        tickRan(&s->pace);
+        ++due;
+    }
+    if (due == 0) {
+        sessionFrame(session, 0, false);
+    }
+    if (session->started && !wasStarted) {
+        recordStart(s->rec, &session->first, session->link.hosting ? "en ligne (hote)" : "en ligne",
+                    2);
+        s->recording = true;
+    }
+    settle(s);
+    if (sessionOver(session)) {
+        return false;
+    }
+    if (!session->started) {
+        if (due > 0 && s->pace.ticks % 30 == 0) {
+            drawWaiting(s);
+        }
+    } else if (ran || session->link.interrupted != s->interrupted) {
+        s->interrupted = session->link.interrupted;
+        drawOnline(s);
+    }
+    return true;
+}
+
+void endOnlineScreen(OnlineScreen* s) {
+    OnlineSession* session = s->session;
+    netClose(&session->link);
+    settle(s);
+    if (s->recording) {
+        recordEnd(s->rec,
+                  session->end == SessionEnd::kFinished ? MatchEnd::kTimeUp
+                  : quitRequested()                     ? MatchEnd::kClosed
+                                                        : MatchEnd::kLeft,
+                  &session->settled);
+        saveOnlineReplay(s);
+    }
+    closePads();
+    if (session->line[0] != '\0') {
+        printf("%s\n", session->line);
+        fflush(stdout);
+    }
+}
+
+const char* onlineGame(const MatchSheets* sheets, const OnlineChoice& choice) {
+    static OnlineScreen s;
+    if (startOnlineScreen(&s, sheets, choice)) {
+        drawWaiting(&s);
+        while (onlinePass(&s)) {
+            waitForTick(&s.pace);
+        }
+    }
+    endOnlineScreen(&s);
+    if (quitRequested() || s.session->end == SessionEnd::kLeft) {
+        return s.session->line;
+    }
+    // The line over the last picture, for a moment, then back to the menu.
+    SDL_Surface* screen = sheets->screen;
+    SDL_Rect band{0, 270, 800, 60};
+    SDL_FillRect(screen, &band, SDL_MapRGB(screen->format, 0, 0, 0));
+    drawWrapped(s.session->line, 24, 280, screen);
+    presentFrame(screen);
+    const Millis until = clockNow() + kMessageShown;
+    while (clockNow() < until && !quitRequested()) {
+        takeEvents(nullptr, nullptr);
+        clockSleep(20);
+    }
+    return s.session->line;
+}

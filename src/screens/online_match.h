@@ -1,0 +1,53 @@
+#pragma once
+// The online match screen: one side of a match played over the network
+// (net/online_session.h). Each pass reads this side's devices with the
+// one-player controls into this side's byte, runs the session's frame,
+// draws the newest state with the round trip and the input delay in a corner,
+// and plays the sounds of the confirmed ticks while it records them: every
+// online match is kept as a replay on both sides. A host waits on a screen
+// showing its addresses and port until a guest joins.
+
+#include <cstdint>
+
+#include "draw/frame.h"
+#include "input/match_input.h"
+#include "net/addresses.h"
+#include "net/online_session.h"
+#include "replay/replay.h"
+#include "screens/pace.h"
+
+constexpr Millis kMessageShown = 3000;  // how long the line of the end stays on screen
+
+struct OnlineChoice {
+    bool hosting;
+    std::uint16_t port;
+    char address[kHostNameMax];  // the host's name or number, when joining
+    const char* level;           // the arena, when hosting
+};
+
+struct OnlineScreen {
+    OnlineSession* session;  // in static storage
+    MatchInput input;
+    MatchSheets sheets;
+    Recording* rec;
+    Pace pace;
+    bool recording;
+    bool interrupted;  // as last drawn
+};
+
+// What both games must agree on to play together.
+Versions gameVersions();
+
+// Opens the port or starts joining. False, with the line in the session,
+// when that fails at once.
+bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice);
+
+// One pass: events, the session's frames that are due, sounds, the picture.
+// False once the match is over for any reason (the line is in the session).
+bool onlinePass(OnlineScreen* s);
+
+// Saves the replay, prints and shows the line the match ended with.
+void endOnlineScreen(OnlineScreen* s);
+
+// The whole match from the choice to the end's message. Returns the line.
+const char* onlineGame(const MatchSheets* sheets, const OnlineChoice& choice);

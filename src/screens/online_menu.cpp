@@ -1,0 +1,134 @@
+// The online choice of the match settings screen: "heberger" waits for a
+// guest on the default port with the chosen arena; "rejoindre" asks for the
+// host's address with the keyboard, the last one offered again.
+
+#include <cstdio>
+#include <cstring>
+
+#include "draw/text.h"
+#include "net/addresses.h"
+#include "net/transport.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/events.h"
+#include "platform/quit.h"
+#include "platform/settings.h"
+#include "screens/menu_state.h"
+#include "screens/online_match.h"
+
+namespace {
+
+struct AddressEntry {
+    char text[kSettingsAddressMax];
+    bool done;
+    bool cancelled;
+};
+
+bool addressChar(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':';
+}
+
+// The character a key types: the layout's own when SDL knows it, else the
+// key's name for keys that name one character.
+int typedChar(const SDL_keysym& key) {
+    if (key.unicode > 0 && key.unicode < 128) {
+        return key.unicode;
+    }
+    if (key.sym >= SDLK_KP0 && key.sym <= SDLK_KP9) {
+        return '0' + (key.sym - SDLK_KP0);
+    }
+    if (key.sym == SDLK_KP_PERIOD) {
+        return '.';
+    }
+    return key.sym < 128 ? key.sym : 0;
+}
+
+void takeKey(const SDL_Event* event, void* context) {
+    AddressEntry* entry = static_cast<AddressEntry*>(context);
+    if (event->type != SDL_KEYDOWN) {
+        return;
+    }
+    const SDL_keysym& key = event->key.keysym;
+    const std::size_t length = std::strlen(entry->text);
+    if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) {
+        entry->done = length > 0;
+    } else if (key.sym == SDLK_ESCAPE) {
+        entry->cancelled = true;
+    } else if (key.sym == SDLK_BACKSPACE) {
+        entry->text[length > 0 ? length - 1 : 0] = '\0';
+    } else if (const int c = typedChar(key); addressChar(c) && length + 1 < sizeof entry->text) {
+        entry->text[length] = static_cast<char>(c);
+        entry->text[length + 1] = '\0';
+    }
+}
+
+void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* problem) {
+    SDL_Surface* screen = s->match.screen;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    drawLarge(s, "rejoindre une partie", 75, 160);
+    drawTXT("adresse de l'hote (nom ou numero, et :port si besoin)", 75, 230, s->sprite_typo2,
+            screen, kSmallCell);
+    char shown[kSettingsAddressMax + 2];
+    std::snprintf(shown, sizeof shown, "%s_", entry.text);
+    drawTXT(shown, 75, 270, s->sprite_typo2, screen, kSmallCell);
+    if (problem != nullptr) {
+        drawTXT(problem, 75, 310, s->sprite_typo2, screen, kSmallCell);
+    }
+    drawTXT("entree pour rejoindre, echap pour revenir", 75, 360, s->sprite_typo2, screen,
+            kSmallCell);
+    presentFrame(screen);
+}
+
+// Asks for the host's address. False when the player goes back.
+bool askAddress(const MenuSheets* s, OnlineChoice* choice) {
+    AddressEntry entry{};
+    std::snprintf(entry.text, sizeof entry.text, "%s", settings()->address);
+    const int unicode = SDL_EnableUNICODE(1);
+    const char* problem = nullptr;
+    bool chosen = false;
+    while (!chosen && !entry.cancelled && !quitRequested()) {
+        drawEntry(s, entry, problem);
+        takeEvents(takeKey, &entry);
+        if (entry.done) {
+            entry.done = false;
+            chosen = splitAddress(entry.text, kDefaultPort, choice->address, sizeof choice->address,
+                                  &choice->port);
+            problem = chosen ? nullptr : "adresse invalide: hote ou hote:port";
+        }
+        clockSleep(15);
+    }
+    SDL_EnableUNICODE(unicode);
+    if (chosen) {
+        std::snprintf(settings()->address, sizeof settings()->address, "%s", entry.text);
+    }
+    return chosen;
+}
+
+bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w) {
+    if (!choiceWord(m, s, word, x, y, w, false) || m->modif == 1) {
+        return false;
+    }
+    m->modif = 1;  // one launch a press: the latch holds until the button is let go
+    return true;
+}
+
+}  // namespace
+
+bool onlineChoices(MenuState* m, const MenuSheets* s) {
+    drawLarge(s, "en ligne", 112, 530);
+    OnlineChoice choice{};
+    if (clickedWord(m, s, "heberger", 300, 530, 120)) {
+        choice.hosting = true;
+        choice.port = kDefaultPort;
+        choice.level = m->nom;
+    } else if (clickedWord(m, s, "rejoindre", 460, 530, 135)) {
+        if (!askAddress(s, &choice)) {
+            return !quitRequested();
+        }
+    } else {
+        return true;
+    }
+    onlineGame(&s->match, choice);
+    return !quitRequested();
+}

@@ -24,8 +24,17 @@ namespace {
 Sheets sheets{};
 TopScreen top;
 
+bool shownOnce = false;
+
 void frame() {
-    if (!topPass(&top)) {
+    const bool on = topPass(&top);
+    if (!shownOnce) {
+        shownOnce = true;  // the page times its start-up to here
+        EM_ASM({
+            if (Module.firstFrame) Module.firstFrame();
+        });
+    }
+    if (!on) {
         endTopScreen(&top);
         emscripten_cancel_main_loop();
         puts("Le programme est termine");

@@ -137,6 +137,10 @@ TEST(Wav, ComesOutAtTheGamesRateIn16Bits) {
     const std::vector<unsigned char> light = wav(11025, 8, {128, 192, 64});
     ASSERT_TRUE(decodeWav(light.data(), light.size(), 22050, &out));
     EXPECT_EQ(out, (std::vector<Sint16>{0, 8192, 16384, 0, -16384, -16384}));
+    // The widest swing, from the top to the bottom, passes through the middle.
+    const std::vector<unsigned char> swing = wav(11025, 16, {32767, 0xFFFF & -32768});
+    ASSERT_TRUE(decodeWav(swing.data(), swing.size(), 22050, &out));
+    EXPECT_EQ(out, (std::vector<Sint16>{32767, 0, -32768, -32768}));
 }
 
 TEST(Wav, RefusesWhatIsCutShortOrOfAnotherKind) {

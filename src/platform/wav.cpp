@@ -61,9 +61,10 @@ bool decodeWav(const unsigned char* bytes, std::size_t size, int rate, std::vect
     for (std::size_t k = 0; k < outCount; ++k) {
         const std::uint64_t pos = k * step;
         const std::size_t i = static_cast<std::size_t>(pos >> 16);
-        const int frac = static_cast<int>(pos & 0xFFFF);
-        const int a = sample(i < count ? i : count - 1);
-        const int b = sample(i + 1 < count ? i + 1 : count - 1);
+        const std::int64_t frac = static_cast<std::int64_t>(pos & 0xFFFF);
+        const std::int64_t a = sample(i < count ? i : count - 1);
+        const std::int64_t b = sample(i + 1 < count ? i + 1 : count - 1);
+        // In 64 bits: a full swing times the fraction overflows an int.
         (*out)[k] = static_cast<Sint16>(a + (b - a) * frac / 65536);
     }
     return true;

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-release}"
-BREVALIS_WITH_X=1 BREVALIS_WITH_FUZZ=1 scripts/setup.sh "$preset"
+BREVALIS_WITH_X=1 BREVALIS_WITH_FUZZ=1 BREVALIS_WITH_WEB=1 scripts/setup.sh "$preset"
 ctest --preset "$preset" -j 2
 if [ "$preset" != asan ]; then
     scripts/setup.sh fuzz

@@ -14,6 +14,10 @@ if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   # The install and package tests check what an install and the .deb hold.
   packages+=(dpkg-dev lintian desktop-file-utils appstream man-db file)
 fi
+if [ "$preset" = web ] || [ "${BREVALIS_WITH_WEB:-0}" = 1 ]; then
+  # The browser's build and its tests: emscripten (its own SDL 1.2), node, chromium.
+  packages+=(emscripten nodejs chromium python3)
+fi
 if [ "$preset" = fuzz ] || [ "${BREVALIS_WITH_FUZZ:-0}" = 1 ]; then
   # The fuzz targets: clang and its libFuzzer runtime.
   packages+=(clang libclang-rt-dev)
@@ -43,5 +47,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+if [ "$preset" = web ]; then
+  # Debian's emcc finds its JavaScript helpers only in Debian's node modules.
+  export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+  [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
+  cmake --build --preset release -j 2 --target assets  # the data the page preloads
+  [ -f build/web/CMakeCache.txt ] || emcmake cmake --preset web >/dev/null
+  cmake --build --preset web -j 2
+  exit 0
+fi
 [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

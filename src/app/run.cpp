@@ -10,7 +10,9 @@
 #include <ctime>
 
 #include "app/cmdline.h"
+#ifndef __EMSCRIPTEN__
 #include "app/online_cli.h"
+#endif
 #include "app/replay_cli.h"
 #include "app/startup.h"
 #include "draw/text.h"
@@ -93,7 +95,9 @@ int runGame(int argc, char** argv) {
     if (replay != nullptr) {
         playReplay(replay, &match);
     } else {
+#ifndef __EMSCRIPTEN__
         playOnlineFromLine(line, &match);
+#endif
         menu(screen, sheets.sprite_playeur, sheets.sprite_item, sheets.sprite_fond,
              sheets.sprite_objet, sheets.sprite_hud, sheets.sprite_typo, crt, sheets.sprite_btn,
              sheets.sprite_fondm, sheets.sprite_typo2, sheets.sprite_info);

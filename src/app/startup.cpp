@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/bmp565.h"
+
 bool initMediaLayer() {
     if (SDL_Init(SDL_INIT_VIDEO) >= 0) {
         return true;
@@ -35,12 +37,16 @@ SDL_Surface* loadSheet(const char* path) {
         return nullptr;
     }
     SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
+    if (loaded == nullptr) {
+        loaded = loadBmp565(path);  // the browser's SDL reads no BMP: our own sheets still load
+    }
     const SDL_Surface* screen = SDL_GetVideoSurface();
-    if (loaded == nullptr || screen == nullptr || sameFormat(loaded->format, screen->format)) {
-        return loaded;  // the shipped sheets are already in the screen's 16 bits
+    if (loaded == nullptr || screen == nullptr || sameFormat(loaded->format, screen->format) ||
+        loaded->format->Amask != 0) {  // keyed by alpha: kept as it is
+        return loaded;                 // the shipped sheets are already in the screen's 16 bits
     }
     // Blits from a sheet in the screen's own format are plain copies.
-    SDL_Surface* converted = SDL_DisplayFormat(loaded);
+    SDL_Surface* converted = SDL_ConvertSurface(loaded, screen->format, SDL_SWSURFACE);
     if (converted == nullptr) {
         return loaded;
     }

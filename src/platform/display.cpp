@@ -146,6 +146,15 @@ void choosePresentPath() {
 }
 
 SDL_Surface* openDisplay(bool fullscreen) {
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL keeps every surface in a canvas and blits with the
+    // canvas's own drawing: the game draws straight into the page's canvas,
+    // in 32 bits, and the page scales it.
+    (void)fullscreen;
+    display.video = SDL_SetVideoMode(kPictureW, kPictureH, 32, SDL_HWSURFACE);
+    display.picture = display.video;
+    return display.video;
+#endif
     if (const SDL_VideoInfo* info = SDL_GetVideoInfo()) {
         // Before the first mode set this is the desktop's own size.
         display.desktopW = info->current_w;
@@ -186,8 +195,8 @@ void presentFrame(SDL_Surface* picture) {
     if (picture == nullptr) {
         return;
     }
-    if (picture != display.picture || display.video == nullptr) {
-        SDL_Flip(picture);
+    if (picture != display.picture || display.video == nullptr || picture == display.video) {
+        SDL_Flip(picture);  // a test's screen, or the browser's canvas
         return;
     }
     if (alreadyShown(picture)) {

@@ -8,10 +8,11 @@
 #include "platform/quit.h"
 #include "platform/settings.h"
 #include "screens/menu_state.h"
+#include "screens/top.h"
 
 namespace {
 
-MatchRunner matchRunner = game;
+MatchRunner matchRunner = requestMatch;  // the top loop starts it
 
 // A level choice: its icon in the item sheet, where the icon stands, the level
 // file it selects and where the "X" goes under it.
@@ -39,7 +40,7 @@ bool mouseHeld() {
 }  // namespace
 
 void menuUseMatch(MatchRunner runner) {
-    matchRunner = runner != nullptr ? runner : game;
+    matchRunner = runner != nullptr ? runner : requestMatch;
 }
 
 bool settingsScreen(MenuState* m, const MenuSheets* s) {
@@ -82,5 +83,9 @@ bool settingsScreen(MenuState* m, const MenuSheets* s) {
         }
     }
     drawLarge(s, "X", marked->markX, kMarkY);
+#ifdef __EMSCRIPTEN__
+    return true;  // the browser's build has no online play
+#else
     return onlineChoices(m, s);
+#endif
 }

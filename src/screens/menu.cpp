@@ -7,16 +7,14 @@
 
 #include "draw/sheet.h"
 #include "platform/audio.h"
-#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
 #include "screens/menu_state.h"
+#include "screens/top.h"
 
 namespace {
-
-constexpr Millis kPassMillis = 16;  // about 60 passes a second
 
 void drawBackground(const MenuSheets* s) {
     blitCell(s->sprite_fondm, 0, 0, 800, 600, s->match.screen, 0, 0);
@@ -113,27 +111,11 @@ int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
     const MenuSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
                             sprite_objet, sprite_hud,     sprite_typo, sprite_btn,
                             sprite_fondm, sprite_typo2,   sprite_info, crt};
-    MenuState m;
-    initMenu(&m);
-    setMusicOn(settings()->music == 1);
-    setEffectsOn(settings()->effects == 1);
-    openAudio();  // without a device the game runs silent
-
-    Millis due = clockNow();
-    bool musicLoaded = false;
-    while (menuPass(&m, &sheets)) {
-        if (!musicLoaded) {
-            // Only once the first menu frame is up: the menu shows sooner.
-            startMusic("sound/test.wav");
-            musicLoaded = true;
-        }
-        due += kPassMillis;
-        const Millis now = clockNow();
-        if (due < now) {
-            due = now;  // after a match or a stall, pace from here on
-        }
-        clockSleep(due - now);
+    static TopScreen top;  // off the stack: it holds a whole match
+    startTopScreen(&top, &sheets);
+    while (topPass(&top)) {
+        clockSleep(topWait(&top));
     }
-    saveSettingsIfChanged();  // F11 in the match the window was closed in
+    endTopScreen(&top);
     return 0;
 }

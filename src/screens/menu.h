@@ -1,7 +1,7 @@
 #pragma once
 // The menu: the main screen, match settings, information and options, worked
-// with the mouse. Opens the audio device, starts the music and runs until
-// the player quits.
+// with the mouse. Opens the audio device, starts the music and runs the
+// program's passes (screens/top.h), matches included, until the player quits.
 
 #include <SDL.h>
 

@@ -62,7 +62,8 @@ Uint8 readMouse(int* x, int* y);
 using MouseReader = Uint8 (*)(int* x, int* y);
 void menuUseMouse(MouseReader reader);
 
-// The match the settings screen launches: `game` unless a test swaps it.
+// The match the settings screen launches: a request the top loop takes
+// (screens/top.h) unless a test swaps in `game` or a stand-in.
 using MatchRunner = decltype(&game);
 void menuUseMatch(MatchRunner runner);
 

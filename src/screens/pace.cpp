@@ -53,8 +53,12 @@ void tickRan(Pace* pace) {
     ++pace->ticks;
 }
 
+Millis untilNextTick(const Pace* pace) {
+    return dueAt(pace) - clockNow();
+}
+
 void waitForTick(const Pace* pace) {
-    clockSleep(dueAt(pace) - clockNow());
+    clockSleep(untilNextTick(pace));
 }
 
 void showMatch(const ma* m, const MatchSheets* sheets, int* shown) {

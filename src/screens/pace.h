@@ -23,6 +23,9 @@ bool tickDue(Pace* pace);
 // Counts a tick as run.
 void tickRan(Pace* pace);
 
+// Milliseconds until the next tick is due (zero or less: due now).
+Millis untilNextTick(const Pace* pace);
+
 // Sleeps until the next tick is due.
 void waitForTick(const Pace* pace);
 

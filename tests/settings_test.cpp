@@ -87,6 +87,19 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
 }
 
 // What the game writes, it reads back the same, for every value.
+// A later address line replaces an earlier, longer one whole: what is read
+// back from the game's own file compares equal to it.
+TEST(ParseSettings, AShorterAddressReplacesALongerOneWhole) {
+    const std::string text = "address = salle-b:27960\naddress = ab\n";
+    Settings parsed;
+    ASSERT_TRUE(parseSettings(text.data(), text.size(), &parsed));
+    EXPECT_STREQ(parsed.address, "ab");
+    const std::string written = formatSettings(parsed);
+    Settings again;
+    ASSERT_TRUE(parseSettings(written.data(), written.size(), &again));
+    EXPECT_TRUE(again == parsed) << written;
+}
+
 TEST(ParseSettings, FormatRoundTrips) {
     for (int music = 0; music <= 1; ++music) {
         for (int effects = 0; effects <= 1; ++effects) {

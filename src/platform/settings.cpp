@@ -65,8 +65,10 @@ bool parseAddress(std::string_view value, char* out) {
             return false;
         }
     }
+    // The whole field is written, so two settings holding one address
+    // compare equal whatever was in the field before.
+    std::memset(out, 0, kSettingsAddressMax);
     std::memcpy(out, value.data(), value.size());
-    out[value.size()] = '\0';
     return true;
 }
 

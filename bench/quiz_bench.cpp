@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "sim/deck.h"
 #include "questions/question.h"
 #include "questions/question_file.h"
+#include "sim/deck.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sim/digest.h"
-#include "sim/level.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
+#include "sim/digest.h"
+#include "sim/level.h"
 #include "sim/update.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "sim/deck.h"
 #include "questions/question.h"
 #include "questions/question_file.h"
 #include "questions/question_text.h"
+#include "sim/deck.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "interlude_support.h"
 
-#include "platform/quit.h"
 #include "draw/text.h"
+#include "platform/quit.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "menu_support.h"
 
+#include "draw/text.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "draw/text.h"
 
 MatchCall lastMatch;
 

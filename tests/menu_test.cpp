@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "draw/text.h"
+#include "interlude_support.h"
+#include "menu_support.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "draw/text.h"
-#include "interlude_support.h"
-#include "menu_support.h"
 
 namespace {
 

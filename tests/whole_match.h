@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "interlude_support.h"
-#include "screens/game.h"
 #include "random_input.h"
+#include "screens/game.h"
 
 class WholeMatchTest : public InterludeTest {
    protected:

@@ -31,7 +31,8 @@ void frame() {
     if (!shownOnce) {
         shownOnce = true;  // the page times its start-up to here
         EM_ASM({
-            if (Module.firstFrame) Module.firstFrame();
+            if (Module.firstFrame)
+                Module.firstFrame();
         });
     }
     if (!on) {

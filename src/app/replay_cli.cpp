@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "sim/digest.h"
 #include "replay/replay_run.h"
+#include "sim/digest.h"
 
 namespace {
 std::uint8_t replayBytes[kReplayMax];

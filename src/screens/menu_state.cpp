@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "platform/display.h"
 #include "draw/text.h"
+#include "platform/display.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "sim/update.h"
 
-#include "sim/opponent.h"
 #include "sim/attack.h"
+#include "sim/opponent.h"
 #include "sim/player.h"
 
 void matchUpdate(ma* m) {

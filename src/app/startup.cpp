@@ -1,9 +1,17 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "draw/text.h"
 #include "platform/bmp565.h"
+#include "platform/display.h"
+#include "platform/seed.h"
+#include "platform/settings.h"
+#include "questions/question_file.h"
+#include "questions/shuffle.h"
+#include "screens/menu.h"
 
 bool initMediaLayer() {
     if (SDL_Init(SDL_INIT_VIDEO) >= 0) {
@@ -32,14 +40,15 @@ bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
 }  // namespace
 
 SDL_Surface* loadSheet(const char* path) {
+#ifdef __EMSCRIPTEN__
+    SDL_Surface* loaded = loadBmp565(path);  // the browser's SDL reads no BMP
+#else
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (file == nullptr) {
         return nullptr;
     }
     SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
-    if (loaded == nullptr) {
-        loaded = loadBmp565(path);  // the browser's SDL reads no BMP: our own sheets still load
-    }
+#endif
     const SDL_Surface* screen = SDL_GetVideoSurface();
     if (loaded == nullptr || screen == nullptr || sameFormat(loaded->format, screen->format) ||
         loaded->format->Amask != 0) {  // keyed by alpha: kept as it is
@@ -112,4 +121,73 @@ void freeSheets(Sheets* sheets) {
         SDL_FreeSurface(sheet);
     }
     *sheets = Sheets{};
+}
+
+namespace {
+
+void nameWindow() {
+    SDL_WM_SetCaption("Brevalis", "Brevalis");
+#ifndef __EMSCRIPTEN__  // a page has its own icon
+    SDL_Surface* image = loadSheet("img/ico.bmp");
+    if (image != nullptr) {  // the game runs fine without an icon
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
+        SDL_WM_SetIcon(image, nullptr);
+        SDL_FreeSurface(image);  // the window keeps a copy of its own
+    }
+#endif
+}
+
+}  // namespace
+
+bool startGame(Started* started, const char* questionPath, bool showMenu) {
+    *started = Started{};
+    started->crt = time(nullptr);
+    loadSettings();                 // before the window: it may have to fill the screen
+    shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
+    chooseQuestionFile(questionPath);
+
+    choosePresentPath();
+    if (!initMediaLayer()) {
+        return false;
+    }
+    atexit(SDL_Quit);
+    nameWindow();
+
+    started->screen = openDisplay(settings()->fullscreen != 0);
+    if (started->screen == nullptr) {
+        printf("Impossible de creer une fenetre de 800x600: %s\n", SDL_GetError());
+        return false;
+    }
+    if (showMenu) {
+        // The player sees the menu before the rest of start-up is done.
+        if (loadMainScreenSheets(&started->sheets)) {
+            showMainScreen(started->screen, started->sheets.sprite_btn,
+                           started->sheets.sprite_fondm);
+        }
+        startSoundAndPads();
+    }
+    if (!loadSheets(&started->sheets)) {
+        printf("Bitmap introuvable: %s\n", SDL_GetError());
+        endGame(started);
+        return false;
+    }
+    setSmallFont(started->sheets.sprite_typo2);
+    return true;
+}
+
+MenuSheets menuSheetsOf(const Started& started) {
+    const Sheets& s = started.sheets;
+    return MenuSheets{{started.screen, s.sprite_playeur, s.sprite_item, s.sprite_fond,
+                       s.sprite_objet, s.sprite_hud, s.sprite_typo},
+                      s.sprite_btn,
+                      s.sprite_fondm,
+                      s.sprite_typo2,
+                      s.sprite_info,
+                      started.crt};
+}
+
+void endGame(Started* started) {
+    freeSheets(&started->sheets);
+    closeDisplay();
+    started->screen = nullptr;
 }

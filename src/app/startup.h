@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "screens/menu_state.h"
+
 // The ten sheets, in load order. The shell owns them for the whole run; every
 // screen borrows them.
 struct Sheets {
@@ -38,3 +40,25 @@ bool loadSheets(Sheets* sheets);
 bool loadMainScreenSheets(Sheets* sheets);
 
 void freeSheets(Sheets* sheets);
+
+// What start-up hands the screens: the window and the ten sheets, with the
+// time the game started.
+struct Started {
+    SDL_Surface* screen;
+    Sheets sheets;
+    time_t crt;
+};
+
+// The start-up the desktop and the browser share: the settings, the question
+// deck's seed and file (`questionPath`, or null for the player's own or the
+// shipped one), SDL, the window with its name and icon, the main screen as soon
+// as its two sheets load with sound and pads behind it (unless `showMenu` is
+// false: a replay needs neither), then the other sheets. Prints what failed
+// and returns false, with nothing left open.
+bool startGame(Started* started, const char* questionPath, bool showMenu);
+
+// The sheets as the menu borrows them.
+MenuSheets menuSheetsOf(const Started& started);
+
+// Frees the sheets and closes the window.
+void endGame(Started* started);

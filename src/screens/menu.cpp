@@ -111,11 +111,15 @@ int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
     const MenuSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
                             sprite_objet, sprite_hud,     sprite_typo, sprite_btn,
                             sprite_fondm, sprite_typo2,   sprite_info, crt};
+    runMenu(&sheets);
+    return 0;
+}
+
+void runMenu(const MenuSheets* sheets) {
     static TopScreen top;  // off the stack: it holds a whole match
-    startTopScreen(&top, &sheets);
+    startTopScreen(&top, sheets);
     while (topPass(&top)) {
         clockSleep(topWait(&top));
     }
     endTopScreen(&top);
-    return 0;
 }

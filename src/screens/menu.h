@@ -11,7 +11,14 @@
 // from the buttons, and shows it: start-up shows it before the other sheets load.
 void showMainScreen(SDL_Surface* screen, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm);
 
-// Returns 0 when the player quits (the quit button or closing the window).
+struct MenuSheets;
+
+// Runs the program's passes on the sheets start-up loaded until the player
+// quits (the quit button or closing the window).
+void runMenu(const MenuSheets* sheets);
+
+// The same on loose sheets. Returns 0 when the player quits (the quit button or closing the
+// window).
 int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
          SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
          SDL_Surface* sprite_typo, time_t crt, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm,

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "alloc_count.h"
 #include "input/layout.h"
@@ -242,6 +243,44 @@ TEST(Devices, HatPositionsOfEachGamepad) {
                 apply(&m, hatEvent(pad, 1, SDL_HAT_CENTERED));
                 apply(&m, hatEvent(pad, 0, SDL_HAT_UP | SDL_HAT_DOWN));
                 EXPECT_EQ(pressed(m, 1), want[1]);
+            }
+        }
+    }
+}
+
+// In the browser's standard mapping the cross is buttons 12 to 15 and walks
+// like the hat; elsewhere those buttons do nothing.
+TEST(Devices, CrossButtonsOfTheStandardMapping) {
+    struct Cross {
+        std::vector<Uint8> buttons;
+        const char* held;
+    };
+    const Cross crosses[] = {
+        {{12}, "H-----"},     {{13}, "-B----"},     {{14}, "--G---"}, {{15}, "---D--"},
+        {{12, 14}, "H-G---"}, {{13, 15}, "-B-D--"}, {{11}, "------"}, {{16}, "------"},
+    };
+    for (const Layout layout : kLayouts) {
+        for (const bool standard : {true, false}) {
+            for (const Cross& c : crosses) {
+                SCOPED_TRACE(std::string(name(layout)) + (standard ? " standard" : " plain") +
+                             " first button " + std::to_string(c.buttons[0]));
+                MatchInput m = matchWith(layout);
+                m.devices.crossOnButtons = standard;
+                for (const Uint8 b : c.buttons) {
+                    apply(&m, padButton(0, b, true));
+                }
+                const auto want = only(padPlayer(layout, 0), standard ? c.held : "------");
+                EXPECT_EQ(pressed(m, 0), layout == Layout::kSolo ? "------" : want[0]);
+                EXPECT_EQ(pressed(m, 1), want[1]);
+                // A hat held meanwhile adds up with the cross; letting go frees both.
+                apply(&m, hatEvent(0, 0, SDL_HAT_DOWN));
+                for (const Uint8 b : c.buttons) {
+                    apply(&m, padButton(0, b, false));
+                }
+                EXPECT_EQ(pressed(m, padPlayer(layout, 0)), "-B----");
+                apply(&m, hatEvent(0, 0, SDL_HAT_CENTERED));
+                EXPECT_EQ(pressed(m, 0), "------");
+                EXPECT_EQ(pressed(m, 1), "------");
             }
         }
     }

@@ -19,6 +19,10 @@ struct DeviceState {
     Uint8 keys[SDLK_LAST];  // 1 while the key is held, indexed by key symbol
     Uint8 mouse;            // SDL_BUTTON(b) set while mouse button b is held
     PadState pads[kPadMax];
+    // Browsers hand gamepads over in their standard mapping: no hat, and the
+    // cross as buttons 12 to 15 (up, down, left, right). Set there, those
+    // buttons walk like the hat.
+    bool crossOnButtons;
 };
 
 // How the keyboard and the gamepads are shared out in a match.

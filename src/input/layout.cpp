@@ -74,11 +74,24 @@ void recordPadEvent(DeviceState* d, const SDL_Event* event) {
     }
 }
 
-void holdPad(const PadState* pad, bool held[6]) {
-    held[kUp] = held[kUp] || (pad->hat & SDL_HAT_UP) != 0 || pad->stickY < 0;
-    held[kDown] = held[kDown] || (pad->hat & SDL_HAT_DOWN) != 0 || pad->stickY > 0;
-    held[kLeft] = held[kLeft] || (pad->hat & SDL_HAT_LEFT) != 0 || pad->stickX < 0;
-    held[kRight] = held[kRight] || (pad->hat & SDL_HAT_RIGHT) != 0 || pad->stickX > 0;
+// The hat as the standard mapping's cross buttons hold it.
+Uint8 crossHat(Uint32 buttons) {
+    constexpr Uint8 kCross[] = {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT};
+    Uint8 hat = SDL_HAT_CENTERED;
+    for (int b = 0; b < 4; ++b) {
+        if ((buttons >> (kCrossFirstButton + b) & 1) != 0) {
+            hat |= kCross[b];
+        }
+    }
+    return hat;
+}
+
+void holdPad(const PadState* pad, bool crossOnButtons, bool held[6]) {
+    const Uint8 hat = pad->hat | (crossOnButtons ? crossHat(pad->buttons) : SDL_HAT_CENTERED);
+    held[kUp] = held[kUp] || (hat & SDL_HAT_UP) != 0 || pad->stickY < 0;
+    held[kDown] = held[kDown] || (hat & SDL_HAT_DOWN) != 0 || pad->stickY > 0;
+    held[kLeft] = held[kLeft] || (hat & SDL_HAT_LEFT) != 0 || pad->stickX < 0;
+    held[kRight] = held[kRight] || (hat & SDL_HAT_RIGHT) != 0 || pad->stickX > 0;
     for (const int button : {1, 3}) {
         Control control;
         if ((pad->buttons >> button & 1) != 0 && buttonControl(button, &control)) {
@@ -203,7 +216,7 @@ void controlSet(Layout layout, const DeviceState* d, int player, int set[6]) {
     }
     for (int pad = 0; pad < kPadMax; ++pad) {
         if (padPlayer(layout, pad) == player) {
-            holdPad(&d->pads[pad], held);
+            holdPad(&d->pads[pad], d->crossOnButtons, held);
         }
     }
     if (mousePlayer(layout) == player) {

@@ -39,6 +39,15 @@ int mousePlayer(Layout layout);
 // for any other button.
 bool buttonControl(int button, Control* control);
 
+// The first of the standard mapping's four cross buttons (see DeviceState),
+// and whether this build's gamepads come that way.
+constexpr int kCrossFirstButton = 12;
+#ifdef __EMSCRIPTEN__
+constexpr bool kPadsInStandardMapping = true;
+#else
+constexpr bool kPadsInStandardMapping = false;
+#endif
+
 // The left stick's dead zone, about a third of the axis, with a little
 // hysteresis: a direction is taken once the axis reaches kStickPress and let
 // go once it falls below kStickRelease, so a stick resting near the edge does

@@ -19,6 +19,7 @@ void gather(MatchInput* in) {
 void startMatchInput(MatchInput* in, Layout layout) {
     *in = MatchInput{};
     in->layout = layout;
+    in->devices.crossOnButtons = kPadsInStandardMapping;
     in->keyboardPlayer = 1;  // every layout gives player 1 the keyboard
 }
 

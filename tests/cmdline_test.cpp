@@ -3,9 +3,16 @@
 #include "app/cmdline.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "app/online_cli.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -67,6 +74,48 @@ TEST(CommandLine, HostAndJoinTakeTheirPortOrTheDefault) {
             EXPECT_EQ(line.port, c.port);
         }
     }
+}
+
+// --host plays the arena last chosen in the match settings, as the settings
+// file keeps it, whatever its port; --join leaves the arena to the host.
+TEST(CommandLine, HostPlaysTheArenaTheSettingsKept) {
+    struct Case {
+        const char* file;
+        const char* level;
+    };
+    const Case cases[] = {{"arena = 1\n", "lv/lv1"},
+                          {"arena = 2\n", ""},
+                          {"arena = 3\n", "lv/lv2"},
+                          {"music = 0\n", "lv/lv2"}};  // none chosen yet: the menu's first
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("brevalis-cmdline-" + std::to_string(getpid()));
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::create_directories(config / "brevalis");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(config / "brevalis" / "settings") << c.file;
+        loadSettings();
+        CommandLine line;
+        ASSERT_EQ(parse({"--host", "4000"}, &line), CommandLineVerdict::kRun);
+        const OnlineChoice host = onlineChoiceFromLine(line);
+        EXPECT_TRUE(host.hosting);
+        EXPECT_EQ(host.port, 4000);
+        EXPECT_STREQ(host.level, c.level);
+        ASSERT_EQ(parse({"--join", "salle-b:31000"}, &line), CommandLineVerdict::kRun);
+        const OnlineChoice guest = onlineChoiceFromLine(line);
+        EXPECT_FALSE(guest.hosting);
+        EXPECT_STREQ(guest.address, "salle-b");
+        EXPECT_EQ(guest.port, 31000);
+    }
+    std::filesystem::remove_all(config);
+    if (old != nullptr) {
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    *settings() = Settings{};
 }
 
 }  // namespace

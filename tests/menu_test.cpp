@@ -1,5 +1,6 @@
 #include "screens/menu.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -318,10 +319,45 @@ TEST_F(MenuSettings, LevelIconBoxes) {
         passWith(c.x, c.y, kLeftButton);
         const std::string want = c.chosen < 0 ? before : paths[c.chosen];
         EXPECT_EQ(m.nom, want) << c.x << "," << c.y;
+        if (c.chosen >= 0) {
+            EXPECT_EQ(settings()->arena, c.chosen + 1) << "the settings keep the arena chosen";
+        }
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(markedAt(kMarkX[k]), want == paths[k]) << c.x << "," << c.y << " mark " << k;
         }
     }
+}
+
+// The menu opens on the arena the settings kept, marked under its icon; out
+// of range, on the third. A click on another is kept in the settings file.
+TEST_F(MenuSettings, OpensOnTheArenaLastChosenAndKeepsTheNextOne) {
+    struct Case {
+        int arena;
+        const char* path;
+        int marked;
+    };
+    for (const Case c : {Case{1, "lv/lv1", 0}, Case{2, "", 1}, Case{3, "lv/lv2", 2},
+                         Case{0, "lv/lv2", 2}, Case{9, "lv/lv2", 2}}) {
+        SCOPED_TRACE(c.arena);
+        settings()->arena = c.arena;
+        initMenu(&m);
+        m.ident = kSettingsScreen;
+        passWith(10, 10, 0);
+        EXPECT_STREQ(m.nom, c.path);
+        EXPECT_STREQ(arenaLevel(c.arena), c.path);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(markedAt(kMarkX[k]), k == c.marked) << "mark " << k;
+        }
+    }
+    clickAt(kIconX[0] + 20, 340);
+    EXPECT_EQ(settings()->arena, 1);
+    const std::string path = settingsPath();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path;
+    char bytes[4096];
+    const std::string text(bytes, std::fread(bytes, 1, sizeof bytes, f));
+    std::fclose(f);
+    EXPECT_NE(text.find("\narena = 1\n"), std::string::npos) << text;
 }
 
 // The launch waits for the release, hands the match the chosen level and

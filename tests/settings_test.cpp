@@ -37,6 +37,12 @@ Settings joined(const char* address) {
     return s;
 }
 
+Settings inArena(int arena) {
+    Settings s;
+    s.arena = arena;
+    return s;
+}
+
 TEST(ParseSettings, GoodMalformedAndUnknown) {
     struct Case {
         const char* what;
@@ -78,6 +84,11 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
          kDefaults},
         {"the longest address", "address = " + std::string(kSettingsAddressMax - 1, 'a') + "\n",
          true, joined(std::string(kSettingsAddressMax - 1, 'a').c_str())},
+        {"the first arena", "arena = 1\n", true, inArena(1)},
+        {"the second arena", "arena = 2\n", true, inArena(2)},
+        {"no arena 0", "arena = 0\n", false, kDefaults},
+        {"no arena 4", "arena = 4\n", false, kDefaults},
+        {"an arena by name", "arena = lv1\n", false, kDefaults},
     };
     for (const Case& c : cases) {
         Settings got = with(0, 0, ControlLayout::kGamepad, 1, 0, 2);  // overwritten either way
@@ -109,6 +120,7 @@ TEST(ParseSettings, FormatRoundTrips) {
                                       display & 1, display >> 1 & 1, 1 + (display >> 2));
                     std::snprintf(s.address, sizeof s.address, "%s",
                                   display == 5 ? "10.0.0.2:4000" : "");
+                    s.arena = 1 + (display + layout) % 3;
                     const std::string text = formatSettings(s);
                     Settings back;
                     ASSERT_TRUE(parseSettings(text.data(), text.size(), &back)) << text;

@@ -2,16 +2,21 @@
 
 #include <cstdio>
 
-#include "screens/online_match.h"
+#include "platform/settings.h"
+#include "screens/menu.h"
+
+OnlineChoice onlineChoiceFromLine(const CommandLine& line) {
+    OnlineChoice choice{};
+    choice.hosting = line.host;
+    choice.port = line.port;
+    std::snprintf(choice.address, sizeof choice.address, "%s", line.join.c_str());
+    choice.level = arenaLevel(settings()->arena);
+    return choice;
+}
 
 void playOnlineFromLine(const CommandLine& line, const MatchSheets* sheets) {
     if (!line.host && line.join.empty()) {
         return;
     }
-    OnlineChoice choice{};
-    choice.hosting = line.host;
-    choice.port = line.port;
-    std::snprintf(choice.address, sizeof choice.address, "%s", line.join.c_str());
-    choice.level = "lv/lv1";  // the first arena, as the menu offers it first
-    onlineGame(sheets, choice);
+    onlineGame(sheets, onlineChoiceFromLine(line));
 }

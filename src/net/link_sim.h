@@ -83,6 +83,15 @@ struct LinkedReport {
     bool finished;  // both sides confirmed every tick before the time limit
 };
 
+// What a test watches of a linked match: each side's states as they become
+// final, every confirmed tick once and in order, the state after it (null
+// were it no longer held, which the rollback never lets happen).
+template <typename State>
+struct LinkWatch {
+    void (*confirmed)(void* context, int side, std::uint32_t tick, const State* state);
+    void* context;
+};
+
 // Moves one side's traffic: takes every datagram due, then sends this frame's
 // input packet and any new digest report.
 void sideReceive(LinkSim* link, int side, LinkMillis now, InputSync* sync, DropCounts* drops);
@@ -95,11 +104,13 @@ LinkMillis frameDue(LinkMillis start, std::uint32_t frame);
 // is player p's input read at the frame that plays it at tick t; the first
 // `delay` ticks play no input, as offline. The host (side 0) measures the
 // round trip as twice the link's delay, starts half of it after sending the
-// match start; the guest starts when the start arrives.
+// match start; the guest starts when the start arrives. `watch`, if given,
+// sees each side's confirmed states.
 template <typename State>
 LinkedReport runLinkedMatch(const LinkParams& params, std::uint32_t ticks, const State& first,
                             void (*step)(State*, TickInput), std::uint64_t (*digest)(const State*),
-                            const std::uint8_t* const script[2]) {
+                            const std::uint8_t* const script[2],
+                            const LinkWatch<State>* watch = nullptr) {
     auto link = std::make_unique<LinkSim>();
     auto sides = std::make_unique<Rollback<State>[]>(2);
     linkStart(link.get(), params);
@@ -109,6 +120,7 @@ LinkedReport runLinkedMatch(const LinkParams& params, std::uint32_t ticks, const
     report.delay = delay;
     LinkMillis start[2] = {params.delayMs, params.delayMs + params.jitterMs / 2};
     std::uint32_t slot[2] = {0, 0};
+    std::uint32_t watched[2] = {0, 0};
     for (int p = 0; p < 2; ++p) {
         rollbackStart(&sides[p], first, step, digest, p, delay, session);
     }
@@ -128,6 +140,13 @@ LinkedReport runLinkedMatch(const LinkParams& params, std::uint32_t ticks, const
                 rollbackCorrect(r);
             }
             sideSend(link.get(), p, now, &r->sync);
+        }
+        for (int p = 0; watch != nullptr && p < 2; ++p) {
+            while (watched[p] < rollbackConfirmed(&sides[p])) {
+                ++watched[p];
+                watch->confirmed(watch->context, p, watched[p],
+                                 rollbackStateAt(&sides[p], watched[p]));
+            }
         }
         if (rollbackConfirmed(&sides[0]) >= ticks && rollbackConfirmed(&sides[1]) >= ticks) {
             report.finished = true;

@@ -17,6 +17,25 @@ void finish(OnlineSession* s, SessionEnd end, const char* line) {
     std::snprintf(s->line, sizeof s->line, "%s", line);
 }
 
+// The same line on both sides, whichever side saw the digests differ first.
+void finishDesync(OnlineSession* s, std::uint32_t tick) {
+    char line[kLineMax];
+    std::snprintf(line, sizeof line,
+                  "Desynchronisation au tick %u: les deux jeux ne voient plus la meme partie",
+                  tick);
+    finish(s, SessionEnd::kDesync, line);
+}
+
+// The link ended: on the other side's desync report this side ends as if it
+// had seen the digests differ itself, and keeps the inputs the same way.
+void finishLink(OnlineSession* s) {
+    if (s->link.reported.code == ErrorCode::kDesync) {
+        finishDesync(s, s->link.reported.tick);
+    } else {
+        finish(s, SessionEnd::kLink, s->link.line);
+    }
+}
+
 void begin(OnlineSession* s, const Start& start, int me) {
     matchFromStart(start, &s->first);
     s->settled = s->first;
@@ -100,7 +119,7 @@ void service(OnlineSession* s) {
                 if (s->started) {
                     catchUp(s);
                 }
-                finish(s, SessionEnd::kLink, s->link.line);
+                finishLink(s);
                 netDrain(&s->link, kLeaveWait);  // a refusal or an end report still queued
                 return;
             case NetEvent::kInterrupted:
@@ -126,12 +145,8 @@ void reportDesync(OnlineSession* s) {
     p.kind = PacketKind::kError;
     p.error = Error{s->link.session, ErrorCode::kDesync, s->rollback.sync.desyncTick};
     netSend(&s->link, p);
-    char line[kLineMax];
-    std::snprintf(line, sizeof line,
-                  "Desynchronisation au tick %u: les deux jeux ne voient plus la meme partie",
-                  s->rollback.sync.desyncTick);
     netLeave(&s->link, EndReason::kLeft, kLeaveWait);
-    finish(s, SessionEnd::kDesync, line);
+    finishDesync(s, s->rollback.sync.desyncTick);
 }
 
 void startSession(OnlineSession* s) {
@@ -170,7 +185,7 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
         return false;
     }
     if (s->link.state == LinkState::kEnded) {
-        finish(s, SessionEnd::kLink, s->link.line);
+        finishLink(s);
         return false;
     }
     bool played = false;

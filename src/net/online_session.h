@@ -27,7 +27,7 @@ enum class SessionEnd : std::uint8_t {
     kFinished,  // the match reached its end on both sides
     kLeft,      // this side's player left
     kLink,      // the link ended: the other side left, timed out or refused
-    kDesync,    // the digests differ
+    kDesync,    // the digests differ, seen here or reported by the other side
 };
 
 constexpr Millis kFinishWait = 1000;  // at most, for the other side to hold our last inputs

@@ -59,7 +59,11 @@ const DigestSlot* findDigest(const DigestSlot* slots, std::uint32_t tick) {
 void compareDigests(InputSync* s, std::uint32_t tick) {
     const DigestSlot* ours = findDigest(s->localDigests, tick);
     const DigestSlot* theirs = findDigest(s->remoteDigests, tick);
-    if (ours != nullptr && theirs != nullptr && ours->digest != theirs->digest) {
+    if (ours == nullptr || theirs == nullptr) {
+        return;
+    }
+    ++s->stats.compared;
+    if (ours->digest != theirs->digest) {
         s->desyncTick = std::min(s->desyncTick, tick);
     }
 }
@@ -213,6 +217,9 @@ Drop syncTakeDigest(InputSync* s, const Digest& d) {
     // The other side confirms no tick of ours it has not received.
     if (d.tick > s->localCount) {
         return Drop::kTick;
+    }
+    if (findDigest(s->remoteDigests, d.tick) != nullptr) {
+        return Drop::kNone;  // a duplicate: compared already, or held until ours is noted
     }
     s->remoteDigests[(d.tick / kDigestEvery) % kDigestSlots] = DigestSlot{d.tick, d.digest};
     compareDigests(s, d.tick);

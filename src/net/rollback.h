@@ -55,6 +55,7 @@ struct RollbackStats {
     std::uint32_t rollbacks;    // corrections
     std::uint64_t rolledTicks;  // ticks played again by corrections
     std::uint32_t longest;      // longest correction, in ticks
+    std::uint32_t compared;     // ticks whose digests both sides reported and this side compared
 };
 
 struct DigestSlot {

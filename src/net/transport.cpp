@@ -159,6 +159,7 @@ NetEvent takeClosing(NetLink* link, const Packet& p) {
             setLine(link, "L'hote joue deja avec quelqu'un d'autre");
         }
     } else if (p.kind == PacketKind::kError) {
+        link->reported = p.error;
         setLine(link, p.error.code == ErrorCode::kDesync
                           ? "Desynchronisation: les deux jeux ne voient plus la meme partie"
                           : "L'autre jeu ne suit pas le protocole");

@@ -60,6 +60,7 @@ struct NetLink {
     Millis startedAt;
     std::uint32_t refused;  // peers turned away while busy
     EndReason leaving;      // why this side is closing, once it is
+    Error reported;         // the other side's error report; code 0 when none came
     DropCounts drops;
     char line[kLineMax];  // why the link ended, one line for the player
 };

@@ -96,6 +96,9 @@ bool parseLine(std::string_view key, std::string_view value, Settings* s) {
     if (key == "address") {
         return parseAddress(value, s->address);
     }
+    if (key == "arena") {
+        return parseDigit(value, 1, 3, &s->arena);
+    }
     return true;
 }
 
@@ -178,6 +181,7 @@ std::string formatSettings(const Settings& s) {
         address[0] = '\0';  // never write a line the next run would refuse
     }
     text += std::string("address = ") + address + "\n";
+    text += "arena = " + std::to_string(s.arena >= 1 && s.arena <= 3 ? s.arena : 3) + "\n";
     return text;
 }
 

@@ -12,6 +12,8 @@
 //                        or keeps to whole factors, the sharpest pixels: 0
 //   window-scale = 1     the window's size: 1 the picture's, 2 twice that
 //   address = salle-b:27960   the host last joined online (letters, digits, . - :)
+//   arena = 3            the arena last chosen in the match settings: 1, 2 or 3,
+//                        as their icons stand from the left; --host plays it
 //
 // Blank lines and lines starting with # are skipped, unknown keys ignored.
 
@@ -36,6 +38,7 @@ struct Settings {
     int windowScale = 1;  // 1: an 800 x 600 window; 2: 1600 x 1200, for high-density desktops
 
     char address[kSettingsAddressMax] = {};  // the host last joined, empty when none
+    int arena = 3;  // the arena last chosen, 1 to 3: the third is the menu's first choice
 
     bool operator==(const Settings&) const = default;
 };

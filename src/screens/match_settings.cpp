@@ -1,12 +1,14 @@
 // The match settings screen: player count, level choice and the launch.
 
 #include <cstring>
+#include <iterator>
 
 #include "draw/sheet.h"
 #include "input/layout.h"
 #include "input/match_input.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screens/menu.h"
 #include "screens/menu_state.h"
 #include "screens/top.h"
 
@@ -39,6 +41,11 @@ bool mouseHeld() {
 
 }  // namespace
 
+const char* arenaLevel(int arena) {
+    constexpr int kArenas = static_cast<int>(std::size(kLevels));
+    return kLevels[arena >= 1 && arena <= kArenas ? arena - 1 : kArenas - 1].nom;
+}
+
 void menuUseMatch(MatchRunner runner) {
     matchRunner = runner != nullptr ? runner : requestMatch;
 }
@@ -69,11 +76,13 @@ bool settingsScreen(MenuState* m, const MenuSheets* s) {
               392);
 
     drawLarge(s, "choix du niveau", 477, 255);
-    for (const LevelChoice& level : kLevels) {
+    for (int k = 0; k < static_cast<int>(std::size(kLevels)); ++k) {
+        const LevelChoice& level = kLevels[k];
         blitCell(s->match.sprite_item, level.sheetX, 0, kIconSize, kIconSize, s->match.screen,
                  level.x, kIconY);
         if (insideStrict(m->x, m->y, level.x, kIconY, kIconSize, kIconSize) && mouseHeld()) {
             m->nom = level.nom;
+            settings()->arena = k + 1;  // kept for the next run and for --host
         }
     }
     const LevelChoice* marked = &kLevels[2];

@@ -7,6 +7,8 @@
 
 #include "draw/text.h"
 #include "platform/display.h"
+#include "platform/settings.h"
+#include "screens/menu.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void initMenu(MenuState* m) {
     m->ident = kMainScreen;
     m->play = 0;
     m->nbplay = 2;
-    m->nom = "lv/lv2";
+    m->nom = arenaLevel(settings()->arena);
     m->modif = 0;
     m->x = 0;
     m->y = 0;

@@ -32,13 +32,14 @@ struct MenuState {
     int ident;        // current screen
     int play;         // 1: launch the match in the settings screen's next content step
     int nbplay;       // human players, 1 or 2
-    const char* nom;  // level file: "lv/lv1", "" or "lv/lv2"
+    const char* nom;  // level file: "lv/lv1", "" or "lv/lv2" (screens/menu.h arenaLevel)
     int modif;        // press latch: set by a button press, cleared once no mouse button is held
     int x, y;         // the mouse as read at the start of the pass
     int parmBut[4][5][5];
 };
 
-// The start values and the button table.
+// The start values (the arena last chosen, from the settings) and the button
+// table.
 void initMenu(MenuState* m);
 
 // The pointer is over a button: strictly inside its 300 x 64 box.

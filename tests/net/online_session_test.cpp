@@ -1,106 +1,29 @@
 // Two sides of a real match over ENet on 127.0.0.1, each an OnlineSession as
-// the match screen drives it: a frame every 16 ms, the confirmed ticks
-// settled every frame. The handshake starts both on the host's match; a
-// key held on one side moves that fighter on both; the versions, a player
-// leaving, and black-outs through the relay end or hold both sides.
+// the match screen drives it (session_pair.h). The handshake starts both on
+// the host's match; a key held on one side moves that fighter on both; the
+// versions, a player leaving, black-outs through the relay, a state that
+// differs and the pause end or hold both sides alike.
 
 #include "net/online_session.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cstring>
-#include <functional>
-#include <thread>
 
+#include "damage.h"
 #include "net_support.h"
-#include "real_match.h"
-#include "relay/relay.h"
+#include "session_pair.h"
 #include "sim/digest.h"
 
 namespace {
-
-constexpr std::uint64_t kDigestAtTick = 120;
-
-struct Side {
-    OnlineSession session;
-    std::uint8_t buttons;
-    std::uint64_t digestAt;  // of the settled state at kDigestAtTick, 0 before
-    int interruptions;
-    bool wasInterrupted;
-};
-
-Side sides[2];  // [0] the host, [1] the guest: each holds a whole match
-
-void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
-    for (Side& s : sides) {
-        std::memset(static_cast<void*>(&s), 0, sizeof s);
-    }
-    sides[0].buttons = hostButtons;
-    sides[1].buttons = guestButtons;
-}
-
-bool openSides(const Versions& host, std::uint16_t* hostPort) {
-    if (!sessionHost(&sides[0].session, 0, hostMatch(11), host)) {
-        return false;
-    }
-    *hostPort = netPort(&sides[0].session.link);
-    return true;
-}
-
-// One side's frames, one every 16 ms, for up to `limitMs` or until `done`.
-void runSide(Side* s, Millis limitMs, const std::function<bool()>& done,
-             const std::atomic<bool>* stop) {
-    const Millis begun = clockNow();
-    std::uint32_t frames = 0;
-    while (clockNow() - begun < limitMs && !*stop && !done()) {
-        const bool due = (clockNow() - begun) / 16 >= frames;
-        frames += due;
-        sessionFrame(&s->session, s->buttons, due);
-        TickInput in;
-        while (sessionSettle(&s->session, &in)) {
-            if (s->session.settledTicks == kDigestAtTick) {
-                s->digestAt = matchDigest(&s->session.settled);
-            }
-        }
-        if (s->session.link.interrupted && !s->wasInterrupted) {
-            ++s->interruptions;
-        }
-        s->wasInterrupted = s->session.link.interrupted;
-        clockSleep(1);
-    }
-}
-
-// Both sides at once, each in its own thread as in two games, for up to
-// `limitMs`, until `done` holds.
-bool runSides(Millis limitMs, const std::function<bool()>& done) {
-    std::atomic<bool> stop{false};
-    std::thread guest([&] { runSide(&sides[1], limitMs, done, &stop); });
-    runSide(&sides[0], limitMs, done, &stop);
-    const bool finished = done();
-    if (!finished) {
-        stop = true;
-    }
-    guest.join();
-    return done();
-}
-
-bool bothOver() {
-    return sessionOver(&sides[0].session) && sessionOver(&sides[1].session);
-}
-
-void closeSides() {
-    for (Side& s : sides) {
-        netClose(&s.session.link);
-    }
-}
 
 TEST(OnlineSession, BothSidesPlayTheHostsMatchAndSeeEachOthersKeys) {
     startSides(kButtonRight, kButtonLeft);
     std::uint16_t port = 0;
     ASSERT_TRUE(openSides(ourVersions(), &port));
     ASSERT_TRUE(sessionJoin(&sides[1].session, "127.0.0.1", port, ourVersions()));
-    ASSERT_TRUE(runSides(3000, [] { return sides[0].digestAt != 0 && sides[1].digestAt != 0; }));
+    ASSERT_TRUE(runSides(3000, bothDigested));
     const OnlineSession& host = sides[0].session;
     const OnlineSession& guest = sides[1].session;
     EXPECT_EQ(matchDigest(&guest.first), matchDigest(&host.first));
@@ -109,6 +32,11 @@ TEST(OnlineSession, BothSidesPlayTheHostsMatchAndSeeEachOthersKeys) {
     EXPECT_EQ(host.rollback.sync.me, 0);
     EXPECT_EQ(guest.rollback.sync.me, 1);
     EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
+    // Each side compared the other's digest reports as it played: they agree.
+    for (const Side& s : sides) {
+        EXPECT_GE(s.session.rollback.sync.stats.compared, 2u);
+        EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
+    }
     // Each fighter moved the way its own side's key says, on both sides.
     for (const Side& s : sides) {
         const ma& now = s.session.settled;
@@ -164,15 +92,10 @@ TEST(OnlineSession, ABlackoutHoldsTheMatchThenResumesOrEndsIt) {
     for (const Case c : {Case{3000, false}, Case{6000, true}}) {
         SCOPED_TRACE(c.blackout);
         startSides(kButtonDown, kButtonUp);
-        std::uint16_t port = 0;
-        ASSERT_TRUE(openSides(ourVersions(), &port));
-        Relay relay;
-        ASSERT_TRUE(relayOpen(&relay, port, RelayParams{10, 0, 3}));
-        std::thread running([&relay] { relayRun(&relay, 20000); });
-        ASSERT_TRUE(sessionJoin(&sides[1].session, "127.0.0.1", relayPort(&relay), ourVersions()));
-        ASSERT_TRUE(
-            runSides(3000, [] { return sides[0].digestAt != 0 && sides[1].digestAt != 0; }));
-        relayBlackout(&relay, c.blackout);
+        RelayedSides r;
+        ASSERT_TRUE(openRelayedSides(&r, RelayParams{10, 0, 3}));
+        ASSERT_TRUE(runSides(3000, bothDigested));
+        relayBlackout(&r.relay, c.blackout);
         runSides(1000, [] { return false; });  // the interruption shows after 0.5 s
         std::uint32_t held[2];
         for (int p = 0; p < 2; ++p) {
@@ -194,9 +117,79 @@ TEST(OnlineSession, ABlackoutHoldsTheMatchThenResumesOrEndsIt) {
                 EXPECT_NE(strcasestr(s.line, "connexion"), nullptr) << s.line;
             }
         }
-        relay.stop = true;
-        running.join();
-        relayClose(&relay);
+        closeRelayedSides(&r);
+    }
+}
+
+// The guest's state goes wrong mid-match (damage.h). The next digest report
+// differs, and both sides stop on a desynchronisation with the same one line
+// naming that tick.
+TEST(OnlineSession, AStateThatDiffersEndsBothSidesOnADesync) {
+    startSides(kButtonRight, kButtonLeft);
+    std::uint16_t port = 0;
+    ASSERT_TRUE(openSides(ourVersions(), &port));
+    ASSERT_TRUE(sessionJoin(&sides[1].session, "127.0.0.1", port, ourVersions()));
+    ASSERT_TRUE(runSides(3000, bothDigested));
+    damageState(&sides[1].session);
+    const Rollback<ma>* damaged = &sides[1].session.rollback;
+    const std::uint32_t digestedBefore = damaged->sync.digestedUpTo;
+    const std::uint32_t frameAt = damaged->sync.frame;
+    ASSERT_TRUE(runSides(3000, bothOver));
+    const char* expected = sides[0].session.line;
+    for (const Side& s : sides) {
+        SCOPED_TRACE(s.session.link.hosting ? "host" : "guest");
+        EXPECT_EQ(s.session.end, SessionEnd::kDesync);
+        EXPECT_STREQ(s.session.line, expected);
+        EXPECT_EQ(std::strchr(s.session.line, '\n'), nullptr);
+        unsigned tick = 0;
+        ASSERT_EQ(std::sscanf(s.session.line, "Desynchronisation au tick %u:", &tick), 1)
+            << s.session.line;
+        EXPECT_GT(tick, digestedBefore);
+        EXPECT_LE(tick, frameAt + kDigestEvery);
+        EXPECT_EQ(tick % kDigestEvery, 0u);
+    }
+    closeSides();
+}
+
+// The pause is an input like the others: a press of pause on one side
+// pauses both on the same tick, a press of resume on the other ends the
+// pause on both on the same tick, and the two stay one match.
+TEST(OnlineSession, APauseOnEitherSideHoldsBothAndTheOtherSideResumes) {
+    constexpr std::uint32_t kPauseFrame = 60;
+    constexpr std::uint32_t kPausedTicks = 60;  // the resume waits this long into the pause
+    for (const int pauser : {0, 1}) {
+        SCOPED_TRACE(pauser == 0 ? "the host pauses" : "the guest pauses");
+        startSides(kButtonDown, kButtonUp);
+        Side* pausing = &sides[pauser];
+        Side* resuming = &sides[1 - pauser];
+        pausing->press = [](const Side& s) {
+            return static_cast<std::uint8_t>(s.buttons |
+                                             (s.frames == kPauseFrame ? kButtonPause : 0));
+        };
+        bool resumed = false;
+        resuming->press = [&resumed](const Side& s) {
+            const bool now = !resumed && s.settledPhase == Phase::kPause &&
+                             s.session.settledTicks >= s.changes[0].tick + kPausedTicks;
+            resumed = resumed || now;
+            return static_cast<std::uint8_t>(s.buttons | (now ? kButtonResume : 0));
+        };
+        for (Side& s : sides) {
+            s.digestTick = 360;
+        }
+        std::uint16_t port = 0;
+        ASSERT_TRUE(openSides(ourVersions(), &port));
+        ASSERT_TRUE(sessionJoin(&sides[1].session, "127.0.0.1", port, ourVersions()));
+        ASSERT_TRUE(runSides(10000, bothDigested));
+        for (const Side& s : sides) {
+            ASSERT_EQ(s.changeCount, 2);
+            EXPECT_EQ(s.changes[0].phase, Phase::kPause);
+            EXPECT_EQ(s.changes[1].phase, Phase::kPlay);
+            EXPECT_GE(s.changes[1].tick, s.changes[0].tick + kPausedTicks);
+            EXPECT_FALSE(sessionOver(&s.session)) << s.session.line;
+        }
+        EXPECT_EQ(sides[0].changes[0].tick, sides[1].changes[0].tick) << "paused on one tick";
+        EXPECT_EQ(sides[0].changes[1].tick, sides[1].changes[1].tick) << "resumed on one tick";
+        EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
         closeSides();
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "net/match_start.h"
@@ -80,6 +81,112 @@ TEST(RealMatchLink, BothSidesEndOnTheOfflineDigestAtEveryRow) {
                     row.rttMs, row.jitterMs, row.lossPercent, r.delay, r.side[0].stats.stalls,
                     r.side[1].stats.stalls, meanRollback(r.side[0].stats), r.side[0].stats.longest);
     }
+}
+
+// What a side's confirmed states show of each quiz: the question and its two
+// answers in their order, as the countdown draws them; at the reveal the
+// right answer and each player's first answer; the scores once it applies.
+struct QuizSeen {
+    std::uint32_t opened, revealed, applied;  // ticks
+    std::string question, answer1, answer2;
+    int right;
+    int answers[2];
+    int scores[2];
+};
+
+struct QuizWatch {
+    std::vector<QuizSeen> seen[2];
+    Phase phase[2] = {Phase::kPlay, Phase::kPlay};
+    std::uint32_t ticks[2] = {0, 0};
+    bool gap = false;  // a tick skipped or its state missing
+};
+
+void watchQuiz(void* context, int side, std::uint32_t tick, const ma* m) {
+    QuizWatch* w = static_cast<QuizWatch*>(context);
+    if (m == nullptr || tick != w->ticks[side] + 1) {
+        w->gap = true;
+        return;
+    }
+    w->ticks[side] = tick;
+    const Phase was = w->phase[side];
+    w->phase[side] = m->phase;
+    std::vector<QuizSeen>& seen = w->seen[side];
+    if (m->phase == Phase::kQuiz && was != Phase::kQuiz) {
+        const Question& q = m->questions[m->quiz];
+        seen.push_back(QuizSeen{tick, 0, 0, q.str, q.rep1, q.rep2, 0, {0, 0}, {0, 0}});
+    } else if (seen.empty()) {
+        return;
+    } else if (m->phase == Phase::kReveal && was == Phase::kQuiz) {
+        seen.back().revealed = tick;
+        seen.back().right = m->questions[m->quiz].goodrep;
+        seen.back().answers[0] = m->answers[0];
+        seen.back().answers[1] = m->answers[1];
+    } else if (was == Phase::kReveal && m->phase != Phase::kReveal) {
+        seen.back().applied = tick;
+        seen.back().scores[0] = m->playeurS[0].score;
+        seen.back().scores[1] = m->playeurS[1].score;
+    }
+}
+
+// Over a slow and lossy link, where answers pressed on one side are first
+// mispredicted on the other: both sides show every quiz alike, on the same
+// ticks, with the host's questions in the order its deck dealt them.
+TEST(RealMatchLink, BothSidesShowTheSameQuizzesOnTheSameTicks) {
+    constexpr std::uint64_t kSeed = 77;
+    static ma first;
+    static ma host;
+    host = hostMatch(kSeed);
+    first = onlineFirstState(kSeed);
+    const std::vector<std::uint8_t> a = fighterScript(kSeed * 2, kTicks);
+    const std::vector<std::uint8_t> b = fighterScript(kSeed * 2 + 1, kTicks);
+    const std::uint8_t* const script[2] = {a.data(), b.data()};
+    const LinkParams params{100, 30, 10, 3, 5, 1, kSeed};  // 200 ms round trip
+    QuizWatch watch;
+    const LinkWatch<ma> onConfirmed{watchQuiz, &watch};
+    const LinkedReport r =
+        runLinkedMatch(params, kTicks, first, matchStep, matchDigest, script, &onConfirmed);
+    ASSERT_TRUE(r.finished);
+    EXPECT_GT(r.side[0].stats.rollbacks + r.side[1].stats.rollbacks, 100u);
+    EXPECT_FALSE(watch.gap);
+    EXPECT_EQ(watch.ticks[0], kTicks);
+    EXPECT_EQ(watch.ticks[1], kTicks);
+    ASSERT_EQ(watch.seen[0].size(), static_cast<std::size_t>(kQuizzesPerMatch));
+    ASSERT_EQ(watch.seen[1].size(), watch.seen[0].size());
+    int bothAnswered = 0;
+    bool rightAnswer = false;
+    bool wrongAnswer = false;
+    for (int k = 0; k < kQuizzesPerMatch; ++k) {
+        SCOPED_TRACE(k);
+        const QuizSeen& h = watch.seen[0][k];
+        const QuizSeen& g = watch.seen[1][k];
+        EXPECT_EQ(h.question, host.questions[k].str);
+        EXPECT_EQ(h.answer1, host.questions[k].rep1);
+        EXPECT_EQ(h.answer2, host.questions[k].rep2);
+        EXPECT_EQ(h.right, host.questions[k].goodrep);
+        EXPECT_EQ(g.question, h.question);
+        EXPECT_EQ(g.answer1, h.answer1);
+        EXPECT_EQ(g.answer2, h.answer2);
+        EXPECT_EQ(g.right, h.right);
+        EXPECT_EQ(g.answers[0], h.answers[0]);
+        EXPECT_EQ(g.answers[1], h.answers[1]);
+        EXPECT_EQ(g.scores[0], h.scores[0]);
+        EXPECT_EQ(g.scores[1], h.scores[1]);
+        EXPECT_EQ(g.opened, h.opened);
+        EXPECT_EQ(g.revealed, h.revealed);
+        EXPECT_EQ(g.applied, h.applied);
+        EXPECT_GT(h.revealed, h.opened);
+        EXPECT_GT(h.applied, h.revealed);
+        bothAnswered += h.answers[0] != 0 && h.answers[1] != 0;
+        for (const int answer : h.answers) {
+            rightAnswer = rightAnswer || answer == h.right;
+            wrongAnswer = wrongAnswer || (answer != 0 && answer != h.right);
+        }
+    }
+    // The scripts answer: the check covers answers that arrive late, right
+    // and wrong ones.
+    EXPECT_GT(bothAnswered, 0);
+    EXPECT_TRUE(rightAnswer);
+    EXPECT_TRUE(wrongAnswer);
 }
 
 // The inputs above do reach the quizzes: the match asks its questions and

@@ -1,7 +1,7 @@
 // The ENet link through the UDP relay on 127.0.0.1: the handshake at a
-// 100 ms round trip, black-outs that interrupt and resume or end a match,
-// and a flood of junk datagrams the link shrugs off. Both games send an
-// input packet every 16 ms, as in a match.
+// 100 ms round trip and black-outs that interrupt and resume or end a match,
+// with both games sending an input packet every 16 ms as in a match; then a
+// flood of junk datagrams a whole match through the relay shrugs off.
 
 #include "relay/relay.h"
 
@@ -10,13 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "net_support.h"
+#include "session_pair.h"
 
 namespace {
 
@@ -106,7 +107,10 @@ TEST(Relay, BlackoutsInterruptResumeOrEnd) {
             r.pair.host.state == LinkState::kEnded && r.pair.guest.state == LinkState::kEnded;
         EXPECT_EQ(ended, c.ends) << r.pair.host.line << " / " << r.pair.guest.line;
         if (c.ends) {
-            EXPECT_GE(over, kEndedAfter);
+            // 5 s of silence from the last datagram heard, which may have
+            // come up to a frame (and the service's millisecond) before the
+            // black-out began.
+            EXPECT_GE(over, kEndedAfter - 50);
             EXPECT_LT(over, kEndedAfter + 1500);
         }
         closeRelayed(&r);
@@ -126,54 +130,122 @@ long residentKb() {
     return kb;
 }
 
-// Junk from another port of this machine: 10,000 datagrams a second for 5 s
-// at the host's port. The match goes on without an interruption, and the
-// process's memory stays where it was.
-TEST(Relay, AFloodOfJunkNeitherInterruptsNorGrowsMemory) {
-    Pair pair;
-    ASSERT_TRUE(openPair(&pair, ourVersions(), ourVersions()));
-    ASSERT_TRUE(pumpUntil(&pair, 2000, [](const Pair& p) { return bothReady(p); }));
-    playFor(&pair, 500);
-    const long before = residentKb();
-    std::atomic<bool> stop{false};
+// Junk datagrams from another port of this machine, at most ten a
+// millisecond, for `ms`, at the given ports of 127.0.0.1 in turn. Returns how
+// many were sent.
+std::uint64_t floodJunk(const std::uint16_t* ports, int portCount, Millis ms) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::uint64_t rng = 12345;
+    std::uint8_t junk[600];
     std::uint64_t sent = 0;
-    std::thread flood([&] {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(netPort(&pair.host));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        std::uint64_t rng = 12345;
-        std::uint8_t junk[600];
-        const Millis begun = clockNow();
-        while (!stop && clockNow() - begun < 5000) {
-            // Ten a millisecond at most.
-            for (int k = 0; k < 10; ++k) {
-                rng = rng * 6364136223846793005ULL + 1442695040888963407ULL;
-                for (std::uint8_t& b : junk) {
-                    b = static_cast<std::uint8_t>(rng >> (b % 56));
-                }
-                const std::size_t size = 1 + (rng >> 40) % sizeof junk;
-                sendto(fd, junk, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-                ++sent;
+    const Millis begun = clockNow();
+    while (clockNow() - begun < ms) {
+        for (int k = 0; k < 10; ++k) {
+            rng = rng * 6364136223846793005ULL + 1442695040888963407ULL;
+            for (std::uint8_t& b : junk) {
+                b = static_cast<std::uint8_t>(rng >> (b % 56));
             }
-            clockSleep(1);
+            const std::size_t size = 1 + (rng >> 40) % sizeof junk;
+            to.sin_port = htons(ports[sent % static_cast<std::uint64_t>(portCount)]);
+            sendto(fd, junk, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            ++sent;
         }
-        close(fd);
-    });
-    const std::size_t heardBefore = pair.got[0].size();
-    playFor(&pair, 5000);
-    stop = true;
-    flood.join();
+        clockSleep(1);
+    }
+    close(fd);
+    return sent;
+}
+
+// What both sides of the match did over a stretch of it.
+struct Stretch {
+    Millis took;
+    std::uint64_t junk;  // datagrams sent at them
+    std::uint32_t played[2];
+    std::uint32_t stalls[2];
+};
+
+// Plays `ms` of the match, with junk at both games' ports when `flood`.
+Stretch playStretch(Millis ms, bool flood) {
+    Stretch out{};
+    const RollbackStats before[2] = {sides[0].session.rollback.sync.stats,
+                                     sides[1].session.rollback.sync.stats};
+    const std::uint16_t ports[2] = {netPort(&sides[0].session.link),
+                                    netPort(&sides[1].session.link)};
+    const Millis begun = clockNow();
+    std::thread junk;
+    if (flood) {
+        junk = std::thread([&] { out.junk = floodJunk(ports, 2, ms); });
+    }
+    runSides(ms, [] { return false; });
+    if (junk.joinable()) {
+        junk.join();
+    }
+    out.took = clockNow() - begun;
+    for (int p = 0; p < 2; ++p) {
+        const RollbackStats& now = sides[p].session.rollback.sync.stats;
+        out.played[p] = now.ticks - before[p].ticks;
+        out.stalls[p] = now.stalls - before[p].stalls;
+    }
+    return out;
+}
+
+void printStretch(const char* name, const Stretch& s) {
+    const double seconds = static_cast<double>(s.took) / 1000.0;
+    std::printf(
+        "%s: %llu junk datagrams (%.0f a second); ticks played host %u guest %u in %.1f s "
+        "(%.1f and %.1f a second), stalls %u %u\n",
+        name, static_cast<unsigned long long>(s.junk), static_cast<double>(s.junk) / seconds,
+        s.played[0], s.played[1], seconds, s.played[0] / seconds, s.played[1] / seconds,
+        s.stalls[0], s.stalls[1]);
+}
+
+// A whole online match through the relay, both sides stepping the rules:
+// 5 s of it as it is, then 5 s with junk at both games' ports at up to
+// 10,000 datagrams a second. Under the flood the match goes on at its pace,
+// without an interruption, both sides still one match, and the process's
+// memory stays where it was. The figures of both stretches are printed;
+// scripts/measure_net.sh quotes them.
+TEST(Relay, AFloodOfJunkNeitherInterruptsNorGrowsMemory) {
+    constexpr Millis kStretch = 5000;
+    startSides(kButtonRight, kButtonLeft);
+    RelayedSides r;
+    ASSERT_TRUE(openRelayedSides(&r, RelayParams{10, 0, 5}));
+    ASSERT_TRUE(runSides(3000, bothDigested));
+    ASSERT_NE(netPort(&sides[1].session.link), 0);
+    printStretch("quiet", playStretch(kStretch, false));
+    const long before = residentKb();
+    const Stretch flood = playStretch(kStretch, true);
     const long after = residentKb();
-    std::printf("junk sent %llu; host heard %zu input packets meanwhile; RSS %ld -> %ld kB\n",
-                static_cast<unsigned long long>(sent), pair.got[0].size() - heardBefore, before,
-                after);
-    EXPECT_GT(sent, 10000u);
-    EXPECT_EQ(pair.interrupted[0] + pair.interrupted[1], 0);
-    EXPECT_TRUE(bothReady(pair));
+    printStretch("flood", flood);
+    std::printf("memory: RSS %ld kB before the flood, %ld kB after\n", before, after);
+    EXPECT_GT(flood.junk, 10000u);
+    for (const Side& s : sides) {
+        SCOPED_TRACE(s.session.link.hosting ? "host" : "guest");
+        EXPECT_EQ(s.interruptions, 0);
+        EXPECT_FALSE(sessionOver(&s.session)) << s.session.line;
+        EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
+    }
+    // A match held up even for a second would fall well short of this.
+    const std::uint32_t due = static_cast<std::uint32_t>(kStretch * 60 / 1000);
+    EXPECT_GE(flood.played[0], due * 3 / 4);
+    EXPECT_GE(flood.played[1], due * 3 / 4);
     EXPECT_LT(after - before, 2048);
-    closePair(&pair);
+    // Still one match: both settle the same state a second on.
+    const std::uint32_t next =
+        std::max(sides[0].session.settledTicks, sides[1].session.settledTicks) + 60;
+    for (Side& s : sides) {
+        s.digestTick = next;
+        s.digestAt = 0;
+    }
+    EXPECT_TRUE(runSides(3000, bothDigested));
+    EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
+    closeRelayedSides(&r);
 }
 
 }  // namespace

@@ -21,12 +21,7 @@
 
 #include "app/startup.h"
 #include "damage.h"
-#include "draw/text.h"
 #include "platform/datadir.h"
-#include "platform/display.h"
-#include "platform/seed.h"
-#include "questions/question_file.h"
-#include "questions/shuffle.h"
 #include "screens/online_match.h"
 
 namespace {
@@ -112,28 +107,12 @@ int main(int argc, char** argv) {
     if (!enterDataDir()) {
         return 1;
     }
-    shuffleQuestions(freshSeed());
-    chooseQuestionFile(nullptr);
-    if (!initMediaLayer()) {
+    Started started;
+    if (!startGame(&started, nullptr, false)) {
         return 1;
     }
-    SDL_Surface* screen = openDisplay(false);
-    Sheets sheets{};
-    if (screen == nullptr || !loadSheets(&sheets)) {
-        std::puts("no window or no sheets");
-        return 1;
-    }
-    setSmallFont(sheets.sprite_typo2);
-    const MatchSheets match{screen,
-                            sheets.sprite_playeur,
-                            sheets.sprite_item,
-                            sheets.sprite_fond,
-                            sheets.sprite_objet,
-                            sheets.sprite_hud,
-                            sheets.sprite_typo};
-    const int status = play(&match, orders);
-    freeSheets(&sheets);
-    closeDisplay();
-    SDL_Quit();
+    const MenuSheets sheets = menuSheetsOf(started);
+    const int status = play(&sheets.match, orders);
+    endGame(&started);
     return status;
 }

@@ -12,6 +12,7 @@
 //                        or keeps to whole factors, the sharpest pixels: 0
 //   window-scale = 1     the window's size: 1 the picture's, 2 twice that
 //   address = salle-b:27960   the host last joined online (letters, digits, . - :)
+//   host-port = 27960    the UDP port "heberger" waits on, 1 to 65535
 //
 // Blank lines and lines starting with # are skipped, unknown keys ignored.
 
@@ -26,6 +27,7 @@ enum class ControlLayout : int {
 };
 
 constexpr std::size_t kSettingsAddressMax = 128;  // bytes of the address, terminated
+constexpr int kHostPortDefault = 27960;           // the port online play uses unless told
 
 struct Settings {
     int music = 1;    // 1 on, 0 off
@@ -36,6 +38,7 @@ struct Settings {
     int windowScale = 1;  // 1: an 800 x 600 window; 2: 1600 x 1200, for high-density desktops
 
     char address[kSettingsAddressMax] = {};  // the host last joined, empty when none
+    int hostPort = kHostPortDefault;         // where hosting from the menu waits for a guest
 
     bool operator==(const Settings&) const = default;
 };

@@ -1,19 +1,22 @@
 // Checks the generated game directory: every sheet is there at its size, the
-// parts the game keys out are pure magenta, both fonts have all 36 glyphs, the
+// parts the game keys out are pure magenta, both fonts have every glyph, the
 // levels and questions follow their record formats, the music is a loadable
 // WAV that loops cleanly and the effects are short and click-free.
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "draw/text.h"
 #include "questions/question_text.h"
 #include "support.h"
 
@@ -99,10 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SheetSize{"img/spritec.bmp", 640, 512, 16}, SheetSize{"img/item.bmp", 384, 64, 16},
         SheetSize{"img/fontc.bmp", 800, 600, 16}, SheetSize{"img/objet.bmp", 320, 128, 16},
-        SheetSize{"img/hud.bmp", 384, 384, 16}, SheetSize{"img/typo.bmp", 900, 32, 16},
-        SheetSize{"img/typo2.bmp", 468, 32, 16}, SheetSize{"img/info.bmp", 656, 286, 16},
-        SheetSize{"img/btn.bmp", 300, 768, 16}, SheetSize{"img/fontcmenu.bmp", 800, 600, 16},
-        SheetSize{"img/ico.bmp", 32, 32, 24}),
+        SheetSize{"img/hud.bmp", 384, 384, 16},
+        SheetSize{"img/typo.bmp", kGlyphCount* kLargeCell, 32, 16},
+        SheetSize{"img/typo2.bmp", kGlyphCount* kSmallCell, 32, 16},
+        SheetSize{"img/info.bmp", 656, 286, 16}, SheetSize{"img/btn.bmp", 300, 768, 16},
+        SheetSize{"img/fontcmenu.bmp", 800, 600, 16}, SheetSize{"img/ico.bmp", 32, 32, 24}),
     [](const ::testing::TestParamInfo<SheetSize>& p) { return testName(p.param.file); });
 
 // A rectangle repeated over a grid of cells: (x + i * stepX, y + j * stepY).
@@ -143,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
     GameDir, Keyed,
     ::testing::Values(
         // The pen moves 15 (large) and 9 (small) pixels: beyond that the next glyph draws.
-        KeyedArea{"img/typo.bmp", "right of the advance", 14, 0, 11, 32, 36, 25, 1, 0},
-        KeyedArea{"img/typo2.bmp", "right of the advance", 8, 0, 5, 32, 36, 13, 1, 0},
+        KeyedArea{"img/typo.bmp", "right of the advance", 14, 0, 11, 32, kGlyphCount, 25, 1, 0},
+        KeyedArea{"img/typo2.bmp", "right of the advance", 8, 0, 5, 32, kGlyphCount, 13, 1, 0},
         KeyedArea{"img/spritec.bmp", "top-left corner", 0, 0, 6, 6, 10, 64, 4, 128},
         KeyedArea{"img/spritec.bmp", "top-right corner", 58, 0, 6, 6, 10, 64, 4, 128},
         KeyedArea{"img/spritec.bmp", "bottom-left corner", 0, 122, 6, 6, 10, 64, 4, 128},
@@ -167,15 +171,59 @@ TEST(Fonts, EveryGlyphHasInk) {
          {std::pair{"img/typo.bmp", 25}, std::pair{"img/typo2.bmp", 13}}) {
         SurfaceGuard s(loadSheet(file));
         ASSERT_NE(s.s, nullptr) << file;
-        for (int n = 0; n < 36; ++n) {
+        for (int n = 0; n < kGlyphCount; ++n) {
             int ink = 0;
             for (int y = 0; y < 32; ++y) {
                 for (int x = 0; x < cell; ++x) {
                     ink += colourAt(s, n * cell + x, y) != kMagenta;
                 }
             }
-            EXPECT_GT(ink, 20) << file << " glyph " << n;
+            // A letter or a digit has a body; the smallest mark, the small
+            // font's dash, is 20 pixels with its edge.
+            const bool body = std::isalnum(static_cast<unsigned char>(kGlyphs[n])) != 0;
+            EXPECT_GT(ink, body ? 20 : 12) << file << " glyph " << n << " '" << kGlyphs[n] << "'";
         }
+    }
+}
+
+// The punctuation cells hold the marks the game looks them up as (a sheet
+// painted in another order would show an address as nonsense): from the top
+// of the cell down, the apostrophe, the dash, the full stop, the cursor's
+// underscore; the colon is two marks, the lower level with the full stop.
+TEST(Fonts, PunctuationCellsHoldTheirMarks) {
+    ensureSdl();
+    for (const auto& [file, cell] :
+         {std::pair{"img/typo.bmp", kLargeCell}, std::pair{"img/typo2.bmp", kSmallCell}}) {
+        SurfaceGuard s(loadSheet(file));
+        ASSERT_NE(s.s, nullptr) << file;
+        // Which rows of a character's cell hold ink, top to bottom.
+        auto inkRows = [&, cell = cell](char c) {
+            const auto n = static_cast<int>(std::string_view(kGlyphs).find(c));
+            std::vector<bool> rows(32, false);
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < cell; ++x) {
+                    rows[y] = rows[y] || colourAt(s, n * cell + x, y) != kMagenta;
+                }
+            }
+            return rows;
+        };
+        auto top = [&](char c) {
+            const std::vector<bool> rows = inkRows(c);
+            return static_cast<int>(std::find(rows.begin(), rows.end(), true) - rows.begin());
+        };
+        auto bottom = [&](char c) {
+            const std::vector<bool> rows = inkRows(c);
+            return static_cast<int>(std::find(rows.rbegin(), rows.rend(), true) - rows.rbegin());
+        };
+        EXPECT_LT(top('\''), top('-')) << file;
+        EXPECT_LT(top('-'), top('.')) << file;
+        EXPECT_LT(top('.'), top('_')) << file;
+        EXPECT_LT(top(':'), top('-')) << file;
+        EXPECT_EQ(bottom(':'), bottom('.')) << file;
+        const std::vector<bool> colon = inkRows(':');
+        const auto gap = std::find(colon.begin() + top(':'), colon.end(), false);
+        EXPECT_NE(std::find(gap, colon.end(), true), colon.end())
+            << file << ": the colon's second mark";
     }
 }
 

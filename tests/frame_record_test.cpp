@@ -137,7 +137,7 @@ class FrameRecord : public InterludeTest {
         InterludeTest::SetUp();
         SDL_FreeSurface(hud);
         hud = patterned(384, 384, 5);
-        small = patterned(36 * kSmallCell, 32, 7);
+        small = patterned(kGlyphCount * kSmallCell, 32, 7);
         setSmallFont(small);
         dir = std::filesystem::temp_directory_path() /
               ("brevalis-frames-" + std::to_string(getpid()));
@@ -182,7 +182,7 @@ class FrameRecord : public InterludeTest {
     SDL_Surface* playeur = patterned(640, 512, 2);
     SDL_Surface* item = patterned(384, 64, 3);
     SDL_Surface* objet = patterned(320, 128, 4);
-    SDL_Surface* typo = patterned(36 * kLargeCell, 32, 6);
+    SDL_Surface* typo = patterned(kGlyphCount * kLargeCell, 32, 6);
     SDL_Surface* small = nullptr;
     std::filesystem::path dir, oldDir;
 };

@@ -85,7 +85,7 @@ void MenuTest::SetUp() {
     }
     SDL_Surface* typo = makeFontSheet(kLargeCell);
     SDL_Surface* typo2 = makeFontSheet(kSmallCell);
-    for (int n = 0; n < 36; ++n) {
+    for (int n = 0; n < kGlyphCount; ++n) {
         fill(typo2, n * kSmallCell + 8, 8, 1, 1, kWhite);
     }
     SDL_SetColorKey(typo, 0, 0);  // the menu keys its sheets itself

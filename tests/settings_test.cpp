@@ -43,6 +43,12 @@ Settings inArena(int arena) {
     return s;
 }
 
+Settings hosting(int port) {
+    Settings s;
+    s.hostPort = port;
+    return s;
+}
+
 TEST(ParseSettings, GoodMalformedAndUnknown) {
     struct Case {
         const char* what;
@@ -89,6 +95,17 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
         {"no arena 0", "arena = 0\n", false, kDefaults},
         {"no arena 4", "arena = 4\n", false, kDefaults},
         {"an arena by name", "arena = lv1\n", false, kDefaults},
+        {"a host port", "host-port = 30001\n", true, hosting(30001)},
+        {"the lowest port", "host-port = 1\n", true, hosting(1)},
+        {"the highest port", "host-port = 65535\n", true, hosting(65535)},
+        {"leading zeros", "host-port = 00080\n", true, hosting(80)},
+        {"port 0", "host-port = 0\n", false, kDefaults},
+        {"a port beyond 65535", "host-port = 65536\n", false, kDefaults},
+        {"a port of six digits", "host-port = 100000\n", false, kDefaults},
+        {"a signed port", "host-port = +80\n", false, kDefaults},
+        {"a port with a letter", "host-port = 80a\n", false, kDefaults},
+        {"an address for a port", "host-port = salle-b:27960\n", false, kDefaults},
+        {"no port", "host-port =\n", false, kDefaults},
     };
     for (const Case& c : cases) {
         Settings got = with(0, 0, ControlLayout::kGamepad, 1, 0, 2);  // overwritten either way
@@ -121,6 +138,7 @@ TEST(ParseSettings, FormatRoundTrips) {
                     std::snprintf(s.address, sizeof s.address, "%s",
                                   display == 5 ? "10.0.0.2:4000" : "");
                     s.arena = 1 + (display + layout) % 3;
+                    s.hostPort = display == 6 ? 65535 : display == 3 ? 1 : kHostPortDefault;
                     const std::string text = formatSettings(s);
                     Settings back;
                     ASSERT_TRUE(parseSettings(text.data(), text.size(), &back)) << text;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "draw/glyphs.h"
+
 void ensureSdl() {
     static bool up = false;
     if (up) {
@@ -59,8 +61,8 @@ Rgb glyphColour(int n) {
 }
 
 SDL_Surface* makeFontSheet(int espace) {
-    SDL_Surface* s = makeSurface(36 * espace, 32, 255, 0, 255);
-    for (int n = 0; n < 36; ++n) {
+    SDL_Surface* s = makeSurface(kGlyphCount * espace, 32, 255, 0, 255);
+    for (int n = 0; n < kGlyphCount; ++n) {
         const Rgb c = glyphColour(n);
         paint(s, n * espace, 0, 4, 4, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
               static_cast<Uint8>(c.b));

@@ -25,8 +25,8 @@ Rgb pixelAt(SDL_Surface* s, int x, int y);
 // Fills (x, y, w, h) of a surface with a colour.
 void paint(SDL_Surface* s, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b);
 
-// A font sheet whose cell n (of width `espace`) is magenta but for a solid
-// block in its top-left 4 x 4 pixels coloured glyphColour(n).
+// A font sheet of kGlyphCount cells: cell n (of width `espace`) is magenta
+// but for a solid block in its top-left 4 x 4 pixels coloured glyphColour(n).
 SDL_Surface* makeFontSheet(int espace);
 Rgb glyphColour(int n);
 

@@ -40,15 +40,22 @@ TEST_P(DrawText, PutsEachCellAtItsPenPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothFonts, DrawText,
-    ::testing::Values(TextCase{"10", kLargeCell, {1, 0}},  // 0 lands at x + 15
-                      TextCase{"10", kSmallCell, {1, 0}},  // 0 lands at x + 9
-                      TextCase{"Pause", kLargeCell, {25, 10, 30, 28, 14}},
-                      TextCase{"PAUSE", kLargeCell, {25, 10, 30, 28, 14}},
-                      TextCase{"a z", kSmallCell, {10, -1, 35}},     // a space only advances
-                      TextCase{"a.b", kSmallCell, {10, -1, 11}},     // so does punctuation
-                      TextCase{".9Z", kLargeCell, {-1, 9, 35}},      // even before any letter
-                      TextCase{"x\xe9y", kSmallCell, {33, -1, 34}},  // bytes above 127 too
-                      TextCase{"m  ", kLargeCell, {22, -1, -1}}),    // trailing padding
+    ::testing::Values(
+        TextCase{"10", kLargeCell, {1, 0}},  // 0 lands at x + 15
+        TextCase{"10", kSmallCell, {1, 0}},  // 0 lands at x + 9
+        TextCase{"Pause", kLargeCell, {25, 10, 30, 28, 14}},
+        TextCase{"PAUSE", kLargeCell, {25, 10, 30, 28, 14}},
+        // A space only advances, and so do bytes above 127 and the punctuation
+        // the sheets leave out.
+        TextCase{"a z", kSmallCell, {10, -1, 35}}, TextCase{"x\xe9y", kSmallCell, {33, -1, 34}},
+        TextCase{"a?b/c!", kSmallCell, {10, -1, 11, -1, 12, -1}},
+        TextCase{"m  ", kLargeCell, {22, -1, -1}},  // trailing padding
+        // Addresses and the messages around them: . : - ' , ( ) and the
+        // entry's cursor _ have cells after the letters, in both fonts.
+        TextCase{"10.0.0.2:30001", kSmallCell, {1, 0, 36, 0, 36, 0, 36, 2, 37, 3, 0, 0, 0, 1}},
+        TextCase{"salle-b_", kLargeCell, {28, 10, 21, 21, 14, 38, 11, 43}},
+        TextCase{"l'hote, (x)", kSmallCell, {21, 39, 17, 24, 29, 14, 40, -1, 41, 33, 42}},
+        TextCase{".9Z", kLargeCell, {36, 9, 35}}),  // even before any letter
     // Test names from the case: its letters and digits and its font.
     [](const ::testing::TestParamInfo<TextCase>& param) {
         std::string name = std::to_string(param.index) + "_";

@@ -1,22 +1,20 @@
-// The two game fonts. Each is one row of 36 cells on magenta: digits 0-9 then
-// letters A-Z. The game's pen moves 15 pixels per character in the large font
-// and 9 in the small one, so each glyph keeps to the left of its cell.
+// The two game fonts. Each is one row of cells on magenta, in the order the
+// game reads them (draw/glyphs.h): digits 0-9, letters A-Z, then punctuation.
+// The game's pen moves 15 pixels per character in the large font and 9 in the
+// small one, so each glyph keeps to the left of its cell.
 
 #include "art.h"
+#include "draw/glyphs.h"
 #include "style.h"
 
 namespace {
 
-char cellChar(int n) {
-    return static_cast<char>(n < 10 ? '0' + n : 'A' + n - 10);
-}
-
 Canvas paintFont(int cell, int bodyX, int bodyY, const TextStyle& st) {
-    Canvas cv = makeCanvas(36 * cell, 32);
-    for (int n = 0; n < 36; ++n) {
+    Canvas cv = makeCanvas(kGlyphCount * cell, 32);
+    for (int n = 0; n < kGlyphCount; ++n) {
         // Each glyph on its own scratch cell, so nothing spills into the next.
         Canvas glyph = makeCanvas(cell, 32);
-        drawText(glyph, std::string(1, cellChar(n)), bodyX, bodyY, st);
+        drawText(glyph, std::string(1, kGlyphs[n]), bodyX, bodyY, st);
         blit(cv, glyph, n * cell, 0);
     }
     return cv;

@@ -6,14 +6,11 @@ SDL_Surface* smallFontSheet = nullptr;
 
 // The glyph cell of a byte, or -1 for a byte that draws nothing.
 int glyphIndex(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 10;
+    const char shown = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (int n = 0; n < kGlyphCount; ++n) {
+        if (kGlyphs[n] == shown) {
+            return n;
+        }
     }
     return -1;
 }

@@ -56,6 +56,25 @@ bool addressChar(char c) {
            c == '-' || c == ':';
 }
 
+// A UDP port: 1 to 65535 in decimal, no sign, at most five digits.
+bool parsePort(std::string_view value, int* out) {
+    if (value.empty() || value.size() > 5) {
+        return false;
+    }
+    int port = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535) {
+        return false;
+    }
+    *out = port;
+    return true;
+}
+
 bool parseAddress(std::string_view value, char* out) {
     if (value.size() >= kSettingsAddressMax) {
         return false;
@@ -98,6 +117,9 @@ bool parseLine(std::string_view key, std::string_view value, Settings* s) {
     }
     if (key == "arena") {
         return parseDigit(value, 1, 3, &s->arena);
+    }
+    if (key == "host-port") {
+        return parsePort(value, &s->hostPort);
     }
     return true;
 }
@@ -182,6 +204,8 @@ std::string formatSettings(const Settings& s) {
     }
     text += std::string("address = ") + address + "\n";
     text += "arena = " + std::to_string(s.arena >= 1 && s.arena <= 3 ? s.arena : 3) + "\n";
+    const bool portOk = s.hostPort >= 1 && s.hostPort <= 65535;
+    text += "host-port = " + std::to_string(portOk ? s.hostPort : kHostPortDefault) + "\n";
     return text;
 }
 

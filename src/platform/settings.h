@@ -14,6 +14,7 @@
 //   address = salle-b:27960   the host last joined online (letters, digits, . - :)
 //   arena = 3            the arena last chosen in the match settings: 1, 2 or 3,
 //                        as their icons stand from the left; --host plays it
+//   host-port = 27960    the UDP port "heberger" waits on, 1 to 65535
 //
 // Blank lines and lines starting with # are skipped, unknown keys ignored.
 
@@ -28,6 +29,7 @@ enum class ControlLayout : int {
 };
 
 constexpr std::size_t kSettingsAddressMax = 128;  // bytes of the address, terminated
+constexpr int kHostPortDefault = 27960;           // the port online play uses unless told
 
 struct Settings {
     int music = 1;    // 1 on, 0 off
@@ -39,6 +41,7 @@ struct Settings {
 
     char address[kSettingsAddressMax] = {};  // the host last joined, empty when none
     int arena = 3;  // the arena last chosen, 1 to 3: the third is the menu's first choice
+    int hostPort = kHostPortDefault;         // where hosting from the menu waits for a guest
 
     bool operator==(const Settings&) const = default;
 };

@@ -85,7 +85,7 @@ void drawCorner(const OnlineScreen* s) {
     char text[48];
     std::snprintf(text, sizeof text, "ping %d ms delai %d",
                   static_cast<int>(s->session->link.roundTrip), s->session->rollback.sync.delay);
-    drawSmall(text, 610, 584, s->sheets.screen);
+    drawSmall(text, 610, 576, s->sheets.screen);  // the letters end 2 pixels above the edge
 }
 
 void drawOnline(const OnlineScreen* s) {

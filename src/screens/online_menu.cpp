@@ -1,6 +1,7 @@
 // The online choice of the match settings screen: "heberger" waits for a
-// guest on the default port with the chosen arena; "rejoindre" asks for the
-// host's address with the keyboard, the last one offered again.
+// guest with the chosen arena, on the port the settings name (27960 unless
+// changed); "rejoindre" asks for the host's address with the keyboard, the
+// last one offered again.
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "platform/settings.h"
 #include "screens/menu_state.h"
 #include "screens/online_match.h"
+
+static_assert(kHostPortDefault == kDefaultPort, "the menu and --host wait on one port by default");
 
 namespace {
 
@@ -100,7 +103,10 @@ bool askAddress(const MenuSheets* s, OnlineChoice* choice) {
     }
     SDL_EnableUNICODE(unicode);
     if (chosen) {
+        // Kept at once, before the match: offered again next time however
+        // this match ends.
         std::snprintf(settings()->address, sizeof settings()->address, "%s", entry.text);
+        saveSettingsIfChanged();
     }
     return chosen;
 }
@@ -120,7 +126,7 @@ bool onlineChoices(MenuState* m, const MenuSheets* s) {
     OnlineChoice choice{};
     if (clickedWord(m, s, "heberger", 300, 530, 120)) {
         choice.hosting = true;
-        choice.port = kDefaultPort;
+        choice.port = static_cast<std::uint16_t>(settings()->hostPort);
         choice.level = m->nom;
     } else if (clickedWord(m, s, "rejoindre", 460, 530, 135)) {
         if (!askAddress(s, &choice)) {

@@ -5,7 +5,7 @@ set(BREVALIS_WEB_DATA ${CMAKE_SOURCE_DIR}/build/release/game
     CACHE PATH "The game directory the page preloads (img/, lv/, sound/)")
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-add_executable(brevalis ${CMAKE_SOURCE_DIR}/web/main.cpp)
+add_executable(brevalis ${CMAKE_SOURCE_DIR}/web/main.cpp ${CMAKE_SOURCE_DIR}/web/probe.cpp)
 target_link_libraries(brevalis PRIVATE brevalis_core)
 set_target_properties(brevalis PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 target_link_options(brevalis PRIVATE

@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Figures of the browser's build: what a static server sends (each file
-# gzip-compressed, as servers do), and the time from loading the page to the
-# first menu frame in headless Chromium on this machine (three runs; Chromium's virtual clock, which waits on the network).
+# Figures of the browser's build:
+#   - what a static server sends (each file gzip-compressed, as servers do);
+#   - the time from loading the page to the first menu frame in headless
+#     Chromium (three runs; Chromium's virtual clock, which waits on the
+#     network);
+#   - a one-player match against the computer in headless Chromium: the
+#     game's match ticks and the page's animation frames per second over
+#     10 s (the game counts its ticks: Module._brevalisTicks, web/probe.cpp);
+#   - the same match with Chromium in a window of an Xvfb screen (software
+#     drawing, as a machine without a GPU): CPU of all the browser's
+#     processes and ticks per second over 10 s, beside the desktop game's
+#     CPU in the same match in the same kind of screen.
+# Every step of the matches is checked on the canvas or the window before it
+# is measured. Takes about a minute and a half.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web >/dev/null
@@ -17,11 +28,11 @@ done
 printf '%-16s %10s %12d  (%.2f MB; at most 4 MB)\n' transferred "" "$total" \
   "$(echo "$total / 1048576" | bc -l)"
 
-port=${PORT:-8397}
+port=${PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
 server=$!
 trap 'kill $server' EXIT
-sleep 1
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
 for run in 1 2 3; do
   profile=$(mktemp -d)
   timeout 60 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$profile" \
@@ -30,44 +41,28 @@ for run in 1 2 3; do
     grep -o 'premier menu: [0-9]* ms' || echo "run $run: no menu frame"
   rm -rf "$profile"
 done
+kill $server
+trap - EXIT
 
-# CPU in a match, the browser's processes beside the desktop game, both in
-# the same Xvfb screen (software drawing), over 10 s after the match starts.
+echo "== match in headless Chromium (one player against the computer), 10 s"
+python3 tests/web/match_figures.py "$site" | sed 's/^/  /'
+
+# The same match in a window of an Xvfb screen, then the desktop game's.
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb/xdotool: no CPU figures"; exit 0; }
-scratch=$(mktemp -d)
-Xvfb :58 -screen 0 1000x800x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $server $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
-export DISPLAY=:58
-sleep 1
-cpuOf() {  # CPU ticks of the given processes and their children
-  local t=0 p
-  for p in "$@" $(for q in "$@"; do pgrep -P "$q"; done); do
-    [ -r "/proc/$p/stat" ] && t=$((t + $(awk '{print $14+$15}' "/proc/$p/stat")))
-  done
-  echo "$t"
-}
-press() { xdotool mousemove "$1" "$2" mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 1; }
-measure() {  # label, then the pids
-  local label=$1 a b
-  shift
-  a=$(cpuOf "$@"); sleep 10; b=$(cpuOf "$@")
-  printf '%-40s %5.1f %% of one core\n' "$label" "$(echo "($b - $a) * 10 / $(getconf CLK_TCK)" | bc -l)"
-}
-chromium --no-sandbox --disable-gpu --user-data-dir="$scratch/profile" --window-position=0,0 \
-  --window-size=1000,800 --kiosk "http://127.0.0.1:$port/" >/dev/null 2>&1 &
-browser=$!
-sleep 6
-press 507 281  # Jouer (the canvas fills the 1000-pixel width: 1.25 times)
-press 327 600  # Lancer
-measure "browser, match (all its processes)" "$browser" $(pgrep -P "$browser")
-kill "$browser"
-sleep 1
-XDG_CONFIG_HOME=$scratch XDG_STATE_HOME=$scratch XDG_DATA_HOME=$scratch SDL_AUDIODRIVER=dummy \
-  BREVALIS_DATA_DIR=$PWD/build/release/game build/release/brevalis >/dev/null 2>&1 &
-desktop=$!
-sleep 3
-press 506 325  # Jouer, in the window placed at 100,100
-press 362 580  # Lancer
-measure "desktop game, match" "$desktop"
-kill "$desktop"
+set +e  # lib.sh's helpers report failures themselves
+source tests/e2e/lib.sh build/release/brevalis build/release/game
+XVFB_SCREEN=1000x800x24 start_x
+echo "== match in Chromium's window on Xvfb, 10 s"
+python3 tests/web/match_figures.py "$site" window | sed 's/^/  /'
+[ "${PIPESTATUS[0]}" = 0 ] || fail "no figures of the browser in a window"
+echo "== the desktop game, the same match on Xvfb, 10 s"
+start_game
+start_match_alone
+sleep 2
+cpu() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
+a=$(cpu)
+sleep 10
+b=$(cpu)
+printf '  CPU: %.1f %% of one core\n' "$(echo "($b - $a) * 10 / $(getconf CLK_TCK)" | bc -l)"
+close_window
+wait_exit

@@ -11,11 +11,24 @@
 # comparison: doubled, then smoothed down to 1440 x 1080 (ImageMagick's
 # -sample, then -resize with its triangle filter).
 #
-# Usage: scripts/screenshots.sh [fill] [build dir]   (default build/release)
+# With "web", only the page in headless Chromium a few seconds into a match
+# (tests/web/page_shot.py), after building it: web.png.
+#
+# Usage: scripts/screenshots.sh [fill|web] [build dir]   (default build/release)
 # Writes docs/screenshots/{menu,match,quiz,end}.png, or with "fill"
 # fullscreen.png (the whole screen at half size), fill-spread.png and
 # fill-smooth.png (the same detail both ways, pixel for pixel).
 set -u
+if [ "${1:-}" = web ]; then
+    root="$(cd "$(dirname "$0")/.." && pwd)"
+    "$root/scripts/setup.sh" web > /dev/null || exit 1
+    shot=$(mktemp --suffix=.png)
+    python3 "$root/tests/web/page_shot.py" "$root/build/web/site" "$shot" || exit 1
+    convert "$shot" -colors 96 +dither -strip "PNG8:$root/docs/screenshots/web.png" || exit 1
+    rm -f "$shot"
+    echo "web.png: $(stat -c %s "$root/docs/screenshots/web.png") bytes"
+    exit
+fi
 fill=0
 [ "${1:-}" = fill ] && { fill=1; shift; }
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -69,15 +69,21 @@ TickInput nextTickInput(MatchInput* in) {
 }
 
 int padsConnected() {
-    return std::max(SDL_NumJoysticks(), 0);
+    // A browser's SDL counts every slot of the page's gamepad list, and
+    // Chromium lists four empty ones: a gamepad is a slot with a name.
+    int count = 0;
+    for (int pad = 0; pad < SDL_NumJoysticks(); ++pad) {
+        count += SDL_JoystickName(pad) != nullptr ? 1 : 0;
+    }
+    return count;
 }
 
 int openPads() {
-    const int count = padsConnected();
+    const int slots = std::max(SDL_NumJoysticks(), 0);
     for (int pad = 0; pad < kPadMax; ++pad) {
-        openedPads[pad] = pad < count ? SDL_JoystickOpen(pad) : nullptr;
+        openedPads[pad] = pad < slots ? SDL_JoystickOpen(pad) : nullptr;
     }
-    return count;
+    return padsConnected();
 }
 
 void closePads() {

@@ -16,6 +16,7 @@
 namespace {
 
 const ma* onScreen = nullptr;
+long ticksRun = 0;
 
 void takeEvent(const SDL_Event* event, void* context) {
     takeMatchEvent(&static_cast<MatchScreen*>(context)->input, event);
@@ -30,6 +31,7 @@ void runTick(MatchScreen* s) {
     matchStep(&s->m, in);
     playMatchSounds(&s->m);
     tickRan(&s->pace);
+    ++ticksRun;
 }
 
 void saveLastMatch(const Recording* rec) {
@@ -59,6 +61,10 @@ void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* nam
 
 const ma* matchOnScreen() {
     return onScreen;
+}
+
+long matchTicksRun() {
+    return ticksRun;
 }
 
 bool matchPass(MatchScreen* s) {

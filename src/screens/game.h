@@ -40,6 +40,10 @@ void endMatchScreen(MatchScreen* s);
 // The match on screen, or null between matches: tests watch its phase.
 const ma* matchOnScreen();
 
+// Ticks run by the match screens since the program started, in every phase:
+// the browser's page reads it to measure the game's pace.
+long matchTicksRun();
+
 // Plays a whole match, as above, until it is over. crt is the program's start
 // time; the match keeps its own clock. Returns 0.
 int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,

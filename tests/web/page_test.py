@@ -1,0 +1,185 @@
+"""The page in headless Chromium against the desktop game's frames.
+
+Usage: page_test.py SITE_DIR SHOTS_DIR
+
+SHOTS_DIR holds the desktop's desktop-menu.png, desktop-settings.png and
+desktop-pause.png (tests/web/test_page.sh takes them); the page's own
+pictures are written beside them. Every wait has a deadline; the match's
+waits count the game's ticks (Module._brevalisTicks), not seconds.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Failure, Site  # noqa: E402
+
+W, H = 800, 600
+
+# The desktop draws into a 16-bit picture that its X server widens to 24
+# bits; the browser's canvas widens the same colours with another rounding,
+# one step apart at most.
+CHANNEL_SLACK = 1
+
+# Each fighter's starting cell on the first level, and the band of the
+# arena each one walks along (as in tests/e2e/test_shared_keyboard.sh).
+CORNER0 = (32, 41, 64, 127)
+CORNER1 = (705, 473, 64, 127)
+BAND0 = (32, 70, 736, 99)
+BAND1 = (32, 473, 736, 127)
+PANEL = (240, 204, 320, 192)
+# The settings screen's online row, which the browser's build leaves out.
+ONLINE_ROW = (100, 520, 520, 50)
+
+
+def rgb(path):
+    """The picture's 800 x 600 RGB bytes."""
+    raw = subprocess.run(
+        ["convert", path, "-alpha", "off", "-depth", "8", "rgb:-"],
+        check=True,
+        capture_output=True,
+    ).stdout
+    if len(raw) != W * H * 3:
+        raise Failure("%s is not %d x %d" % (path, W, H))
+    return raw
+
+
+def inside(rect, x, y):
+    rx, ry, rw, rh = rect
+    return rx <= x < rx + rw and ry <= y < ry + rh
+
+
+def differing(a, b, rect=(0, 0, W, H), leave_out=None):
+    """Pixels of rect where the two pictures differ by more than the slack."""
+    a, b = rgb(a), rgb(b)
+    rx, ry, rw, rh = rect
+    count = 0
+    for y in range(ry, ry + rh):
+        start, end = (y * W + rx) * 3, (y * W + rx + rw) * 3
+        if a[start:end] == b[start:end]:
+            continue
+        for i in range(start, end, 3):
+            x = (i // 3) % W
+            if leave_out and inside(leave_out, x, y):
+                continue
+            if any(abs(a[i + c] - b[i + c]) > CHANNEL_SLACK for c in range(3)):
+                count += 1
+    return count
+
+
+def same_as_desktop(shots, name, **where):
+    page = os.path.join(shots, "page-%s.png" % name)
+    desktop = os.path.join(shots, "desktop-%s.png" % name)
+    count = differing(page, desktop, **where)
+    if count:
+        raise Failure("the page's %s differs from the desktop's in %d pixels" % (name, count))
+    print("ok %s: the same picture as the desktop's" % name)
+
+
+# A match stands still when its picture stays the same over a third of a
+# second of ticks, longer than any frame of the fighters' animations.
+STILL_TICKS = 20
+
+
+def wait_change(b, rect, before, what, seconds=5):
+    return b.wait_look(rect, lambda now: now != before, seconds, what)
+
+
+def menus(b, shots):
+    b.point(10, 10)
+    b.settle()
+    b.canvas_png(os.path.join(shots, "page-menu.png"))
+    same_as_desktop(shots, "menu")
+
+    b.click(406, 225)  # Jouer
+    b.point(10, 10)
+    b.settle()
+    b.canvas_png(os.path.join(shots, "page-settings.png"))
+    same_as_desktop(shots, "settings", leave_out=ONLINE_ROW)
+
+
+def walk(b, shots):
+    """Both players walk towards each other at once, then strike, the left
+    player with the left Ctrl and the right player with the right one."""
+    corner0, corner1 = b.look(*CORNER0), b.look(*CORNER1)
+    b.canvas_png(os.path.join(shots, "page-match-start.png"))
+
+    def both_left_corners():
+        return b.look(*CORNER0) != corner0 and b.look(*CORNER1) != corner1
+
+    b.key_down("f", "Left")
+    deadline = time.monotonic() + 5
+    while not both_left_corners():
+        if time.monotonic() > deadline:
+            raise Failure("the two fighters did not walk at the same time")
+        time.sleep(0.05)
+    b.wait_ticks(60)
+    b.key_up("f", "Left")
+    b.settle(seconds=10, ticks=STILL_TICKS)
+    if not both_left_corners():
+        raise Failure("a fighter came back to its corner")
+    b.canvas_png(os.path.join(shots, "page-match-walked.png"))
+    print("ok both fighters walked out of their corners")
+
+    for key, moves, stays, who in (
+        ("Control_L", BAND0, BAND1, "left"),
+        ("Control_R", BAND1, BAND0, "right"),
+    ):
+        b.settle(seconds=10, ticks=STILL_TICKS)
+        standing, other = b.look(*moves), b.look(*stays)
+        b.key_down(key)
+        wait_change(b, moves, standing, "the %s player did not strike with %s" % (who, key))
+        b.wait_ticks(10)
+        if b.look(*stays) != other:
+            raise Failure("%s moved the other fighter too" % key)
+        b.key_up(key)
+    print("ok each player strikes with the Ctrl of their own side")
+
+
+def pause(b, shots, settings):
+    """p shows the pause panel, as the desktop draws it; space resumes;
+    Escape leads back to the settings screen."""
+    before = b.look(*PANEL)
+    b.key_down("p")
+    b.key_up("p")
+    wait_change(b, PANEL, before, "p did not pause the match")
+    b.settle(seconds=10, ticks=STILL_TICKS)
+    b.canvas_png(os.path.join(shots, "page-pause.png"))
+    same_as_desktop(shots, "pause", rect=PANEL)
+
+    panel = b.look(*PANEL)
+    b.key_down("space")
+    b.key_up("space")
+    wait_change(b, PANEL, panel, "space did not resume the match")
+    print("ok space resumes")
+
+    b.key_down("Escape")
+    b.key_up("Escape")
+    b.wait_look((), lambda now: now == settings, 5, "Escape did not lead back to the settings screen")
+    print("ok Escape leads back to the settings screen")
+
+
+def main():
+    site, shots = sys.argv[1], sys.argv[2]
+    with Site(site) as server, Browser(width=W, height=H + 40) as b:
+        try:
+            b.open(server.url)
+            print("ok first menu frame (%s)" % next(
+                (line for line in b.console() if line.startswith("premier menu")), "not logged"))
+            menus(b, shots)
+            settings = b.launch(players=2)
+            walk(b, shots)
+            pause(b, shots, settings)
+        except Failure as failure:
+            b.canvas_png(os.path.join(shots, "page-failed.png"))
+            print("FAIL: %s (the canvas at that moment: page-failed.png)" % failure)
+            print("--- the page's console:\n" + "\n".join(b.console()))
+            return 1
+        b.page_png(os.path.join(shots, "page-whole.png"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -30,6 +30,10 @@ void frame() {
         endTopScreen(&top);
         emscripten_cancel_main_loop();
         puts("Le programme est termine");
+        EM_ASM({
+            if (Module.quit)
+                Module.quit();
+        });
     }
 }
 

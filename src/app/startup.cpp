@@ -14,7 +14,14 @@
 #include "screens/menu.h"
 
 bool initMediaLayer() {
-    if (SDL_Init(SDL_INIT_VIDEO) >= 0) {
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL reads gamepads only when SDL_Init asked for them: its
+    // SDL_InitSubSystem does nothing.
+    constexpr Uint32 kFirst = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+#else
+    constexpr Uint32 kFirst = SDL_INIT_VIDEO;
+#endif
+    if (SDL_Init(kFirst) >= 0) {
         return true;
     }
     printf("Impossible d'initialiser sdl: %s\n", SDL_GetError());

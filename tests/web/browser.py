@@ -386,13 +386,14 @@ class Browser:
         self.wait_look((), lambda now: now != before, 5, "no reaction to a press at %d,%d" % (x, y))
         self.release(x, y)
 
-    def launch(self, players):
+    def launch(self, players, level_chosen=False):
         """From the match settings screen: a match of 1 player (against the
         computer) or 2 on the first level, started. Returns the settings
         screen's look with the pointer over Lancer."""
         if players == 1:
             self.click(168, 315)
-        self.click(509, 352)  # the first level
+        if not level_chosen:
+            self.click(509, 352)  # the first level: a second click would change nothing
         self.point(262, 480)
         settings = self.settle()
         before = self.ticks()

@@ -161,10 +161,56 @@ def pause(b, shots, settings):
     print("ok Escape leads back to the settings screen")
 
 
+# A gamepad in the browser's standard mapping that the test plugs in and
+# presses. Until it is plugged in, the page sees what Chromium lists: four
+# empty slots.
+PAD_JS = """
+(() => {
+  const pad = {id: 'Manette de test (STANDARD GAMEPAD)', index: 0, connected: true,
+               mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+               buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+  window.testPad = {
+    plugged: false,
+    button(b, down) { pad.buttons[b] = {pressed: down, value: down ? 1 : 0}; pad.timestamp++; },
+    axis(a, v) { pad.axes[a] = v; pad.timestamp++; },
+  };
+  navigator.getGamepads = () => [window.testPad.plugged ? pad : null, null, null, null];
+})();
+"""
+CROSS_LEFT = 14  # the standard mapping's cross: 12 up, 13 down, 14 left, 15 right
+STRIKE = 1
+
+
+def gamepad(b, shots):
+    """Alone against the computer with a gamepad plugged in: the cross walks
+    the player's fighter and button 1 strikes."""
+    b.evaluate("testPad.plugged = true")
+    b.launch(players=1, level_chosen=True)
+    b.wait_ticks(30)
+    corner = b.look(*CORNER1)
+    b.wait_ticks(30)
+    if b.look(*CORNER1) != corner:
+        raise Failure("the player's fighter moved with nothing pressed")
+    b.evaluate("testPad.button(%d, true)" % CROSS_LEFT)
+    wait_change(b, CORNER1, corner, "the gamepad's cross did not walk the fighter")
+    b.wait_ticks(30)
+    b.evaluate("testPad.button(%d, false)" % CROSS_LEFT)
+    b.wait_ticks(10)
+    b.canvas_png(os.path.join(shots, "page-gamepad.png"))
+    print("ok the gamepad's cross walks the fighter")
+    # The stick walks the fighter back the other way.
+    walked = b.look(*BAND1)
+    b.evaluate("testPad.axis(0, 1)")
+    wait_change(b, BAND1, walked, "the gamepad's stick did not walk the fighter")
+    b.evaluate("testPad.axis(0, 0)")
+    print("ok the gamepad's stick walks the fighter")
+
+
 def main():
     site, shots = sys.argv[1], sys.argv[2]
     with Site(site) as server, Browser(width=W, height=H + 40) as b:
         try:
+            b.call("Page.addScriptToEvaluateOnNewDocument", source=PAD_JS)
             b.open(server.url)
             print("ok first menu frame (%s)" % next(
                 (line for line in b.console() if line.startswith("premier menu")), "not logged"))
@@ -172,6 +218,7 @@ def main():
             settings = b.launch(players=2)
             walk(b, shots)
             pause(b, shots, settings)
+            gamepad(b, shots)
         except Failure as failure:
             b.canvas_png(os.path.join(shots, "page-failed.png"))
             print("FAIL: %s (the canvas at that moment: page-failed.png)" % failure)

@@ -206,6 +206,35 @@ def gamepad(b, shots):
     print("ok the gamepad's stick walks the fighter")
 
 
+SETTINGS_FILE = "/save/config/brevalis/settings"
+PAGE_SYNC_SECONDS = 2  # how often the page copies its files to the browser's storage
+
+
+def storage(b, url):
+    """A switch turned on the options screen is still turned after the page
+    is loaded again: the settings live in the browser's storage."""
+    b.key_down("Escape")
+    b.key_up("Escape")
+    b.click(662, 480)  # the settings screen's way back to the main screen
+    b.click(633, 318)  # Options
+    b.click(450, 250)  # effects: "non"
+    b.wait(
+        "FS.readFile('%s', {encoding: 'utf8'}).includes('effects = 0')" % SETTINGS_FILE,
+        5,
+        "the game did not write the switch to its settings file",
+    )
+    b.point(10, 10)
+    options = b.settle()
+    # The page copies what the game wrote to storage every few seconds.
+    time.sleep(PAGE_SYNC_SECONDS + 1)
+    b.open(url)
+    b.click(633, 318)  # Options
+    b.point(10, 10)
+    if b.settle() != options:
+        raise Failure("the options screen after reloading differs: the switch was not kept")
+    print("ok the settings outlive a reload of the page")
+
+
 def main():
     site, shots = sys.argv[1], sys.argv[2]
     with Site(site) as server, Browser(width=W, height=H + 40) as b:
@@ -219,6 +248,7 @@ def main():
             walk(b, shots)
             pause(b, shots, settings)
             gamepad(b, shots)
+            storage(b, server.url)
         except Failure as failure:
             b.canvas_png(os.path.join(shots, "page-failed.png"))
             print("FAIL: %s (the canvas at that moment: page-failed.png)" % failure)

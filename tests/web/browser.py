@@ -92,8 +92,11 @@ class Site:
 class Browser:
     """One headless Chromium with one page, at width x height CSS pixels."""
 
-    def __init__(self, width=800, height=640, log=None, headless=True):
+    def __init__(self, width=800, height=640, log=None, headless=True, gesture_for_sound=False):
         self.width = width
+        # As browsers do for a page opened by a person: sound waits for the
+        # first click or key. Off, it starts at once (for measuring).
+        self.gesture_for_sound = gesture_for_sound
         self.height = height
         self.log = log
         self.headless = headless
@@ -132,11 +135,11 @@ class Browser:
             "--no-default-browser-check",
             "--mute-audio",
             "--disable-features=Translate",
-            "--autoplay-policy=no-user-gesture-required",
             # A page left alone keeps its animation frames and timers.
             "--disable-background-timer-throttling",
             "--disable-renderer-backgrounding",
             "--disable-backgrounding-occluded-windows",
+            *([] if self.gesture_for_sound else ["--autoplay-policy=no-user-gesture-required"]),
             "about:blank",
         ]
         self.proc = subprocess.Popen(

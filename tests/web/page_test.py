@@ -235,15 +235,54 @@ def storage(b, url):
     print("ok the settings outlive a reload of the page")
 
 
+# Counts what the game hands the browser's sound: the blocks and the loudest
+# sample, from now on.
+SOUND_JS = """
+(() => {
+  window.soundSeen = {blocks: 0, peak: 0};
+  const push = SDL.audio.pushAudio;
+  SDL.audio.pushAudio = function (ptr, size) {
+    soundSeen.blocks++;
+    for (let i = ptr >> 1, end = (ptr + size) >> 1; i < end; i++) {
+      soundSeen.peak = Math.max(soundSeen.peak, Math.abs(HEAP16[i]));
+    }
+    return push.apply(this, arguments);
+  };
+})()
+"""
+
+
+def sound_before_gesture(b):
+    """The game opened its sound; the browser holds it until a gesture."""
+    if not b.evaluate("typeof SDL !== 'undefined' && !!SDL.audio && !!SDL.audioContext"):
+        raise Failure("the game opened no sound")
+    state = b.evaluate("SDL.audioContext.state")
+    if state == "running":
+        raise Failure("the sound ran before any click or key")
+    b.evaluate(SOUND_JS)
+
+
+def sound_after_gesture(b):
+    """After the first click the menu's music plays: blocks of real sound."""
+    b.wait(
+        "SDL.audioContext.state === 'running' && soundSeen.blocks > 10 && soundSeen.peak > 1000",
+        5,
+        "no sound after the first click",
+    )
+    print("ok the music plays from the first click (%s)" % b.evaluate("JSON.stringify(soundSeen)"))
+
+
 def main():
     site, shots = sys.argv[1], sys.argv[2]
-    with Site(site) as server, Browser(width=W, height=H + 40) as b:
+    with Site(site) as server, Browser(width=W, height=H + 40, gesture_for_sound=True) as b:
         try:
             b.call("Page.addScriptToEvaluateOnNewDocument", source=PAD_JS)
             b.open(server.url)
             print("ok first menu frame (%s)" % next(
                 (line for line in b.console() if line.startswith("premier menu")), "not logged"))
+            sound_before_gesture(b)
             menus(b, shots)
+            sound_after_gesture(b)
             settings = b.launch(players=2)
             walk(b, shots)
             pause(b, shots, settings)

@@ -2,8 +2,7 @@
 # Figures of the browser's build:
 #   - what a static server sends (each file gzip-compressed, as servers do);
 #   - the time from loading the page to the first menu frame in headless
-#     Chromium (three runs; Chromium's virtual clock, which waits on the
-#     network);
+#     Chromium, from a local server with nothing cached (five runs);
 #   - a one-player match against the computer in headless Chromium: the
 #     game's match ticks and the page's animation frames per second over
 #     10 s (the game counts its ticks: Module._brevalisTicks, web/probe.cpp);
@@ -28,21 +27,7 @@ done
 printf '%-16s %10s %12d  (%.2f MB; at most 4 MB)\n' transferred "" "$total" \
   "$(echo "$total / 1048576" | bc -l)"
 
-port=${PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" >/dev/null 2>&1 &
-server=$!
-trap 'kill $server' EXIT
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
-for run in 1 2 3; do
-  profile=$(mktemp -d)
-  timeout 60 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$profile" \
-    --enable-logging=stderr --v=0 --window-size=900,700 --virtual-time-budget=8000 \
-    --dump-dom "http://127.0.0.1:$port/" 2>&1 >/dev/null |
-    grep -o 'premier menu: [0-9]* ms' || echo "run $run: no menu frame"
-  rm -rf "$profile"
-done
-kill $server
-trap - EXIT
+python3 tests/web/first_frame.py "$site" 5
 
 echo "== match in headless Chromium (one player against the computer), 10 s"
 python3 tests/web/match_figures.py "$site" | sed 's/^/  /'

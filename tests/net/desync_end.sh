@@ -16,6 +16,9 @@ BIN=$2
 GAME_DIR=$3
 WORK=$(mktemp -d)
 PIDS=()
+# On the sanitizer build, leak reports at exit would come from SDL and the
+# libraries it loads; the unit tests check our own allocations for leaks.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 cleanup() {
     for pid in "${PIDS[@]}"; do
         kill -9 "$pid" 2> /dev/null

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -117,7 +118,28 @@ TEST(Relay, BlackoutsInterruptResumeOrEnd) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BREVALIS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREVALIS_ASAN 1
+#endif
+#endif
+
+#ifdef BREVALIS_ASAN
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+constexpr const char* kMemoryKind = "heap in use";
+#else
+constexpr const char* kMemoryKind = "RSS";
+#endif
+
+// The memory the test process holds, in kB. Under AddressSanitizer freed
+// blocks wait in a quarantine, so the resident size grows with any churn of
+// allocations: there the heap in use is what must stay flat.
 long residentKb() {
+#ifdef BREVALIS_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     std::ifstream status("/proc/self/status");
     std::string key;
     long kb = 0;
@@ -128,6 +150,7 @@ long residentKb() {
         }
     }
     return kb;
+#endif
 }
 
 // Junk datagrams from another port of this machine, at most ten a
@@ -223,7 +246,7 @@ TEST(Relay, AFloodOfJunkNeitherInterruptsNorGrowsMemory) {
     const Stretch flood = playStretch(kStretch, true);
     const long after = residentKb();
     printStretch("flood", flood);
-    std::printf("memory: RSS %ld kB before the flood, %ld kB after\n", before, after);
+    std::printf("memory: %s %ld kB before the flood, %ld kB after\n", kMemoryKind, before, after);
     EXPECT_GT(flood.junk, 10000u);
     for (const Side& s : sides) {
         SCOPED_TRACE(s.session.link.hosting ? "host" : "guest");

@@ -9,7 +9,9 @@
 #   - the same match with Chromium in a window of an Xvfb screen (software
 #     drawing, as a machine without a GPU): CPU of all the browser's
 #     processes and ticks per second over 10 s, beside the desktop game's
-#     CPU in the same match in the same kind of screen.
+#     CPU in the same match in the same kind of screen;
+#   - each time, the floor: a bare page that only presents a whole 800x600
+#     canvas frame on every animation frame, in the same browser and window.
 # Every step of the matches is checked on the canvas or the window before it
 # is measured. Takes about a minute and a half.
 set -euo pipefail
@@ -31,6 +33,7 @@ python3 tests/web/first_frame.py "$site" 5
 
 echo "== match in headless Chromium (one player against the computer), 10 s"
 python3 tests/web/match_figures.py "$site" | sed 's/^/  /'
+python3 tests/web/match_figures.py --floor | sed 's/^/  /'
 
 # The same match in a window of an Xvfb screen, then the desktop game's.
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb/xdotool: no CPU figures"; exit 0; }
@@ -40,6 +43,7 @@ XVFB_SCREEN=1000x800x24 start_x
 echo "== match in Chromium's window on Xvfb, 10 s"
 python3 tests/web/match_figures.py "$site" window | sed 's/^/  /'
 [ "${PIPESTATUS[0]}" = 0 ] || fail "no figures of the browser in a window"
+python3 tests/web/match_figures.py --floor window | sed 's/^/  /'
 echo "== the desktop game, the same match on Xvfb, 10 s"
 start_game
 start_match_alone

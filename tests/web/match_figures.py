@@ -1,16 +1,23 @@
 """Figures of a match in the page, for scripts/measure_web.sh.
 
 Usage: match_figures.py SITE_DIR [window]
+       match_figures.py --floor [window]
 
 Opens the page in Chromium (headless, or with "window" a window of its own on
 $DISPLAY), 1000 x 800 pixels (the canvas scaled to 1000 x 750), starts a
 one-player match against the computer on the first level, lets it run 2 s,
 then over 10 s counts the game's match ticks, the page's animation frames
 and the CPU time of all the browser's processes.
+
+With --floor, the same browser and window show instead a bare page that
+presents a whole 800 x 600 canvas frame (putImageData, as the browser's SDL
+presents the game's picture) on every animation frame, scaled the same way:
+the least a page can spend showing 60 frames a second here.
 """
 
 import os
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -57,31 +64,71 @@ def cpu_ticks(root):
     return total
 
 
+FLOOR_HTML = """<!doctype html>
+<body style="margin: 0; background: #000">
+<canvas id="c" width="800" height="600"
+        style="width: 1000px; image-rendering: pixelated"></canvas>
+<script>
+  var context = document.getElementById('c').getContext('2d');
+  var picture = context.createImageData(800, 600);
+  picture.data.fill(255);
+  var Module = {_brevalisTicks: function () { return window.brevalisFrames; }};
+  window.brevalisLit = function () { return true; };
+  (function present() {
+    picture.data[(window.brevalisFrames * 4) % picture.data.length] ^= 255;  // a new frame
+    context.putImageData(picture, 0, 0);
+    requestAnimationFrame(present);
+  })();
+</script>
+"""
+
+
+def floor(headless, hz):
+    with tempfile.TemporaryDirectory() as site:
+        with open(os.path.join(site, "index.html"), "w") as page:
+            page.write(FLOOR_HTML)
+        with Site(site) as server, Browser(width=1000, height=800, headless=headless) as b:
+            b.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_COUNTER_JS)
+            b.open(server.url)
+            time.sleep(2)
+            return measure(b, hz)
+
+
+def measure(b, hz):
+    t0, f0, ms0 = sample(b)
+    c0 = cpu_ticks(b.proc.pid)
+    time.sleep(SECONDS)
+    t1, f1, ms1 = sample(b)
+    c1 = cpu_ticks(b.proc.pid)
+    seconds = (ms1 - ms0) / 1000
+    return (t1 - t0) / seconds, (f1 - f0) / seconds, seconds, 100 * (c1 - c0) / hz / seconds
+
+
 def sample(b):
     return b.evaluate("[Module._brevalisTicks(), window.brevalisFrames, performance.now()]")
 
 
 def main():
-    site = sys.argv[1]
-    headless = len(sys.argv) < 3 or sys.argv[2] != "window"
+    headless = sys.argv[-1] != "window"
     hz = os.sysconf("SC_CLK_TCK")
-    with Site(site) as server, Browser(width=1000, height=800, headless=headless) as b:
+    if sys.argv[1] == "--floor":
+        _, frames, seconds, cpu = floor(headless, hz)
+        print("floor, a bare page presenting 800x600 canvas frames: %.1f frames/s, "
+              "%.1f %% of one core" % (frames, cpu))
+        return 0
+    with Site(sys.argv[1]) as server, Browser(width=1000, height=800, headless=headless) as b:
         b.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_COUNTER_JS)
         b.open(server.url)
         b.click(406, 225)  # Jouer
         b.launch(players=1)
         b.wait_ticks(120)
-        t0, f0, ms0 = sample(b)
-        c0 = cpu_ticks(b.proc.pid)
-        time.sleep(SECONDS)
-        t1, f1, ms1 = sample(b)
-        c1 = cpu_ticks(b.proc.pid)
-    seconds = (ms1 - ms0) / 1000
+        ticks, frames, seconds, cpu = measure(b, hz)
     print(
         "ticks per second: %.1f, animation frames per second: %.1f (over %.1f s)"
-        % ((t1 - t0) / seconds, (f1 - f0) / seconds, seconds)
+        % (ticks, frames, seconds)
     )
-    print("CPU, all the browser's processes: %.1f %% of one core" % (100 * (c1 - c0) / hz / seconds))
+    print("CPU, all the browser's processes: %.1f %% of one core" % cpu)
+    return 0
 
 
 if __name__ == "__main__":

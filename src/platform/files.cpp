@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -81,5 +84,15 @@ bool writeAtomically(const char* path, const void* bytes, std::size_t size) {
         unlink(temp.c_str());
         errno = failure;
     }
+#ifdef __EMSCRIPTEN__
+    if (ok) {
+        // A page's files live in memory until copied to the browser's
+        // storage: copied now, a tab closed a moment later keeps them.
+        EM_ASM({
+            if (typeof IDBFS == 'object')
+                FS.syncfs(false, function(){});
+        });
+    }
+#endif
     return ok;
 }

@@ -207,7 +207,6 @@ def gamepad(b, shots):
 
 
 SETTINGS_FILE = "/save/config/brevalis/settings"
-PAGE_SYNC_SECONDS = 2  # how often the page copies its files to the browser's storage
 
 
 def storage(b, url):
@@ -217,16 +216,20 @@ def storage(b, url):
     b.key_up("Escape")
     b.click(662, 480)  # the settings screen's way back to the main screen
     b.click(633, 318)  # Options
+    # Counts the copies to the browser's storage that have completed.
+    b.evaluate(
+        "window.storedCopies = 0; const syncfs = FS.syncfs;"
+        "FS.syncfs = (populate, done) => syncfs(populate, (e) => { storedCopies++; done(e); });"
+    )
     b.click(450, 250)  # effects: "non"
     b.wait(
         "FS.readFile('%s', {encoding: 'utf8'}).includes('effects = 0')" % SETTINGS_FILE,
         5,
         "the game did not write the switch to its settings file",
     )
+    b.wait("storedCopies > 0", 5, "the settings file was not copied to the browser's storage")
     b.point(10, 10)
     options = b.settle()
-    # The page copies what the game wrote to storage every few seconds.
-    time.sleep(PAGE_SYNC_SECONDS + 1)
     b.open(url)
     b.click(633, 318)  # Options
     b.point(10, 10)

@@ -41,7 +41,7 @@ struct Settings {
 
     char address[kSettingsAddressMax] = {};  // the host last joined, empty when none
     int arena = 3;  // the arena last chosen, 1 to 3: the third is the menu's first choice
-    int hostPort = kHostPortDefault;         // where hosting from the menu waits for a guest
+    int hostPort = kHostPortDefault;  // where hosting from the menu waits for a guest
 
     bool operator==(const Settings&) const = default;
 };

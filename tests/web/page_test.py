@@ -275,6 +275,44 @@ def sound_after_gesture(b):
     print("ok the music plays from the first click (%s)" % b.evaluate("JSON.stringify(soundSeen)"))
 
 
+def fullscreen(b, shots):
+    """The page's button fills the screen with the picture, kept at 4:3
+    whatever the screen's shape, and the menu still answers clicks where its
+    buttons are drawn."""
+    box = b.evaluate(
+        "(() => { const r = document.getElementById('full').getBoundingClientRect();"
+        " return [r.left + r.width / 2, r.top + r.height / 2]; })()"
+    )
+    for kind in ("mousePressed", "mouseReleased"):
+        b.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left",
+               buttons=1 if kind == "mousePressed" else 0, clickCount=1)
+    b.wait("document.fullscreenElement !== null", 5, "the button did not go fullscreen")
+    b.wait(
+        "(() => { const r = canvas.getBoundingClientRect();"
+        " return Math.abs(r.width * 3 - r.height * 4) < 4 && r.width > 0; })()",
+        5,
+        "the picture is not drawn at 4:3 in fullscreen",
+    )
+    print("ok fullscreen: the picture at %s" % b.evaluate(
+        "(() => { const r = canvas.getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height].map(Math.round).join(' '); })()"))
+    b.click(662, 482)  # the options screen's way back
+    b.click(406, 225)  # Jouer
+    b.point(10, 10)
+    b.settle()
+    b.canvas_png(os.path.join(shots, "page-fullscreen-settings.png"))
+    # The title and heading of the settings screen; below them the choices
+    # show what this page's storage remembers.
+    count = differing(
+        os.path.join(shots, "page-fullscreen-settings.png"),
+        os.path.join(shots, "desktop-settings.png"),
+        rect=(0, 0, 800, 240),
+    )
+    if count:
+        raise Failure("clicks in fullscreen did not lead to the match settings (%d pixels)" % count)
+    print("ok in fullscreen the menu answers clicks where its buttons are drawn")
+
+
 def main():
     site, shots = sys.argv[1], sys.argv[2]
     with Site(site) as server, Browser(width=W, height=H + 40, gesture_for_sound=True) as b:
@@ -291,6 +329,7 @@ def main():
             pause(b, shots, settings)
             gamepad(b, shots)
             storage(b, server.url)
+            fullscreen(b, shots)
         except Failure as failure:
             b.canvas_png(os.path.join(shots, "page-failed.png"))
             print("FAIL: %s (the canvas at that moment: page-failed.png)" % failure)

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/wav.h"
 
 const char* const kEffectFiles[kEffectCount] = {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/wav.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -96,3 +96,19 @@ bool writeAtomically(const char* path, const void* bytes, std::size_t size) {
 #endif
     return ok;
 }
+
+bool readWholeFile(const char* path, std::vector<unsigned char>* out) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    out->clear();
+    unsigned char chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        out->insert(out->end(), chunk, chunk + n);
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return !failed;
+}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // A path under one of the XDG base directories: `leaf` under the value of
 // `variable` when it is absolute (relative values are to be ignored), else
@@ -21,3 +22,7 @@ std::string xdgPathFromEnv(const char* variable, const char* homeFallback, const
 // leaves half a file. Creates the directories up to it. False with errno set
 // when it fails; the old file, if any, is then untouched.
 bool writeAtomically(const char* path, const void* bytes, std::size_t size);
+
+// Reads the whole file at `path` into `out`; false when it cannot be opened
+// or a read fails.
+bool readWholeFile(const char* path, std::vector<unsigned char>* out);

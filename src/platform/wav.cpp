@@ -1,7 +1,6 @@
 #include "platform/wav.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -67,20 +66,5 @@ bool decodeWav(const unsigned char* bytes, std::size_t size, int rate, std::vect
         // In 64 bits: a full swing times the fraction overflows an int.
         (*out)[k] = static_cast<Sint16>(a + (b - a) * frac / 65536);
     }
-    return true;
-}
-
-bool readWholeFile(const char* path, std::vector<unsigned char>* out) {
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    out->clear();
-    unsigned char chunk[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        out->insert(out->end(), chunk, chunk + n);
-    }
-    std::fclose(f);
     return true;
 }

@@ -11,6 +11,3 @@
 
 // False when the bytes are not such a WAV.
 bool decodeWav(const unsigned char* bytes, std::size_t size, int rate, std::vector<Sint16>* out);
-
-// Reads the whole file at `path` into `out`; false when it cannot be read.
-bool readWholeFile(const char* path, std::vector<unsigned char>* out);

@@ -75,8 +75,12 @@ TEST(Relay, HandshakeAtA100MsRoundTrip) {
     const Millis begun = clockNow();
     ASSERT_TRUE(pumpUntil(&r.pair, 3000, [](const Pair& p) { return bothReady(p); }));
     const Millis took = clockNow() - begun;
-    std::printf("connection and handshake through the relay at 100 ms: %lld ms\n",
-                static_cast<long long>(took));
+    // The floor: ENet's connection and one exchange of hellos take two round
+    // trips whatever either side does.
+    std::printf(
+        "connection and handshake through the relay at 100 ms: %lld ms (floor, two "
+        "round trips as measured: %lld ms)\n",
+        static_cast<long long>(took), static_cast<long long>(2 * r.pair.guest.roundTrip));
     EXPECT_GE(r.pair.guest.roundTrip, 100);
     closeRelayed(&r);
 }

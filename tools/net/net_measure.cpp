@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link_rows.h"
+#include "net/protocol.h"
 #include "real_match.h"
 #include "sim/digest.h"
 #include "sim/records.h"
@@ -102,6 +103,24 @@ void measureCopy() {
         sizeof(ma), copy);
 }
 
+// The floor of the bytes a second: one datagram a tick carrying a single
+// input, its headers included, and nothing else (no acknowledgements, no
+// resent inputs, no digest reports).
+void measureFloor() {
+    Packet p{};
+    p.kind = PacketKind::kInputs;
+    p.inputs.session = 1;
+    p.inputs.firstTick = 1000;
+    p.inputs.count = 1;
+    p.inputs.ack = 999;
+    p.inputs.senderTick = 1000;
+    std::uint8_t bytes[kPacketMax];
+    const std::size_t size = writePacket(p, bytes);
+    std::printf(
+        "floor: one %zu-byte input packet a tick with its headers: %zu bytes/s each way\n\n", size,
+        (size + kEnetOverhead + kUdpIpOverhead) * kTicksPerSecond);
+}
+
 }  // namespace
 
 int main() {
@@ -109,6 +128,7 @@ int main() {
         "Five-minute matches (%u ticks) over the simulated link; 5 %% reordered, 1 %% "
         "duplicated;\nbytes with UDP/IP (28) and ENet (%d) headers.\n\n",
         kTicks, kEnetOverhead);
+    measureFloor();
     std::printf(
         " rtt jitter  loss burst delay | stalls host guest share | rollback host guest "
         "max | bytes/s host guest |\n");

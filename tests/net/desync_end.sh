@@ -48,12 +48,13 @@ wait_for() {
 }
 
 # Each side with directories of its own: its settings, its questions (none:
-# the game's own), its replays.
+# the game's own), its replays. Run in the background, it becomes the
+# program, so the process id the script keeps is the one to stop.
 in_dirs() {
     local dir=$1
     shift
     mkdir -p "$dir"
-    XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_STATE_HOME="$dir/state" "$@"
+    XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_STATE_HOME="$dir/state" exec "$@"
 }
 
 # One match: online_side hosts with the given orders and the game joins.

@@ -2,7 +2,8 @@
 # Figures of the browser's build:
 #   - what a static server sends (each file gzip-compressed, as servers do);
 #   - the time from loading the page to the first menu frame in headless
-#     Chromium, from a local server with nothing cached (five runs);
+#     Chromium, from a local server with nothing cached (five runs), beside
+#     a bare page showing one canvas frame;
 #   - a one-player match against the computer in headless Chromium: the
 #     game's match ticks and the page's animation frames per second over
 #     10 s (the game counts its ticks: Module._brevalisTicks, web/probe.cpp);

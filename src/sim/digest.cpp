@@ -1,6 +1,21 @@
 #include "sim/digest.h"
 
+#include <cstddef>
+
 namespace {
+
+// Every field of the match record is either in matchDigest() below or left
+// out on purpose (see digest.h). A field added to `ma`, or to a record inside
+// it, changes its size and stops the build here. Then: if the step keeps the
+// field from one tick to the next, add it to matchDigest() (replays and online
+// play compare digests), raise kRulesVersion and record the regression replays
+// again (tests/replay_test.cpp says how); if only the drawing or the sounds use
+// it, leave it out. Either way, write the new size here. Checked where long is
+// 8 bytes (the deck's count): the desktop builds; the browser's wasm32 build
+// lays the record out smaller.
+constexpr std::size_t kMatchRecordBytes = 3064;
+static_assert(sizeof(long) != 8 || sizeof(ma) == kMatchRecordBytes,
+              "a field was added to the match record: see the comment above");
 
 // FNV-1a, 64 bits, over each field as a 32-bit little-endian number.
 struct Digest {

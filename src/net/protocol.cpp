@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "questions/question_text.h"
 
 namespace {
@@ -10,66 +11,19 @@ namespace {
 // when the inputs go as runs of (length, buttons) rather than one byte a tick.
 constexpr std::uint8_t kRunsFlag = 0x80;
 
-// Reads fields in order; any read past the end marks the whole read short.
-struct Reader {
-    const std::uint8_t* at;
-    std::size_t left;
-    bool shortRead;
-};
-
-std::uint64_t readUnsigned(Reader* r, int bytes) {
-    if (r->left < static_cast<std::size_t>(bytes)) {
-        r->shortRead = true;
-        r->left = 0;
-        return 0;
-    }
-    std::uint64_t value = 0;
-    for (int k = 0; k < bytes; ++k) {
-        value |= static_cast<std::uint64_t>(r->at[k]) << (8 * k);
-    }
-    r->at += bytes;
-    r->left -= static_cast<std::size_t>(bytes);
-    return value;
+// Fixed-width fields, little-endian (platform/bytes.h): a read past the end
+// marks the reader bad and yields 0.
+std::uint8_t read8(ByteReader* r) {
+    return static_cast<std::uint8_t>(r->byte());
 }
-
-std::uint8_t read8(Reader* r) {
-    return static_cast<std::uint8_t>(readUnsigned(r, 1));
+std::uint16_t read16(ByteReader* r) {
+    return static_cast<std::uint16_t>(r->little(2));
 }
-std::uint16_t read16(Reader* r) {
-    return static_cast<std::uint16_t>(readUnsigned(r, 2));
+std::uint32_t read32(ByteReader* r) {
+    return static_cast<std::uint32_t>(r->little(4));
 }
-std::uint32_t read32(Reader* r) {
-    return static_cast<std::uint32_t>(readUnsigned(r, 4));
-}
-std::uint64_t read64(Reader* r) {
-    return readUnsigned(r, 8);
-}
-
-void readBytes(Reader* r, void* out, std::size_t size) {
-    if (r->left < size) {
-        r->shortRead = true;
-        r->left = 0;
-        return;
-    }
-    std::memcpy(out, r->at, size);
-    r->at += size;
-    r->left -= size;
-}
-
-struct Writer {
-    std::uint8_t* at;
-    std::size_t size;
-};
-
-void writeUnsigned(Writer* w, std::uint64_t value, int bytes) {
-    for (int k = 0; k < bytes; ++k) {
-        w->at[w->size++] = static_cast<std::uint8_t>(value >> (8 * k));
-    }
-}
-
-void writeBytes(Writer* w, const void* bytes, std::size_t size) {
-    std::memcpy(w->at + w->size, bytes, size);
-    w->size += size;
+std::uint64_t read64(ByteReader* r) {
+    return r->little(8);
 }
 
 // The tick whose low 16 bits are `low` nearest to `near`; packets carry the
@@ -87,16 +41,16 @@ bool printable(char c) {
     return c >= 0x20 && c < 0x7f;
 }
 
-Drop readVersions(Reader* r, Versions* v) {
+Drop readVersions(ByteReader* r, Versions* v) {
     v->protocol = read8(r);
     v->rules = read16(r);
     const std::uint8_t length = read8(r);
     if (length > kGameVersionMax) {
         return Drop::kValue;
     }
-    readBytes(r, v->game, length);
-    v->game[r->shortRead ? 0 : length] = '\0';
-    for (int k = 0; k < length && !r->shortRead; ++k) {
+    r->take(v->game, length);
+    v->game[r->bad ? 0 : length] = '\0';
+    for (int k = 0; k < length && !r->bad; ++k) {
         if (!printable(v->game[k])) {
             return Drop::kValue;
         }
@@ -117,15 +71,15 @@ bool versionsValid(const Versions& v) {
     return true;
 }
 
-void writeVersions(Writer* w, const Versions& v) {
+void writeVersions(ByteWriter* w, const Versions& v) {
     const std::size_t length = strnlen(v.game, sizeof v.game);
-    writeUnsigned(w, v.protocol, 1);
-    writeUnsigned(w, v.rules, 2);
-    writeUnsigned(w, length, 1);
-    writeBytes(w, v.game, length);
+    w->byte(v.protocol);
+    w->little(v.rules, 2);
+    w->byte(static_cast<std::uint32_t>(length));
+    w->put(v.game, length);
 }
 
-Drop readHello(Reader* r, Hello* h) {
+Drop readHello(ByteReader* r, Hello* h) {
     const Drop why = readVersions(r, &h->versions);
     h->session = read32(r);
     h->probe = read32(r);
@@ -151,7 +105,7 @@ bool startValid(const Start& s) {
     return true;
 }
 
-Drop readStart(Reader* r, Start* s) {
+Drop readStart(ByteReader* r, Start* s) {
     s->session = read32(r);
     s->seed = read64(r);
     s->inputDelay = read8(r);
@@ -168,36 +122,36 @@ Drop readStart(Reader* r, Start* s) {
         return Drop::kValue;
     }
     for (int k = 0; k < s->questionCount; ++k) {
-        readBytes(r, s->questions[k], kQuestionBytes);
+        r->take(s->questions[k], kQuestionBytes);
     }
-    if (r->shortRead) {
+    if (r->bad) {
         return Drop::kLength;
     }
     return startValid(*s) ? Drop::kNone : Drop::kValue;
 }
 
-void writeStart(Writer* w, const Start& s) {
-    writeUnsigned(w, s.session, 4);
-    writeUnsigned(w, s.seed, 8);
-    writeUnsigned(w, s.inputDelay, 1);
-    writeUnsigned(w, s.levelCount, 1);
+void writeStart(ByteWriter* w, const Start& s) {
+    w->little(s.session, 4);
+    w->little(s.seed, 8);
+    w->byte(s.inputDelay);
+    w->byte(s.levelCount);
     for (int k = 0; k < s.levelCount; ++k) {
-        writeUnsigned(w, s.level[k].type, 1);
-        writeUnsigned(w, s.level[k].cell, 1);
+        w->byte(s.level[k].type);
+        w->byte(s.level[k].cell);
     }
-    writeUnsigned(w, s.questionCount, 1);
+    w->byte(s.questionCount);
     for (int k = 0; k < s.questionCount; ++k) {
-        writeBytes(w, s.questions[k], kQuestionBytes);
+        w->put(s.questions[k], kQuestionBytes);
     }
 }
 
 // Runs of equal inputs: (length, buttons) pairs covering exactly `count` ticks.
-Drop readRuns(Reader* r, Inputs* in) {
+Drop readRuns(ByteReader* r, Inputs* in) {
     int filled = 0;
     while (filled < in->count) {
         const std::uint8_t run = read8(r);
         const std::uint8_t buttons = read8(r);
-        if (r->shortRead) {
+        if (r->bad) {
             return Drop::kLength;
         }
         if (run == 0 || run > in->count - filled) {
@@ -217,15 +171,15 @@ int runCount(const Inputs& in) {
     return runs;
 }
 
-void writeRuns(Writer* w, const Inputs& in) {
+void writeRuns(ByteWriter* w, const Inputs& in) {
     int k = 0;
     while (k < in.count) {
         int run = 1;
         while (k + run < in.count && in.buttons[k + run] == in.buttons[k]) {
             ++run;
         }
-        writeUnsigned(w, static_cast<std::uint64_t>(run), 1);
-        writeUnsigned(w, in.buttons[k], 1);
+        w->byte(static_cast<std::uint32_t>(run));
+        w->byte(in.buttons[k]);
         k += run;
     }
 }
@@ -235,12 +189,12 @@ bool inputsValid(const Inputs& in) {
            in.firstTick + in.count <= kTickMax && in.ack <= kTickMax && in.senderTick <= kTickMax;
 }
 
-Drop readInputs(Reader* r, Inputs* in) {
+Drop readInputs(ByteReader* r, Inputs* in) {
     in->session = read32(r);
     in->firstTick = read32(r);
     const std::uint8_t countByte = read8(r);
     in->count = countByte & static_cast<std::uint8_t>(~kRunsFlag);
-    if (r->shortRead) {
+    if (r->bad) {
         return Drop::kLength;
     }
     if (in->count > kInputsPerPacketMax || in->firstTick > kTickMax - kInputsPerPacketMax) {
@@ -251,12 +205,12 @@ Drop readInputs(Reader* r, Inputs* in) {
             return why;
         }
     } else {
-        readBytes(r, in->buttons, in->count);
+        r->take(in->buttons, in->count);
     }
     const std::int64_t ack = widenTick(read16(r), in->firstTick);
     const std::int64_t sender = widenTick(read16(r), in->firstTick);
     in->advantage = static_cast<std::int8_t>(read8(r));
-    if (r->shortRead) {
+    if (r->bad) {
         return Drop::kLength;
     }
     if (!isTick(ack) || !isTick(sender)) {
@@ -267,20 +221,20 @@ Drop readInputs(Reader* r, Inputs* in) {
     return in->session == 0 ? Drop::kSession : Drop::kNone;
 }
 
-void writeInputs(Writer* w, const Inputs& in) {
-    writeUnsigned(w, in.session, 4);
-    writeUnsigned(w, in.firstTick, 4);
+void writeInputs(ByteWriter* w, const Inputs& in) {
+    w->little(in.session, 4);
+    w->little(in.firstTick, 4);
     // Held buttons repeat for many ticks: runs are then much shorter.
     const bool runs = 2 * runCount(in) < in.count;
-    writeUnsigned(w, in.count | (runs ? kRunsFlag : 0), 1);
+    w->byte(in.count | (runs ? kRunsFlag : 0));
     if (runs) {
         writeRuns(w, in);
     } else {
-        writeBytes(w, in.buttons, in.count);
+        w->put(in.buttons, in.count);
     }
-    writeUnsigned(w, in.ack & 0xffff, 2);
-    writeUnsigned(w, in.senderTick & 0xffff, 2);
-    writeUnsigned(w, static_cast<std::uint8_t>(in.advantage), 1);
+    w->little(in.ack & 0xffff, 2);
+    w->little(in.senderTick & 0xffff, 2);
+    w->byte(static_cast<std::uint8_t>(in.advantage));
 }
 
 // Widened ticks must land where the writer had them.
@@ -295,12 +249,12 @@ bool knownEnum(std::uint8_t value, std::uint8_t last) {
     return value >= 1 && value <= last;
 }
 
-Drop readClosing(Reader* r, const std::uint8_t last, std::uint32_t* session, std::uint8_t* code,
+Drop readClosing(ByteReader* r, const std::uint8_t last, std::uint32_t* session, std::uint8_t* code,
                  std::uint32_t* tick) {
     *session = read32(r);
     *code = read8(r);
     *tick = read32(r);
-    if (r->shortRead) {
+    if (r->bad) {
         return Drop::kLength;
     }
     if (!knownEnum(*code, last)) {
@@ -309,13 +263,13 @@ Drop readClosing(Reader* r, const std::uint8_t last, std::uint32_t* session, std
     return *tick > kTickMax ? Drop::kTick : Drop::kNone;
 }
 
-void writeClosing(Writer* w, std::uint32_t session, std::uint8_t code, std::uint32_t tick) {
-    writeUnsigned(w, session, 4);
-    writeUnsigned(w, code, 1);
-    writeUnsigned(w, tick, 4);
+void writeClosing(ByteWriter* w, std::uint32_t session, std::uint8_t code, std::uint32_t tick) {
+    w->little(session, 4);
+    w->byte(code);
+    w->little(tick, 4);
 }
 
-Drop readBody(Reader* r, Packet* p) {
+Drop readBody(ByteReader* r, Packet* p) {
     switch (p->kind) {
         case PacketKind::kHello:
             return readHello(r, &p->hello);
@@ -380,13 +334,13 @@ bool bodyValid(const Packet& p) {
     return false;
 }
 
-void writeBody(Writer* w, const Packet& p) {
+void writeBody(ByteWriter* w, const Packet& p) {
     switch (p.kind) {
         case PacketKind::kHello:
             writeVersions(w, p.hello.versions);
-            writeUnsigned(w, p.hello.session, 4);
-            writeUnsigned(w, p.hello.probe, 4);
-            writeUnsigned(w, p.hello.echo, 4);
+            w->little(p.hello.session, 4);
+            w->little(p.hello.probe, 4);
+            w->little(p.hello.echo, 4);
             break;
         case PacketKind::kStart:
             writeStart(w, p.start);
@@ -395,9 +349,9 @@ void writeBody(Writer* w, const Packet& p) {
             writeInputs(w, p.inputs);
             break;
         case PacketKind::kDigest:
-            writeUnsigned(w, p.digest.session, 4);
-            writeUnsigned(w, p.digest.tick, 4);
-            writeUnsigned(w, p.digest.digest, 8);
+            w->little(p.digest.session, 4);
+            w->little(p.digest.tick, 4);
+            w->little(p.digest.digest, 8);
             break;
         case PacketKind::kEnd:
             writeClosing(w, p.end.session, static_cast<std::uint8_t>(p.end.reason), p.end.tick);
@@ -406,7 +360,7 @@ void writeBody(Writer* w, const Packet& p) {
             writeClosing(w, p.error.session, static_cast<std::uint8_t>(p.error.code), p.error.tick);
             break;
         case PacketKind::kRefusal:
-            writeUnsigned(w, static_cast<std::uint8_t>(p.refusal.reason), 1);
+            w->byte(static_cast<std::uint8_t>(p.refusal.reason));
             writeVersions(w, p.refusal.versions);
             break;
     }
@@ -435,13 +389,13 @@ Drop readPacket(const std::uint8_t* bytes, std::size_t size, Packet* out) {
     if (size == 0 || size > kPacketMax) {
         return Drop::kLength;
     }
-    Reader r{bytes + 1, size - 1, false};
+    ByteReader r{bytes + 1, bytes + size, false};
     out->kind = static_cast<PacketKind>(bytes[0]);
     const Drop why = readBody(&r, out);
     if (why != Drop::kNone) {
         return why;
     }
-    if (r.shortRead || r.left != 0) {
+    if (!r.done()) {
         return Drop::kLength;
     }
     return Drop::kNone;
@@ -451,10 +405,10 @@ std::size_t writePacket(const Packet& packet, std::uint8_t* out) {
     if (!bodyValid(packet)) {
         return 0;
     }
-    Writer w{out, 0};
-    writeUnsigned(&w, static_cast<std::uint8_t>(packet.kind), 1);
+    ByteWriter w{out, kPacketMax, 0, false};
+    w.byte(static_cast<std::uint8_t>(packet.kind));
     writeBody(&w, packet);
-    return w.size;
+    return w.overflow ? 0 : w.size;
 }
 
 bool sameVersions(const Versions& a, const Versions& b) {

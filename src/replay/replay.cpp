@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/files.h"
-#include "replay/codec.h"
 #include "sim/digest.h"
 #include "sim/level.h"
 

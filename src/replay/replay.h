@@ -7,8 +7,8 @@
 // The file: "BRVR", the format, the rules version, the game version that
 // recorded it, the player count, the match seed and question count of the
 // quiz deck, the level's name and records, the match's questions, then the
-// events (replay/codec.h) up to the end event, then a 32-bit checksum of all
-// that.
+// events up to the end event, then a 32-bit checksum of all that, each field
+// written and read by platform/bytes.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,13 @@
 #include "sim/records.h"
 
 constexpr int kReplayFormat = 2;
+// The events that follow a replay's header, each a varint (ticks since the
+// previous event << kKindBits | kind) and its payload.
+enum EventKind : std::uint32_t {
+    kEventInput = 0,  // two bytes: the buttons of player 0, then of player 1
+    kEventEnd = 1,    // how the match ended (a byte), then the digest (8 bytes)
+};
+constexpr int kKindBits = 3;
 // Goes up whenever a rule of the match changes, so a replay recorded under the
 // old rules is refused rather than played to another end.
 constexpr int kRulesVersion = 2;

@@ -3,7 +3,7 @@
 // the recorded inputs. No SDL call: the window's playback draws between
 // ticks, the headless one just runs them.
 
-#include "replay/codec.h"
+#include "platform/bytes.h"
 #include "replay/replay.h"
 
 struct ReplayRun {

@@ -1,20 +1,16 @@
 #pragma once
-// The replay file's building blocks, written and read by one codec: single
-// bytes, unsigned varints (7 bits a byte, low first, at most 32 bits),
-// zigzag varints for signed numbers, little-endian numbers and strings of at
-// most 255 bytes behind their length. The reader trusts nothing: reading past
-// the end or a varint beyond 32 bits marks it bad and yields 0 from then on.
+// Bytes in a buffer, written and read field by field: the replay file and the
+// network's packets share them. Numbers are little-endian, or unsigned varints
+// (7 bits a byte, low first, at most 32 bits), or zigzag varints for signed
+// ones; a string is at most 255 bytes behind its length.
+//
+// Both sides check their room: a writer that would run past its capacity
+// writes nothing more and says so in `overflow`; a reader that would read past
+// its end, or meets a varint beyond 32 bits, marks itself bad and yields 0
+// from then on. What is read is never trusted. No SDL here.
 
 #include <cstddef>
 #include <cstdint>
-
-// The events that follow a replay's header, each a varint (ticks since the
-// previous event << kKindBits | kind) and its payload.
-enum EventKind : std::uint32_t {
-    kEventInput = 0,  // two bytes: the buttons of player 0, then of player 1
-    kEventEnd = 1,    // how the match ended (a byte), then the digest (8 bytes)
-};
-constexpr int kKindBits = 3;
 
 struct ByteWriter {
     std::uint8_t* bytes;
@@ -39,9 +35,11 @@ struct ByteReader {
     std::uint32_t varint();
     int zigzag();
     std::uint64_t little(int count);
-    // Exactly n bytes into out, or bad.
+    // Exactly n bytes into out, or bad (and out zeroed).
     void take(void* out, std::size_t n);
     // A length-prefixed string into `out`, which holds `room` bytes; a NUL
     // inside it or a length past `room` - 1 is bad.
     void string(char* out, std::size_t room);
+    // Whether every byte was read, and nothing past the end.
+    bool done() const { return !bad && at == end; }
 };

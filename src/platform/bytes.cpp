@@ -1,4 +1,4 @@
-#include "replay/codec.h"
+#include "platform/bytes.h"
 
 #include <cstring>
 

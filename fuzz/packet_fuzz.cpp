@@ -1,6 +1,6 @@
 // A datagram from the network is untrusted. Reads the input as a packet; one
 // that the reader accepts must write back to a packet that reads the same
-// and writes to the same bytes. Input and digest packets then go to a
+// and writes to the same bytes. Input, digest and leave packets then go to a
 // session, which checks them against what it holds, and the session plays a
 // few frames so later inputs land on a moving window.
 
@@ -40,6 +40,8 @@ void feed(InputSync* sync, const Packet& packet) {
         countPacket(&counts, syncTakeInputs(sync, packet.inputs));
     } else if (packet.kind == PacketKind::kDigest) {
         countPacket(&counts, syncTakeDigest(sync, packet.digest));
+    } else if (packet.kind == PacketKind::kLeave) {
+        countPacket(&counts, syncTakeInputs(sync, packet.leave.inputs));
     }
     check(sync->remoteCount <= sync->frame + 32 && sync->remoteAcked <= sync->localCount);
     for (int k = 0; k < 3 && sync->frame < 100000; ++k) {

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kEventsPerFrame = 64;  // a flood of packets cannot hold a frame up
+constexpr Millis kFrameMs = 16;      // a leaving side still sends its inputs at this pace
 
 void finish(OnlineSession* s, SessionEnd end, const char* line) {
     s->end = end;
@@ -58,6 +59,15 @@ void hostStarts(OnlineSession* s) {
     begin(s, p.start, 0);
 }
 
+// The other side left: its inputs to its last tick, and the match ends there.
+Drop takeLeave(OnlineSession* s, const Leave& leave) {
+    const Drop why = syncTakeInputs(&s->rollback.sync, leave.inputs);
+    if (why == Drop::kNone) {
+        s->leaveTick = std::min(s->leaveTick, leave.lastTick);
+    }
+    return why;
+}
+
 void takePacket(OnlineSession* s, const Packet& p) {
     if (p.kind == PacketKind::kStart && !s->link.hosting && !s->started) {
         begin(s, p.start, 1);
@@ -68,6 +78,8 @@ void takePacket(OnlineSession* s, const Packet& p) {
         why = syncTakeInputs(&s->rollback.sync, p.inputs);
     } else if (s->started && p.kind == PacketKind::kDigest) {
         why = syncTakeDigest(&s->rollback.sync, p.digest);
+    } else if (s->started && p.kind == PacketKind::kLeave) {
+        why = takeLeave(s, p.leave);
     }
     if (why != Drop::kNone) {
         // The transport counted it as read; the session counts why it is not used.
@@ -77,7 +89,7 @@ void takePacket(OnlineSession* s, const Packet& p) {
 
 // Looks at the newly confirmed states for the end of the match.
 void findOver(OnlineSession* s) {
-    const std::uint32_t confirmed = rollbackConfirmed(&s->rollback);
+    const std::uint32_t confirmed = std::min(rollbackConfirmed(&s->rollback), s->leaveTick);
     for (std::uint32_t t = s->checkedUpTo + 1; t <= confirmed && s->overTick == kNoTick; ++t) {
         const ma* state = rollbackStateAt(&s->rollback, t);
         if (state != nullptr && matchOver(state)) {
@@ -88,17 +100,16 @@ void findOver(OnlineSession* s) {
     }
 }
 
-// The link ended on the other side's word: first play what its inputs
-// confirm, so a match that ended there ends here on the same tick.
+// Plays every tick both sides' inputs are known for, no further than the end
+// of the match: a link that ended on the other side's word, or this side's
+// player leaving, ends the match on the last tick they cover, as the other
+// side does. At most the input delay's few ticks.
 void catchUp(OnlineSession* s) {
-    InputSync* sync = &s->rollback.sync;
-    const std::uint32_t known = std::min(sync->remoteCount, sync->localCount);
-    for (std::uint32_t k = 0; k < 2 * kPredictMax && sync->frame < known && s->overTick == kNoTick;
-         ++k) {
-        rollbackTick(&s->rollback, 0);
-        rollbackCorrect(&s->rollback);
+    while (s->overTick == kNoTick && rollbackPlayKnown(&s->rollback)) {
         findOver(s);
     }
+    rollbackCorrect(&s->rollback);
+    findOver(s);
 }
 
 void service(OnlineSession* s) {
@@ -149,10 +160,56 @@ void reportDesync(OnlineSession* s) {
     finishDesync(s, s->rollback.sync.desyncTick);
 }
 
+// This side's player left: its last input is the one read last. Stays, still
+// sending our inputs and acks, until the other side's inputs to that tick are
+// here and played, or kLeaveInputsWait has passed, or the link ended.
+void settleLastTick(OnlineSession* s) {
+    InputSync* sync = &s->rollback.sync;
+    const std::uint32_t last = std::min(sync->localCount, s->overTick);
+    const Millis until = clockNow() + kLeaveInputsWait;
+    Millis sentAt = clockNow() - kFrameMs;
+    Packet p{};
+    while (rollbackConfirmed(&s->rollback) < last && clockNow() < until &&
+           s->link.state == LinkState::kReady) {
+        NetEvent event = NetEvent::kNone;
+        for (int k = 0; k < kEventsPerFrame && s->link.state == LinkState::kReady; ++k) {
+            event = netService(&s->link, &p);
+            if (event == NetEvent::kPacket) {
+                takePacket(s, p);
+            } else if (event == NetEvent::kNone) {
+                break;
+            }
+        }
+        catchUp(s);
+        if (clockNow() - sentAt >= kFrameMs) {
+            p.kind = PacketKind::kInputs;
+            p.inputs = syncOutgoing(sync);
+            netSend(&s->link, p);
+            sentAt = clockNow();
+        }
+        clockSleep(1);
+    }
+    catchUp(s);
+}
+
+// The leave report: the last tick, and our inputs to it the other side has
+// not acknowledged.
+void sendLeave(OnlineSession* s, std::uint32_t lastTick) {
+    Packet p{};
+    p.kind = PacketKind::kLeave;
+    p.leave = Leave{syncOutgoing(&s->rollback.sync), lastTick};
+    Inputs* in = &p.leave.inputs;
+    in->count = static_cast<std::uint8_t>(
+        in->firstTick < lastTick ? std::min<std::uint32_t>(in->count, lastTick - in->firstTick)
+                                 : 0);
+    netSend(&s->link, p);
+}
+
 void startSession(OnlineSession* s) {
     s->started = false;
     s->checkedUpTo = 0;
     s->overTick = kNoTick;
+    s->leaveTick = kNoTick;
     s->finishingSince = 0;
     s->end = SessionEnd::kNone;
     s->line[0] = '\0';
@@ -215,7 +272,13 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
 
 void sessionLeave(OnlineSession* s) {
     if (!sessionOver(s)) {
-        netLeave(&s->link, EndReason::kLeft, kLeaveWait);
+        if (s->started && s->link.state == LinkState::kReady) {
+            settleLastTick(s);
+            s->leaveTick = sessionConfirmed(s);
+            sendLeave(s, s->leaveTick);
+        }
+        // ENet sends the reports again until the other side acknowledges them.
+        netLeave(&s->link, EndReason::kLeft, kLeaveReportWait);
         finish(s, SessionEnd::kLeft, "Vous avez quitte la partie");
     }
     netClose(&s->link);
@@ -225,8 +288,7 @@ std::uint32_t sessionConfirmed(const OnlineSession* s) {
     if (!s->started) {
         return 0;
     }
-    const std::uint32_t confirmed = rollbackConfirmed(&s->rollback);
-    return s->overTick != kNoTick ? std::min(confirmed, s->overTick) : confirmed;
+    return std::min({rollbackConfirmed(&s->rollback), s->overTick, s->leaveTick});
 }
 
 bool sessionSettle(OnlineSession* s, TickInput* in) {

@@ -13,6 +13,13 @@
 // the same tick), when either player leaves, when the link ends, or on a
 // desynchronisation, which both sides report.
 //
+// A player who leaves gives no input past those already read, so the other
+// side can confirm no tick past them: the leaving side stays until it holds
+// the other side's inputs to that last tick (at most kLeaveInputsWait), then
+// its leave report names the tick and brings the inputs the other side may
+// lack. Both replays end there. Should the report never arrive, the other
+// side ends on the link's end as for any other, on the ticks it holds.
+//
 // The session holds two copies of the match and the rollback's states, about
 // 60 KB: keep it in static storage.
 
@@ -30,8 +37,10 @@ enum class SessionEnd : std::uint8_t {
     kDesync,    // the digests differ, seen here or reported by the other side
 };
 
-constexpr Millis kFinishWait = 1000;  // at most, for the other side to hold our last inputs
-constexpr Millis kLeaveWait = 300;    // for the end report to leave
+constexpr Millis kFinishWait = 1000;       // at most, for the other side to hold our last inputs
+constexpr Millis kLeaveWait = 300;         // for the end report to leave
+constexpr Millis kLeaveInputsWait = 500;   // at most, for the other side's inputs to our last
+constexpr Millis kLeaveReportWait = 1000;  // at most, for the leave report to be acknowledged
 
 struct OnlineSession {
     NetLink link;
@@ -43,6 +52,7 @@ struct OnlineSession {
     bool started;
     std::uint32_t checkedUpTo;  // confirmed ticks whose state was looked at for the end
     std::uint32_t overTick;     // the confirmed tick the match is over at, or kNoTick
+    std::uint32_t leaveTick;    // the last tick of a match a player left, or kNoTick
     Millis finishingSince;
     SessionEnd end;
     char line[kLineMax];  // why it ended, one line for the player
@@ -60,11 +70,13 @@ bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, cons
 // this side's inputs and digests. True when it played a tick.
 bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue);
 
-// The player leaves (Escape or the window closed): tells the other side.
+// The player leaves (Escape or the window closed): settles the last tick
+// with the other side and tells it, holding the caller up for at most
+// kLeaveInputsWait + kLeaveReportWait.
 void sessionLeave(OnlineSession* s);
 
 // Ticks whose states are final and that belong to the match: the confirmed
-// ones, up to the tick the match is over at.
+// ones, up to the tick the match is over at or a player left it at.
 std::uint32_t sessionConfirmed(const OnlineSession* s);
 
 // Steps `settled` over the next confirmed tick, if there is one, with the

@@ -245,6 +245,30 @@ bool ticksNear(const Inputs& in) {
     return near(in.ack) && near(in.senderTick);
 }
 
+// A leave report's inputs end at its last tick, if it carries any.
+bool leaveTicksFit(const Leave& l) {
+    return l.inputs.count == 0 || l.inputs.firstTick + l.inputs.count <= l.lastTick;
+}
+
+bool leaveValid(const Leave& l) {
+    return inputsValid(l.inputs) && ticksNear(l.inputs) && l.lastTick <= kTickMax &&
+           leaveTicksFit(l);
+}
+
+Drop readLeave(ByteReader* r, Leave* l) {
+    if (const Drop why = readInputs(r, &l->inputs); why != Drop::kNone) {
+        return why;
+    }
+    l->lastTick = read32(r);
+    if (r->bad) {
+        return Drop::kLength;
+    }
+    if (l->lastTick > kTickMax) {
+        return Drop::kTick;
+    }
+    return leaveTicksFit(*l) ? Drop::kNone : Drop::kValue;
+}
+
 bool knownEnum(std::uint8_t value, std::uint8_t last) {
     return value >= 1 && value <= last;
 }
@@ -296,6 +320,8 @@ Drop readBody(ByteReader* r, Packet* p) {
             p->error.code = static_cast<ErrorCode>(code);
             return why;
         }
+        case PacketKind::kLeave:
+            return readLeave(r, &p->leave);
         case PacketKind::kRefusal: {
             const std::uint8_t code = read8(r);
             p->refusal.reason = static_cast<RefusalReason>(code);
@@ -326,6 +352,8 @@ bool bodyValid(const Packet& p) {
             return knownEnum(static_cast<std::uint8_t>(p.error.code),
                              static_cast<std::uint8_t>(ErrorCode::kProtocol)) &&
                    p.error.tick <= kTickMax;
+        case PacketKind::kLeave:
+            return leaveValid(p.leave);
         case PacketKind::kRefusal:
             return knownEnum(static_cast<std::uint8_t>(p.refusal.reason),
                              static_cast<std::uint8_t>(RefusalReason::kVersion)) &&
@@ -358,6 +386,10 @@ void writeBody(ByteWriter* w, const Packet& p) {
             break;
         case PacketKind::kError:
             writeClosing(w, p.error.session, static_cast<std::uint8_t>(p.error.code), p.error.tick);
+            break;
+        case PacketKind::kLeave:
+            writeInputs(w, p.leave.inputs);
+            w->little(p.leave.lastTick, 4);
             break;
         case PacketKind::kRefusal:
             w->byte(static_cast<std::uint8_t>(p.refusal.reason));

@@ -11,12 +11,16 @@
 // echoes the host's probe, so each side knows the round trip. The host then
 // sends the match start. During the match each side sends an input packet a
 // tick and a digest every kDigestEvery ticks; an end, error or refusal closes.
+// A player who leaves first sends a leave report: the tick both replays end
+// on and the inputs the other side may still lack.
 
 #include <cstddef>
 #include <cstdint>
 
 constexpr std::size_t kPacketMax = 507;  // under the 508 bytes any IPv4 path carries whole
-constexpr std::uint8_t kProtocolVersion = 1;
+// Goes up with any change of the packets' bytes: two games of different
+// protocols refuse to play together (tests/net/protocol_test.cpp pins them).
+constexpr std::uint8_t kProtocolVersion = 2;
 constexpr int kGameVersionMax = 15;      // bytes of the game's version text
 constexpr int kLevelRecordMax = 100;     // an arena holds 66 obstacles and a token
 constexpr int kLevelFieldMax = 99;       // type and cell are two digits in a level file
@@ -36,6 +40,7 @@ enum class PacketKind : std::uint8_t {
     kEnd = 5,
     kError = 6,
     kRefusal = 7,
+    kLeave = 8,
 };
 
 // What each side plays: a difference in any of them refuses the match.
@@ -89,6 +94,15 @@ struct Digest {
     std::uint64_t digest;
 };
 
+// The leaving side's last word, sent before its end report: both replays of
+// the match end after `lastTick` ticks, whose inputs the leaver holds, and
+// `inputs` brings the leaver's own inputs up to that tick that the other side
+// has not acknowledged (none when it holds them all).
+struct Leave {
+    Inputs inputs;  // ends at lastTick at most
+    std::uint32_t lastTick;
+};
+
 enum class EndReason : std::uint8_t {
     kLeft = 1,      // the player left or closed the window
     kFinished = 2,  // the match reached its end
@@ -132,6 +146,7 @@ struct Packet {
     End end;
     Error error;
     Refusal refusal;
+    Leave leave;
 };
 
 // Why a packet was dropped. The session adds its own reasons (an unknown

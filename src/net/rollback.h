@@ -199,6 +199,23 @@ void rollbackCorrect(Rollback<State>* r) {
     }
 }
 
+// Plays the next tick if both sides' inputs for it are known, reading no new
+// input of this side's: how a side whose player has left, or whose link has
+// ended, reaches the last tick both sides' inputs cover. False when there is
+// no such tick; the ticks played are then confirmed.
+template <typename State>
+bool rollbackPlayKnown(Rollback<State>* r) {
+    rollbackCorrect(r);
+    InputSync* s = &r->sync;
+    if (s->frame >= s->localCount || s->frame >= s->remoteCount) {
+        return false;
+    }
+    rollbackPlay(r, s->frame);
+    ++s->frame;
+    ++s->stats.ticks;
+    return true;
+}
+
 // One frame: corrects, then plays a tick with this side's `buttons` unless
 // the frame stalls or is given back.
 template <typename State>

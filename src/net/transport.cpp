@@ -146,6 +146,8 @@ std::uint32_t sessionOf(const Packet& p) {
             return p.end.session;
         case PacketKind::kError:
             return p.error.session;
+        case PacketKind::kLeave:
+            return p.leave.inputs.session;
         default:
             return 0;
     }

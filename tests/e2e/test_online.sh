@@ -127,6 +127,10 @@ for side in 0 850; do
     "$BIN" --replay "$replay" --headless > "$WORK/replay-$side" 2>&1 ||
         fail "the replay of side $side does not end on its digest: $(cat "$WORK/replay-$side")"
 done
+# And both are one match, cut at the tick the guest left on: the same scores,
+# clock and digest.
+cmp -s "$WORK/replay-0" "$WORK/replay-850" ||
+    fail "the two replays end apart: $(cat "$WORK/replay-0") / $(cat "$WORK/replay-850")"
 
 # --- Through the menus -------------------------------------------------------
 

@@ -121,6 +121,79 @@ TEST(OnlineSession, ABlackoutHoldsTheMatchThenResumesOrEndsIt) {
     }
 }
 
+// A player leaves through a link with a 100 ms round trip and 5 % loss each
+// way, while the other plays on: both sides settle (and so record) the same
+// ticks, to the same state, whichever side leaves and whenever. The leaver
+// keeps what it had settled, and neither side is held up for long.
+TEST(OnlineSession, BothSidesOfAMatchOnePlayerLeftEndOnOneTickAndOneState) {
+    struct Case {
+        int leaver;
+        std::uint32_t frame;  // of the leaver's, counted from the first frame due
+        std::uint64_t seed;   // of the relay's losses
+    };
+    const Case cases[] = {{0, 180, 21}, {1, 180, 22}, {0, 211, 23}, {1, 233, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.leaver << " leaves at frame " << c.frame);
+        startSides(kButtonRight, kButtonLeft);
+        for (Side& s : sides) {
+            // Inputs that change, so a tick's input matters to the state.
+            s.press = [](const Side& side) {
+                const bool turn = (side.frames / 7) % 2 != 0;
+                return turn ? static_cast<std::uint8_t>(kButtonDown) : side.buttons;
+            };
+        }
+        sides[c.leaver].leaveAtFrame = c.frame;
+        RelayedSides r;
+        ASSERT_TRUE(openRelayedSides(&r, RelayParams{50, 5, c.seed}));
+        ASSERT_TRUE(runSides(10000, bothOver));
+        const Side& leaving = sides[c.leaver];
+        const Side& staying = sides[1 - c.leaver];
+        EXPECT_EQ(leaving.session.end, SessionEnd::kLeft);
+        EXPECT_EQ(staying.session.end, SessionEnd::kLink) << staying.session.line;
+        EXPECT_GT(leaving.settledAtLeave, c.frame / 2) << "the match was under way";
+        EXPECT_GE(leaving.session.settledTicks, leaving.settledAtLeave);
+        EXPECT_EQ(sides[0].session.settledTicks, sides[1].session.settledTicks);
+        EXPECT_EQ(matchDigest(&sides[0].session.settled), matchDigest(&sides[1].session.settled));
+        // Held up for about a round trip or two, the other side told as soon.
+        EXPECT_LE(leaving.leaveTook, kLeaveInputsWait + kLeaveReportWait + 100);
+        EXPECT_LT(staying.endedAt - leaving.leftAt, 2000);
+        std::printf(
+            "side %d left after %u ticks, both end after %u: held up %lld ms, the other "
+            "side ended %lld ms after the leave\n",
+            c.leaver, leaving.settledAtLeave, leaving.session.settledTicks,
+            static_cast<long long>(leaving.leaveTook),
+            static_cast<long long>(staying.endedAt - leaving.leftAt));
+        closeRelayedSides(&r);
+    }
+}
+
+// The leave report is lost: a black-out begins as the player leaves. The
+// leaver is back within its bound all the same, and the other side ends on
+// the link's silence, as for any link that ends.
+TEST(OnlineSession, ALeaveThatNeverArrivesEndsTheOtherSideOnTheSilence) {
+    startSides(kButtonRight, kButtonLeft);
+    RelayedSides r;
+    ASSERT_TRUE(openRelayedSides(&r, RelayParams{50, 0, 25}));
+    ASSERT_TRUE(runSides(5000, bothDigested));
+    const Millis blackoutAt = clockNow();
+    relayBlackout(&r.relay, kEndedAfter + 3000);
+    leaveAsTheScreenDoes(&sides[1]);
+    EXPECT_LE(sides[1].leaveTook, kLeaveInputsWait + kLeaveReportWait + 100);
+    EXPECT_EQ(sides[1].session.end, SessionEnd::kLeft);
+    ASSERT_TRUE(runSides(kEndedAfter + 2000, bothOver));
+    // The silence counts from the last datagram heard, up to a frame before
+    // the black-out began.
+    const Millis ended = sides[0].endedAt - blackoutAt;
+    EXPECT_GE(ended, kEndedAfter - 50);
+    EXPECT_LT(ended, kEndedAfter + 1500);
+    EXPECT_EQ(sides[0].session.end, SessionEnd::kLink) << sides[0].session.line;
+    std::printf(
+        "leave report lost: the leaver held up %lld ms, the other side ended after "
+        "%lld ms\n",
+        static_cast<long long>(sides[1].leaveTook), static_cast<long long>(ended));
+    closeRelayedSides(&r);
+}
+
 // The guest's state goes wrong mid-match (damage.h). The next digest report
 // differs, and both sides stop on a desynchronisation with the same one line
 // naming that tick.

@@ -84,6 +84,10 @@ std::vector<Packet> everyKind() {
     p.kind = PacketKind::kRefusal;
     p.refusal = Refusal{RefusalReason::kVersion, makeVersions(2, "1.0.9-rc1")};
     all.push_back(p);
+    p = inputs(false);
+    p.kind = PacketKind::kLeave;
+    p.leave = Leave{p.inputs, p.inputs.firstTick + p.inputs.count + 3};
+    all.push_back(p);
     return all;
 }
 
@@ -97,6 +101,12 @@ Drop readBytes(const std::vector<std::uint8_t>& bytes, Packet* out) {
     // A block of exactly the datagram's size, so ASan sees any read past it.
     std::vector<std::uint8_t> copy(bytes);
     return readPacket(copy.data(), copy.size(), out);
+}
+
+bool sameInputs(const Inputs& a, const Inputs& b) {
+    return a.session == b.session && a.firstTick == b.firstTick && a.count == b.count &&
+           std::memcmp(a.buttons, b.buttons, a.count) == 0 && a.ack == b.ack &&
+           a.senderTick == b.senderTick && a.advantage == b.advantage;
 }
 
 bool sameBody(const Packet& a, const Packet& b) {
@@ -113,11 +123,10 @@ bool sameBody(const Packet& a, const Packet& b) {
                    a.start.questionCount == b.start.questionCount &&
                    std::memcmp(a.start.questions, b.start.questions, sizeof a.start.questions) == 0;
         case PacketKind::kInputs:
-            return a.inputs.session == b.inputs.session &&
-                   a.inputs.firstTick == b.inputs.firstTick && a.inputs.count == b.inputs.count &&
-                   std::memcmp(a.inputs.buttons, b.inputs.buttons, a.inputs.count) == 0 &&
-                   a.inputs.ack == b.inputs.ack && a.inputs.senderTick == b.inputs.senderTick &&
-                   a.inputs.advantage == b.inputs.advantage;
+            return sameInputs(a.inputs, b.inputs);
+        case PacketKind::kLeave:
+            return sameInputs(a.leave.inputs, b.leave.inputs) &&
+                   a.leave.lastTick == b.leave.lastTick;
         case PacketKind::kDigest:
             return std::memcmp(&a.digest, &b.digest, sizeof a.digest) == 0;
         case PacketKind::kEnd:
@@ -144,6 +153,126 @@ TEST(Protocol, EveryKindReadsBackAsWrittenAndFitsADatagram) {
         EXPECT_EQ(back.kind, p.kind);
         EXPECT_TRUE(sameBody(p, back));
     }
+}
+
+std::string hexOf(const std::vector<std::uint8_t>& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t b : bytes) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+std::vector<std::uint8_t> bytesOfHex(const std::string& hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// One packet of each kind, small and fixed, beside the exact bytes it travels
+// as. A failure here is a change of the wire format: it goes with a new
+// kProtocolVersion (the hello's and the refusal's second byte), so two games
+// that would read each other's packets differently refuse to play.
+struct Pinned {
+    const char* what;
+    Packet packet;
+    const char* hex;  // spaces between fields, for reading
+};
+
+std::vector<Pinned> pinnedPackets() {
+    constexpr std::uint32_t kSession = 0x0a0b0c0d;
+    std::vector<Pinned> rows;
+    Packet p{};
+    p.kind = PacketKind::kHello;
+    p.hello = Hello{makeVersions(3, "1.1"), 0x01020304, 0x0a0b0c0d, 0x11223344};
+    rows.push_back({"hello", p, "01 02 0300 03 312e31 04030201 0d0c0b0a 44332211"});
+    p = Packet{};
+    p.kind = PacketKind::kStart;
+    p.start.session = kSession;
+    p.start.seed = 0x0102030405060708ULL;
+    p.start.inputDelay = 3;
+    p.start.levelCount = 2;
+    p.start.level[0] = LevelRecord{5, 17};
+    p.start.level[1] = LevelRecord{99, 0};
+    rows.push_back({"start", p, "02 0d0c0b0a 0807060504030201 03 02 0511 6300 00"});
+    p = Packet{};
+    p.kind = PacketKind::kInputs;
+    p.inputs = Inputs{kSession, 300, 3, {0x01, 0x10, 0x81}, 290, 302, -2};
+    rows.push_back({"inputs, a byte a tick", p, "03 0d0c0b0a 2c010000 03 011081 2201 2e01 fe"});
+    p.inputs = Inputs{kSession, 300, 6, {4, 4, 4, 4, 4, 0}, 300, 305, 1};
+    rows.push_back({"inputs, as runs", p, "03 0d0c0b0a 2c010000 86 0504 0100 2c01 3101 01"});
+    p = Packet{};
+    p.kind = PacketKind::kDigest;
+    p.digest = Digest{kSession, 600, 0x0123456789abcdefULL};
+    rows.push_back({"digest", p, "04 0d0c0b0a 58020000 efcdab8967452301"});
+    p.kind = PacketKind::kEnd;
+    p.end = End{kSession, EndReason::kFinished, 18000};
+    rows.push_back({"end", p, "05 0d0c0b0a 02 50460000"});
+    p.kind = PacketKind::kError;
+    p.error = Error{kSession, ErrorCode::kDesync, 90};
+    rows.push_back({"error", p, "06 0d0c0b0a 01 5a000000"});
+    p.kind = PacketKind::kRefusal;
+    p.refusal = Refusal{RefusalReason::kBusy, makeVersions(3, "1.1")};
+    rows.push_back({"refusal", p, "07 01 02 0300 03 312e31"});
+    p.kind = PacketKind::kLeave;
+    p.leave = Leave{Inputs{kSession, 300, 3, {1, 1, 2}, 298, 301, 0}, 303};
+    rows.push_back({"leave", p, "08 0d0c0b0a 2c010000 03 010102 2a01 2d01 00 2f010000"});
+    return rows;
+}
+
+std::string withoutSpaces(const char* hex) {
+    std::string out;
+    for (; *hex != '\0'; ++hex) {
+        if (*hex != ' ') {
+            out += *hex;
+        }
+    }
+    return out;
+}
+
+TEST(Protocol, EveryKindTravelsAsItsPinnedBytes) {
+    EXPECT_EQ(kProtocolVersion, 2) << "the pinned bytes below are protocol 2's";
+    const std::vector<Pinned> rows = pinnedPackets();
+    for (const Pinned& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string expected = withoutSpaces(row.hex);
+        EXPECT_EQ(hexOf(bytesOf(row.packet)), expected);
+        Packet back{};
+        ASSERT_EQ(readBytes(bytesOfHex(expected), &back), Drop::kNone);
+        EXPECT_EQ(back.kind, row.packet.kind);
+        EXPECT_TRUE(sameBody(row.packet, back));
+    }
+    // Every kind the reader knows has its row: a kind byte alone is a short
+    // packet of that kind, or no packet at all.
+    for (int kind = 0; kind < 256; ++kind) {
+        const std::vector<std::uint8_t> alone{static_cast<std::uint8_t>(kind)};
+        Packet out{};
+        const bool known = readBytes(alone, &out) != Drop::kKind;
+        bool pinned = false;
+        for (const Pinned& row : rows) {
+            pinned = pinned || static_cast<int>(row.packet.kind) == kind;
+        }
+        EXPECT_EQ(known, pinned) << "kind " << kind;
+    }
+}
+
+// The start's questions travel as the question file's records, byte for byte,
+// after the count.
+TEST(Protocol, AStartCarriesItsQuestionsAsTheirRecords) {
+    const std::string records = questionRecords();
+    Packet p{};
+    p.kind = PacketKind::kStart;
+    p.start.session = 1;
+    p.start.inputDelay = 1;
+    p.start.questionCount = 1;
+    std::memcpy(p.start.questions[0], records.data(), kQuestionBytes);
+    const std::vector<std::uint8_t> record(records.begin(), records.begin() + kQuestionBytes);
+    EXPECT_EQ(hexOf(bytesOf(p)),
+              withoutSpaces("02 01000000 0000000000000000 01 00 01") + hexOf(record));
 }
 
 TEST(Protocol, HeldInputsTravelAsRunsAndChangingOnesByteByByte) {
@@ -192,12 +321,13 @@ TEST(Protocol, FieldsOutOfRangeAreRefusedWithTheirReason) {
     const Packet digest = everyKind()[4];
     const Packet end = everyKind()[5];
     const Packet refusal = everyKind()[7];
+    const Packet leave = everyKind()[8];
     // Start: kind, session 4, seed 8, delay, level count, records 2 each...
     const int levelCount = 14;
     const int firstQuestion = levelCount + 1 + 2 * kLevelRecordMax + 1;
     const Corruption cases[] = {
         {"unknown kind", hello(), 0, 0, Drop::kKind},
-        {"kind past the last", hello(), 0, 8, Drop::kKind},
+        {"kind past the last", hello(), 0, 9, Drop::kKind},
         {"game version too long", hello(), 4, kGameVersionMax + 1, Drop::kValue},
         {"control byte in the game version", hello(), 5, '\n', Drop::kValue},
         {"input delay 0", start(), 13, 0, Drop::kValue},
@@ -216,6 +346,10 @@ TEST(Protocol, FieldsOutOfRangeAreRefusedWithTheirReason) {
         {"end reason past the last", end, 5, 4, Drop::kValue},
         {"refusal reason 3", refusal, 1, 3, Drop::kValue},
         {"digest tick past any match", digest, 8, 0xff, Drop::kTick},
+        // The leave's last tick closes it: four bytes after its inputs.
+        {"leave's inputs past its last tick", leave, -4, 0, Drop::kValue},
+        {"leave's last tick past any match", leave, -1, 0xff, Drop::kTick},
+        {"leave from session 0", leave, 1, 0, Drop::kSession},
     };
     for (const Corruption& c : cases) {
         std::vector<std::uint8_t> bytes = bytesOf(c.packet);

@@ -23,6 +23,13 @@ void noteSettled(Side* s) {
     s->settledPhase = m.phase;
 }
 
+void settleAll(Side* s) {
+    TickInput in;
+    while (sessionSettle(&s->session, &in)) {
+        noteSettled(s);
+    }
+}
+
 // One side's frames, 60 a second as the game paces them, for up to
 // `limitMs` or until `done`.
 void runSide(Side* s, Millis limitMs, const std::function<bool()>& done,
@@ -35,9 +42,12 @@ void runSide(Side* s, Millis limitMs, const std::function<bool()>& done,
         s->frames += due;
         const std::uint8_t buttons = due && s->press ? s->press(*s) : s->buttons;
         sessionFrame(&s->session, buttons, due);
-        TickInput in;
-        while (sessionSettle(&s->session, &in)) {
-            noteSettled(s);
+        settleAll(s);
+        if (s->leaveAtFrame != 0 && s->frames >= s->leaveAtFrame && !s->left) {
+            leaveAsTheScreenDoes(s);
+        }
+        if (sessionOver(&s->session) && s->endedAt == 0) {
+            s->endedAt = clockNow();
         }
         if (s->session.link.interrupted && !s->wasInterrupted) {
             ++s->interruptions;
@@ -48,6 +58,16 @@ void runSide(Side* s, Millis limitMs, const std::function<bool()>& done,
 }
 
 }  // namespace
+
+void leaveAsTheScreenDoes(Side* s) {
+    settleAll(s);
+    s->left = true;
+    s->settledAtLeave = s->session.settledTicks;
+    s->leftAt = clockNow();
+    sessionLeave(&s->session);
+    s->leaveTook = clockNow() - s->leftAt;
+    settleAll(s);
+}
 
 void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
     for (Side& s : sides) {
@@ -61,6 +81,12 @@ void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
         s.wasInterrupted = false;
         s.settledPhase = Phase::kPlay;
         s.changeCount = 0;
+        s.leaveAtFrame = 0;
+        s.left = false;
+        s.settledAtLeave = 0;
+        s.leftAt = 0;
+        s.leaveTook = 0;
+        s.endedAt = 0;
     }
     sides[0].buttons = hostButtons;
     sides[1].buttons = guestButtons;

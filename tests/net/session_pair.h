@@ -33,6 +33,12 @@ struct Side {
     Phase settledPhase;
     PhaseChange changes[kPhaseChangesMax];
     int changeCount;
+    std::uint32_t leaveAtFrame;  // the frame its player leaves at, as the screen does; 0: never
+    bool left;
+    std::uint32_t settledAtLeave;  // ticks settled when the player left
+    Millis leftAt;                 // when the player left
+    Millis leaveTook;              // how long the leave held the side up
+    Millis endedAt;                // when its session was first seen over, 0 before
 };
 
 extern Side sides[2];  // [0] the host, [1] the guest: each holds a whole match
@@ -44,6 +50,10 @@ void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons);
 
 // Hosts on a free port of 127.0.0.1 with the real match; its port in *hostPort.
 bool openSides(const Versions& host, std::uint16_t* hostPort);
+
+// The player leaves as the match screen lets it: the confirmed ticks are
+// settled, the session left, and what is settled after that too.
+void leaveAsTheScreenDoes(Side* s);
 
 // Both sides at once for up to `limitMs`, until `done` holds (asked by both
 // threads). True when it held.

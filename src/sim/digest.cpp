@@ -1,21 +1,40 @@
 #include "sim/digest.h"
 
-#include <cstddef>
-
 namespace {
+
+// Counts the initialisers an aggregate takes: one a member, one an element
+// of an array member (and of a char array inside a record), so any field
+// added anywhere, padding included, changes it. Never evaluated.
+struct AnyField {
+    template <typename T>
+    operator T() const;
+};
+
+template <typename T, typename... Fields>
+constexpr int fieldCount() {
+    if constexpr (requires { T{Fields{}..., AnyField{}}; }) {
+        return fieldCount<T, Fields..., AnyField>();
+    } else {
+        return static_cast<int>(sizeof...(Fields));
+    }
+}
 
 // Every field of the match record is either in matchDigest() below or left
 // out on purpose (see digest.h). A field added to `ma`, or to a record inside
-// it, changes its size and stops the build here. Then: if the step keeps the
-// field from one tick to the next, add it to matchDigest() (replays and online
-// play compare digests), raise kRulesVersion and record the regression replays
-// again (tests/replay_test.cpp says how); if only the drawing or the sounds use
-// it, leave it out. Either way, write the new size here. Checked where long is
-// 8 bytes (the deck's count): the desktop builds; the browser's wasm32 build
-// lays the record out smaller.
-constexpr std::size_t kMatchRecordBytes = 3064;
-static_assert(sizeof(long) != 8 || sizeof(ma) == kMatchRecordBytes,
+// it, changes these counts and stops the build here. Then: if the step keeps
+// the field from one tick to the next, add it to matchDigest() (replays and
+// online play compare digests), raise kRulesVersion and record the regression
+// replays again (tests/replay_test.cpp says how); if only the drawing or the
+// sounds use it, leave it out. Either way, write the new counts here. The
+// size catches a field whose type grew; it is checked where long is 8 bytes
+// (the deck's count), the desktop builds: the browser's wasm32 lays the
+// record out smaller.
+static_assert(fieldCount<ma>() == 155 && fieldCount<pa>() == 13 && fieldCount<ob>() == 3 &&
+                  fieldCount<it>() == 5 && fieldCount<Box>() == 4 && fieldCount<QuizDeck>() == 3 &&
+                  fieldCount<Question>() == 76,
               "a field was added to the match record: see the comment above");
+static_assert(sizeof(long) != 8 || sizeof(ma) == 3064,
+              "a field of the match record changed its type: see the comment above");
 
 // FNV-1a, 64 bits, over each field as a 32-bit little-endian number.
 struct Digest {

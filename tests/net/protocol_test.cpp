@@ -242,9 +242,10 @@ TEST(Protocol, EveryKindTravelsAsItsPinnedBytes) {
         const std::string expected = withoutSpaces(row.hex);
         EXPECT_EQ(hexOf(bytesOf(row.packet)), expected);
         Packet back{};
-        ASSERT_EQ(readBytes(bytesOfHex(expected), &back), Drop::kNone);
-        EXPECT_EQ(back.kind, row.packet.kind);
-        EXPECT_TRUE(sameBody(row.packet, back));
+        const Drop why = readBytes(bytesOfHex(expected), &back);
+        EXPECT_EQ(static_cast<int>(why), static_cast<int>(Drop::kNone));
+        EXPECT_TRUE(why == Drop::kNone && back.kind == row.packet.kind &&
+                    sameBody(row.packet, back));
     }
     // Every kind the reader knows has its row: a kind byte alone is a short
     // packet of that kind, or no packet at all.

@@ -167,20 +167,23 @@ TEST(OnlineSession, BothSidesOfAMatchOnePlayerLeftEndOnOneTickAndOneState) {
     }
 }
 
-// The leave report is lost: a black-out begins as the player leaves. The
-// leaver is back within its bound all the same, and the other side ends on
-// the link's silence, as for any link that ends.
+// The leave report is lost: a black-out begins as the player leaves, while
+// the other side plays on. The leaver is back within its bound all the same,
+// and the other side ends on the link's silence, as for any link that ends.
 TEST(OnlineSession, ALeaveThatNeverArrivesEndsTheOtherSideOnTheSilence) {
     startSides(kButtonRight, kButtonLeft);
     RelayedSides r;
     ASSERT_TRUE(openRelayedSides(&r, RelayParams{50, 0, 25}));
     ASSERT_TRUE(runSides(5000, bothDigested));
-    const Millis blackoutAt = clockNow();
-    relayBlackout(&r.relay, kEndedAfter + 3000);
-    leaveAsTheScreenDoes(&sides[1]);
+    Millis blackoutAt = 0;
+    sides[1].leaveAtFrame = sides[1].frames + 30;
+    sides[1].beforeLeave = [&] {
+        blackoutAt = clockNow();
+        relayBlackout(&r.relay, kEndedAfter + 3000);
+    };
+    ASSERT_TRUE(runSides(kEndedAfter + 4000, bothOver));
     EXPECT_LE(sides[1].leaveTook, kLeaveInputsWait + kLeaveReportWait + 100);
     EXPECT_EQ(sides[1].session.end, SessionEnd::kLeft);
-    ASSERT_TRUE(runSides(kEndedAfter + 2000, bothOver));
     // The silence counts from the last datagram heard, up to a frame before
     // the black-out began.
     const Millis ended = sides[0].endedAt - blackoutAt;

@@ -44,6 +44,9 @@ void runSide(Side* s, Millis limitMs, const std::function<bool()>& done,
         sessionFrame(&s->session, buttons, due);
         settleAll(s);
         if (s->leaveAtFrame != 0 && s->frames >= s->leaveAtFrame && !s->left) {
+            if (s->beforeLeave) {
+                s->beforeLeave();
+            }
             leaveAsTheScreenDoes(s);
         }
         if (sessionOver(&s->session) && s->endedAt == 0) {
@@ -82,6 +85,7 @@ void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
         s.settledPhase = Phase::kPlay;
         s.changeCount = 0;
         s.leaveAtFrame = 0;
+        s.beforeLeave = nullptr;
         s.left = false;
         s.settledAtLeave = 0;
         s.leftAt = 0;

@@ -34,6 +34,7 @@ struct Side {
     PhaseChange changes[kPhaseChangesMax];
     int changeCount;
     std::uint32_t leaveAtFrame;  // the frame its player leaves at, as the screen does; 0: never
+    std::function<void()> beforeLeave;  // called right before, if set
     bool left;
     std::uint32_t settledAtLeave;  // ticks settled when the player left
     Millis leftAt;                 // when the player left

@@ -37,7 +37,8 @@ void finishLink(OnlineSession* s) {
 }
 
 void begin(OnlineSession* s, const Start& start, int me) {
-    matchFromStart(start, &s->first);
+    s->setup = setupFromStart(start);
+    buildMatch(s->setup, &s->first);
     s->settled = s->first;
     s->settledTicks = 0;
     rollbackStart(&s->rollback, s->first, matchStep, matchDigest, me, start.inputDelay,
@@ -48,8 +49,7 @@ void begin(OnlineSession* s, const Start& start, int me) {
 void hostStarts(OnlineSession* s) {
     Packet p{};
     p.kind = PacketKind::kStart;
-    p.start = startFromMatch(&s->offline, s->link.session, s->offline.deck.seed,
-                             inputDelayFor(s->link.roundTrip));
+    p.start = startFromSetup(s->offline, s->link.session, inputDelayFor(s->link.roundTrip));
     if (!netSend(&s->link, p)) {
         netClose(&s->link);
         finish(s, SessionEnd::kLink, "Impossible d'envoyer le debut de la partie");
@@ -160,7 +160,8 @@ void startSession(OnlineSession* s) {
 
 }  // namespace
 
-bool sessionHost(OnlineSession* s, std::uint16_t port, const ma& offline, const Versions& ours) {
+bool sessionHost(OnlineSession* s, std::uint16_t port, const MatchSetup& offline,
+                 const Versions& ours) {
     startSession(s);
     s->offline = offline;
     if (!netHost(&s->link, nullptr, port, ours)) {

@@ -21,6 +21,7 @@
 #include "net/rollback.h"
 #include "net/transport.h"
 #include "sim/records.h"
+#include "sim/setup.h"
 
 enum class SessionEnd : std::uint8_t {
     kNone,
@@ -36,9 +37,10 @@ constexpr Millis kLeaveWait = 300;    // for the end report to leave
 struct OnlineSession {
     NetLink link;
     Rollback<ma> rollback;
-    ma offline;  // the host's match as read from its files, before it is sent
-    ma first;    // the first state both sides play from
-    ma settled;  // the state after `settledTicks` confirmed ticks, for sounds and replays
+    MatchSetup offline;  // the host's setup as read from its files, before it is sent
+    MatchSetup setup;    // what both sides play from, as the start packet carried it
+    ma first;            // the first state, built from `setup`
+    ma settled;          // the state after `settledTicks` confirmed ticks, for sounds and replays
     std::uint32_t settledTicks;
     bool started;
     std::uint32_t checkedUpTo;  // confirmed ticks whose state was looked at for the end
@@ -48,9 +50,10 @@ struct OnlineSession {
     char line[kLineMax];  // why it ended, one line for the player
 };
 
-// Hosts on `port` with the match `offline` (level placed, deck dealt,
-// questions read). False, with the reason in line, when the port is taken.
-bool sessionHost(OnlineSession* s, std::uint16_t port, const ma& offline, const Versions& ours);
+// Hosts on `port` with the setup `offline` read from the host's files. False,
+// with the reason in line, when the port is taken.
+bool sessionHost(OnlineSession* s, std::uint16_t port, const MatchSetup& offline,
+                 const Versions& ours);
 
 // Joins the host at `address`.
 bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours);

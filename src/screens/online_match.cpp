@@ -12,11 +12,10 @@
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/quit.h"
-#include "questions/question.h"
+#include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
 #include "screens/sounds.h"
-#include "sim/level.h"
 #include "sim/step.h"
 
 namespace {
@@ -145,15 +144,18 @@ bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineC
     openPads();
     startMatchInput(&s->input, Layout::kSolo);
     s->pace = startPace();
-    if (!choice.hosting) {
-        return sessionJoin(s->session, choice.address, choice.port, gameVersions());
+    bool started = false;
+    if (choice.hosting) {
+        // Read as an offline match is, then sent: both sides build from the start.
+        const MatchSetup offline = setupFromFiles(2, nextMatchSeed(), choice.level, questionFile());
+        started = sessionHost(s->session, choice.port, offline, gameVersions());
+    } else {
+        started = sessionJoin(s->session, choice.address, choice.port, gameVersions());
     }
-    static ma offline;  // read as an offline match is, then sent
-    initMatch(&offline, 2);
-    offline.deck = dealDeck(nextMatchSeed(), questionCount(questionFile()));
-    readMatchQuestions(questionFile(), &offline);
-    readLevel(&offline, choice.level);
-    return sessionHost(s->session, choice.port, offline, gameVersions());
+    if (started) {
+        drawWaiting(s);
+    }
+    return started;
 }
 
 bool onlinePass(OnlineScreen* s) {
@@ -179,8 +181,7 @@ bool onlinePass(OnlineScreen* s) {
         sessionFrame(session, 0, false);
     }
     if (session->started && !wasStarted) {
-        recordStart(s->rec, &session->first, session->link.hosting ? "en ligne (hote)" : "en ligne",
-                    2);
+        recordStart(s->rec, session->setup, session->link.hosting ? "en ligne (hote)" : "en ligne");
         s->recording = true;
     }
     settle(s);
@@ -217,28 +218,15 @@ void endOnlineScreen(OnlineScreen* s) {
     }
 }
 
-const char* onlineGame(const MatchSheets* sheets, const OnlineChoice& choice) {
-    static OnlineScreen s;
-    if (startOnlineScreen(&s, sheets, choice)) {
-        drawWaiting(&s);
-        while (onlinePass(&s)) {
-            waitForTick(&s.pace);
-        }
-    }
-    endOnlineScreen(&s);
-    if (quitRequested() || s.session->end == SessionEnd::kLeft) {
-        return s.session->line;
+bool showOnlineEnd(const OnlineScreen* s) {
+    if (quitRequested() || s->session->end == SessionEnd::kLeft) {
+        return false;
     }
     // The line over the last picture, for a moment, then back to the menu.
-    SDL_Surface* screen = sheets->screen;
+    SDL_Surface* screen = s->sheets.screen;
     SDL_Rect band{0, 270, 800, 60};
     SDL_FillRect(screen, &band, SDL_MapRGB(screen->format, 0, 0, 0));
-    drawWrapped(s.session->line, 24, 280, screen);
+    drawWrapped(s->session->line, 24, 280, screen);
     presentFrame(screen);
-    const Millis until = clockNow() + kMessageShown;
-    while (clockNow() < until && !quitRequested()) {
-        takeEvents(nullptr, nullptr);
-        clockSleep(20);
-    }
-    return s.session->line;
+    return true;
 }

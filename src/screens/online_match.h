@@ -38,8 +38,9 @@ struct OnlineScreen {
 // What both games must agree on to play together.
 Versions gameVersions();
 
-// Opens the port or starts joining. False, with the line in the session,
-// when that fails at once.
+// Opens the port or starts joining, and shows the waiting screen. The host
+// reads its setup from its files as an offline match does. False, with the
+// line in the session, when that fails at once.
 bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice);
 
 // One pass: events, the session's frames that are due, sounds, the picture.
@@ -49,5 +50,7 @@ bool onlinePass(OnlineScreen* s);
 // Saves the replay, prints and shows the line the match ended with.
 void endOnlineScreen(OnlineScreen* s);
 
-// The whole match from the choice to the end's message. Returns the line.
-const char* onlineGame(const MatchSheets* sheets, const OnlineChoice& choice);
+// Shows the line the match ended with over its last picture, for
+// kMessageShown, unless the player left or closed the window. True when it
+// shows.
+bool showOnlineEnd(const OnlineScreen* s);

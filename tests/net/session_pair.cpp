@@ -67,7 +67,7 @@ void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
 }
 
 bool openSides(const Versions& host, std::uint16_t* hostPort) {
-    if (!sessionHost(&sides[0].session, 0, hostMatch(11), host)) {
+    if (!sessionHost(&sides[0].session, 0, hostSetup(11), host)) {
         return false;
     }
     *hostPort = netPort(&sides[0].session.link);

@@ -15,7 +15,6 @@
 #include "questions/question.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
-#include "screens/online_lines.h"
 #include "screens/sounds.h"
 #include "sim/level.h"
 #include "sim/step.h"

@@ -1,7 +1,5 @@
 #include "sim/level.h"
 
-#include "sim/setup.h"
-
 namespace {
 
 Box gridCell(int cell) {

@@ -6,6 +6,8 @@
 
 #include "sim/records.h"
 
+constexpr int kTokenType = 99;
+
 // Places one record: the token for type 99, else an obstacle (none beyond the
 // 66th).
 void placeLevelRecord(ma* m, int type, int cell);

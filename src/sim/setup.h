@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "sim/level.h"
 #include "sim/records.h"
 
 // One record of the arena: an obstacle of `type` (its cell in the obstacle
@@ -15,8 +16,6 @@ struct ArenaRecord {
     int type;
     int cell;
 };
-
-constexpr int kTokenType = 99;
 
 struct MatchSetup {
     int players;                       // human players: 1 hands player 0 to the computer

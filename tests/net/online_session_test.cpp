@@ -29,8 +29,9 @@ TEST(OnlineSession, BothSidesPlayTheHostsMatchAndSeeEachOthersKeys) {
     const OnlineSession& host = sides[0].session;
     const OnlineSession& guest = sides[1].session;
     EXPECT_EQ(matchDigest(&guest.first), matchDigest(&host.first));
-    EXPECT_EQ(matchDigest(&host.first), matchDigest(&host.offline))
-        << "the host plays its own match";
+    static ma offline;
+    buildMatch(host.offline, &offline);
+    EXPECT_EQ(matchDigest(&host.first), matchDigest(&offline)) << "the host plays its own match";
     EXPECT_EQ(host.rollback.sync.me, 0);
     EXPECT_EQ(guest.rollback.sync.me, 1);
     EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);

@@ -50,7 +50,7 @@ TEST(OnlineLines, EachCodeWithItsDetailsGivesItsLine) {
         {LinkEnd::kBusy, "L'hote joue deja avec quelqu'un d'autre"},
         {LinkEnd::kVersions,
          "Versions differentes: l'autre jeu est en 1.1.0 (regles 2, protocole 7), celui-ci en "
-         "1.2.0 (regles 3, protocole 1)"},
+         "1.2.0 (regles 3, protocole 2)"},
         {LinkEnd::kDesync,
          "Desynchronisation au tick 1830: les deux jeux ne voient plus la meme partie"},
         {LinkEnd::kProtocol, "L'autre jeu ne suit pas le protocole"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +37,7 @@ Message relayMessage(MessageKind kind, Bytes payload) {
     Message m{};
     m.kind = kind;
     m.relay.size = static_cast<std::uint16_t>(payload.size());
-    std::memcpy(m.relay.bytes, payload.data(), payload.size());
+    std::copy(payload.begin(), payload.end(), m.relay.bytes);
     return m;
 }
 

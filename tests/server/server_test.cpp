@@ -9,6 +9,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -113,7 +114,7 @@ Message relayOf(const std::vector<std::uint8_t>& payload) {
     Message m{};
     m.kind = MessageKind::kRelay;
     m.relay.size = static_cast<std::uint16_t>(payload.size());
-    std::memcpy(m.relay.bytes, payload.data(), payload.size());
+    std::copy(payload.begin(), payload.end(), m.relay.bytes);
     return m;
 }
 

@@ -33,7 +33,12 @@ int main(int argc, char** argv) {
     ServerOptions options;
     char error[160];
     if (!readServerOptions(argc, argv, &options, error, sizeof error)) {
-        std::fprintf(stderr, "brevalis-server: %s\n", error);
+        std::fprintf(stderr,
+                     "brevalis-server: %s\n"
+                     "usage: brevalis-server [--port N (%u)] [--address IP] [--rooms N]"
+                     " [--games N] [--games-per-address N] [--packets-per-second N]"
+                     " [--failed-codes-per-minute N]\n",
+                     error, kLobbyPort);
         return 2;
     }
     catchSignal(SIGINT, onStop);

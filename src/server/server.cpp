@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kEventsPerPass = 4096;                // so a flood cannot hold the pass forever
 constexpr std::size_t kWaitingDataMax = 64 * 1024;  // ENet's buffers for one peer
+constexpr enet_uint32 kSilenceMax = 10000;          // ms
 
 const char* refusalName(Refusal why) {
     switch (why) {
@@ -110,6 +111,9 @@ void logRoom(const Server& server, const char* what, int room, const char* detai
 }
 
 void takeConnect(Server* server, ENetPeer* peer) {
+    // A game gone quiet frees its slot, its room and what is queued for it
+    // within kSilenceMax.
+    enet_peer_timeout(peer, 0, kSilenceMax / 2, kSilenceMax);
     const Refusal why =
         lobbyConnect(&server->lobby, slotOf(*server, peer), endpointOf(peer), clockNow());
     if (why != Refusal::kNone) {

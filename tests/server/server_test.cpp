@@ -6,8 +6,12 @@
 
 #include "server/server.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -293,6 +297,40 @@ TEST(LobbyServer, DropsAndCountsWhatItDoesNotTakeAndServesOn) {
     EXPECT_EQ(counts.unexpected + counts.overRate, 102u);
     EXPECT_EQ(counts.relayed, 0u);
     closeClient(&game);
+}
+
+// A sender that never connected gets nothing back for datagrams that are
+// not ENet's connection request, whatever their size: the server cannot be
+// made to send traffic to a forged address.
+TEST(LobbyServer, ASenderThatNeverConnectedHearsNothing) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(serverPort(running.server));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Junk, a lobby message sent bare, and an ENet header naming a peer the
+    // server never gave out.
+    const std::vector<std::vector<std::uint8_t>> datagrams = {
+        {0},
+        std::vector<std::uint8_t>(1200, 0xff),
+        {3, 1, 1, 0, 5, '1', '.', '1', '.', '0', '0', '0', '0', '0', '0', '0'},
+        {0x00, 0x05, 0x12, 0x34, 0x85, 0xff, 0x00, 0x01},
+    };
+    for (int round = 0; round < 20; ++round) {
+        for (const auto& d : datagrams) {
+            sendto(udp, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        }
+    }
+    timeval wait{0, 300000};
+    setsockopt(udp, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::uint8_t reply[2048];
+    EXPECT_LT(recv(udp, reply, sizeof reply, 0), 1);
+    close(udp);
+    running.halt();
+    EXPECT_EQ(running.server.lobby.counts.connected, 0u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 runs="${1:-10000000}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(level question question_text settings replay packet)
+[ ${#targets[@]} -gt 0 ] || targets=(level question question_text settings replay packet lobby_message)
 
 scripts/setup.sh fuzz > /dev/null
 out=build/fuzz/runs

@@ -1,0 +1,87 @@
+// What a game sends the lobby server is untrusted. Reads the input as a
+// message: one the reader accepts must write back to exactly the same bytes.
+// Opens and joins then go to a small lobby, as the server hands them on, and
+// its tables must stay within their limits and its rooms consistent.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "server/lobby.h"
+
+namespace {
+
+constexpr int kSlots = 4;
+
+void check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+// Codes from a counter: the fuzzer's joins can then hit the rooms' codes.
+bool countingFill(void* context, std::uint8_t* out, std::size_t size) {
+    auto* next = static_cast<std::uint8_t*>(context);
+    for (std::size_t k = 0; k < size; ++k) {
+        out[k] = static_cast<std::uint8_t>(*next / 4);
+    }
+    ++*next;
+    return true;
+}
+
+void checkLobby(const Lobby& lobby) {
+    check(lobbyLiveRooms(lobby) <= lobby.limits.rooms);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const int to = lobbyRelayTarget(lobby, slot);
+        check(to < 0 || lobbyRelayTarget(lobby, to) == slot);
+        const int room = lobby.games[slot].room;
+        check(room < 0 || lobby.rooms[room].host == slot || lobby.rooms[room].guest == slot);
+    }
+}
+
+void feed(Lobby* lobby, const Message& m, std::uint8_t seed) {
+    const int slot = seed % kSlots;
+    const Millis now = 1000000 + seed * 1000;
+    if (!lobby->games[slot].connected) {
+        lobbyConnect(lobby, slot, Endpoint{seed % 3u, 1}, now);
+    }
+    int room = -1;
+    if (m.kind == MessageKind::kOpen) {
+        lobbyOpen(lobby, slot, m.open, now, &room);
+    } else if (m.kind == MessageKind::kJoin) {
+        lobbyJoin(lobby, slot, m.join, now, &room);
+    } else if (m.kind == MessageKind::kClosed) {
+        Closing why{};
+        lobbyLeave(lobby, slot, &why);
+    }
+    check(room < 0 || lobby->rooms[room].live);
+    for (int expired = lobbyExpired(*lobby, now + kRoomWait); expired >= 0;
+         expired = lobbyExpired(*lobby, now + kRoomWait)) {
+        if (seed % 2 == 0) {
+            break;
+        }
+        lobbyClose(lobby, expired, Closing::kExpired);
+    }
+    checkLobby(*lobby);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Lobby lobby;
+    static std::uint8_t codes = 0;
+    static int messages = 0;
+    if (messages++ % 1000 == 0) {
+        lobbyInit(&lobby, LobbyLimits{2, kSlots, 3, 1000, 3}, kSlots,
+                  RandomSource{countingFill, &codes});
+    }
+    static Message m;
+    if (readMessage(data, size, &m) != Malformed::kNone) {
+        return 0;
+    }
+    static std::uint8_t again[kMessageMax];
+    const std::size_t written = writeMessage(m, again);
+    check(written == size && std::memcmp(again, data, size) == 0);
+    feed(&lobby, m, data[size - 1]);
+    return 0;
+}

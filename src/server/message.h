@@ -1,0 +1,121 @@
+#pragma once
+// The messages between a game and the lobby server, and their codec. One
+// message is one ENet packet of at most kMessageMax bytes, little-endian, whose
+// first byte names its kind. What arrives is untrusted: readMessage() checks
+// every length and value and names why it refuses a message, for the
+// server's counters; nothing in it asserts.
+//
+// A host sends kOpen and gets kOpened with the room's code; a guest sends
+// kJoin with that code. Once both are in, each gets kPeer: the other's
+// address as the server saw it and as the other saw itself, so both can send
+// first. When that fails, kRelay carries a game's packet through the server,
+// which hands it to the other game as kRelayed, its bytes unread. kRefused
+// answers an open or a join the server turns down; kClosed says the room is
+// gone.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::uint8_t kLobbyProtocol = 1;
+constexpr int kCodeLength = 6;
+constexpr int kGameVersionBytes = 15;    // the game's version text, as its own packets cap it
+constexpr std::size_t kRelayMax = 1000;  // a game's packet inside a relay message
+constexpr std::size_t kMessageMax = 1 + kRelayMax;
+
+enum class MessageKind : std::uint8_t {
+    kOpen = 1,
+    kOpened = 2,
+    kJoin = 3,
+    kRefused = 4,
+    kPeer = 5,
+    kRelay = 6,
+    kRelayed = 7,
+    kClosed = 8,
+};
+
+// Why the server turns an open or a join down.
+enum class Refusal : std::uint8_t {
+    kNone = 0,
+    kNoSuchRoom = 1,    // no live room has that code: mistyped, or expired
+    kRoomTaken = 2,     // the room already has its guest
+    kVersion = 3,       // the host plays another version, or the lobby's protocol differs
+    kServerFull = 4,    // no room or no game slot left
+    kTooManyTries = 5,  // too many wrong codes from this address lately
+    kCrowded = 6,       // too many games from this address
+    kAlreadyIn = 7,     // this game already has a room
+    kCount,
+};
+
+// Why a room closed, told to whoever is still in it.
+enum class Closing : std::uint8_t {
+    kHostLeft = 1,
+    kGuestLeft = 2,
+    kExpired = 3,  // no guest came in time
+    kCount,
+};
+
+// An IPv4 address and UDP port; host in network order as ENet holds it.
+struct Endpoint {
+    std::uint32_t host;
+    std::uint16_t port;
+};
+
+// The version a game plays; a guest meets only a host of the same one.
+struct GameVersion {
+    std::uint16_t rules;
+    char game[kGameVersionBytes + 1];  // printable ASCII, terminated
+};
+
+struct OpenRoom {
+    std::uint8_t protocol;
+    GameVersion version;
+    Endpoint local;  // the game's own address, as it sees itself
+};
+
+struct JoinRoom {
+    std::uint8_t protocol;
+    GameVersion version;
+    char code[kCodeLength];  // as typed: printable ASCII, read forgivingly by the lobby
+    Endpoint local;
+};
+
+struct PeerAddresses {
+    Endpoint seen;   // as the server saw the other game
+    Endpoint local;  // as the other game saw itself
+};
+
+struct RelayBytes {
+    std::uint16_t size;
+    std::uint8_t bytes[kRelayMax];
+};
+
+// One decoded message: `kind` says which member holds it.
+struct Message {
+    MessageKind kind;
+    OpenRoom open;
+    char code[kCodeLength];  // kOpened
+    JoinRoom join;
+    Refusal refused;
+    PeerAddresses peer;
+    RelayBytes relay;  // kRelay and kRelayed
+    Closing closed;
+};
+
+// Why a message was dropped.
+enum class Malformed : std::uint8_t {
+    kNone = 0,
+    kLength,  // shorter than its fields, or bytes left over
+    kKind,    // no such message
+    kValue,   // a field out of its range
+    kCount,
+};
+
+// Reads one message. kNone with *out filled, or why it was refused.
+Malformed readMessage(const std::uint8_t* bytes, std::size_t size, Message* out);
+
+// Writes `message` into out (kMessageMax bytes at least); returns its size, or
+// 0 when a field is out of range (the reader's checks).
+std::size_t writeMessage(const Message& message, std::uint8_t* out);
+
+GameVersion makeGameVersion(std::uint16_t rules, const char* game);
+bool sameGameVersion(const GameVersion& a, const GameVersion& b);

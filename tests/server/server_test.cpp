@@ -1,0 +1,336 @@
+// The real server on 127.0.0.1, its loop in a thread, and games as bare ENet
+// clients in the test's thread: a host opens a room, a guest joins by the
+// code as typed, each learns where the other is, packets relay both ways, a
+// wrong code is refused at once, and the guest hears when the host leaves.
+// Every wait is bounded.
+
+#include "server/server.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr Millis kPatience = 3000;  // no step here takes more than a few ms unloaded
+
+struct Client {
+    ENetHost* host;
+    ENetPeer* peer;
+    bool connected;
+    bool disconnected;
+    std::vector<Message> got;
+    std::vector<enet_uint8> channels;  // the channel each message came on
+};
+
+bool connectClient(Client* c, std::uint16_t port) {
+    c->host = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (c->host == nullptr) {
+        return false;
+    }
+    ENetAddress at{};
+    enet_address_set_host_ip(&at, "127.0.0.1");
+    at.port = port;
+    c->peer = enet_host_connect(c->host, &at, 2, 0);
+    return c->peer != nullptr;
+}
+
+std::uint16_t clientPort(const Client& c) {
+    ENetAddress at{};
+    enet_socket_get_address(c.host->socket, &at);
+    return at.port;
+}
+
+void serviceClient(Client* c) {
+    ENetEvent e;
+    while (enet_host_service(c->host, &e, 0) > 0) {
+        if (e.type == ENET_EVENT_TYPE_CONNECT) {
+            c->connected = true;
+        } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+            c->disconnected = true;
+        } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+            Message m{};
+            if (readMessage(e.packet->data, e.packet->dataLength, &m) == Malformed::kNone) {
+                c->got.push_back(m);
+                c->channels.push_back(e.channelID);
+            }
+            enet_packet_destroy(e.packet);
+        }
+    }
+}
+
+// Services every client until `done` holds or kPatience passes.
+bool pumpUntil(const std::vector<Client*>& clients, const std::function<bool()>& done) {
+    const Millis until = clockNow() + kPatience;
+    while (clockNow() < until) {
+        for (Client* c : clients) {
+            serviceClient(c);
+        }
+        if (done()) {
+            return true;
+        }
+        clockSleep(1);
+    }
+    return false;
+}
+
+void sendTo(Client* c, const Message& m, enet_uint8 channel, enet_uint32 flags) {
+    std::uint8_t bytes[kMessageMax];
+    const std::size_t size = writeMessage(m, bytes);
+    ASSERT_GT(size, 0u);
+    enet_peer_send(c->peer, channel, enet_packet_create(bytes, size, flags));
+    enet_host_flush(c->host);
+}
+
+void sendReliably(Client* c, const Message& m) {
+    sendTo(c, m, 0, ENET_PACKET_FLAG_RELIABLE);
+}
+
+Endpoint loopback(std::uint16_t port) {
+    ENetAddress at{};
+    enet_address_set_host_ip(&at, "127.0.0.1");
+    return Endpoint{at.host, port};
+}
+
+Message joinBy(const std::string& code) {
+    Message m{};
+    m.kind = MessageKind::kJoin;
+    m.join.protocol = kLobbyProtocol;
+    m.join.version = makeGameVersion(1, "1.1.0");
+    std::memcpy(m.join.code, code.data(), kCodeLength);
+    m.join.local = Endpoint{0x0200a8c0, 27960};  // 192.168.0.2, as the guest sees itself
+    return m;
+}
+
+Message relayOf(const std::vector<std::uint8_t>& payload) {
+    Message m{};
+    m.kind = MessageKind::kRelay;
+    m.relay.size = static_cast<std::uint16_t>(payload.size());
+    std::copy(payload.begin(), payload.end(), m.relay.bytes);
+    return m;
+}
+
+// The server's loop in its own thread, as brevalis-server runs it.
+struct RunningServer {
+    Server server{};
+    std::atomic<bool> stop{false};
+    std::thread loop;
+    std::FILE* log = nullptr;
+
+    bool start(const LobbyLimits& limits) {
+        log = std::tmpfile();
+        const ServerOptions options{"127.0.0.1", 0, limits};
+        if (log == nullptr || !serverStart(&server, options, systemRandom(), log)) {
+            return false;
+        }
+        loop = std::thread([this] {
+            while (!stop.load()) {
+                serverPass(&server, 2);
+            }
+        });
+        return true;
+    }
+    // Stops the loop; the server's tables may be read after it.
+    void halt() {
+        stop = true;
+        if (loop.joinable()) {
+            loop.join();
+        }
+    }
+    std::string logText() {
+        std::string text;
+        std::rewind(log);
+        for (int c = std::fgetc(log); c != EOF; c = std::fgetc(log)) {
+            text += static_cast<char>(c);
+        }
+        return text;
+    }
+    ~RunningServer() {
+        halt();
+        serverStop(&server);
+        if (log != nullptr) {
+            std::fclose(log);
+        }
+    }
+};
+
+void closeClient(Client* c) {
+    if (c->host != nullptr) {
+        enet_host_destroy(c->host);
+        c->host = nullptr;
+    }
+}
+
+TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    const std::uint16_t port = serverPort(running.server);
+    ASSERT_NE(port, 0);
+
+    Client host{}, guest{}, stranger{};
+    ASSERT_TRUE(connectClient(&host, port));
+    ASSERT_TRUE(pumpUntil({&host}, [&] { return host.connected; }));
+    Message open{};
+    open.kind = MessageKind::kOpen;
+    open.open = OpenRoom{kLobbyProtocol, makeGameVersion(1, "1.1.0"), Endpoint{0x0100a8c0, 27960}};
+    sendReliably(&host, open);
+    ASSERT_TRUE(pumpUntil({&host}, [&] { return !host.got.empty(); }));
+    ASSERT_EQ(host.got[0].kind, MessageKind::kOpened);
+    std::string code(host.got[0].code, kCodeLength);
+    // Typed in lower case, as a player may.
+    for (char& ch : code) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+
+    ASSERT_TRUE(connectClient(&guest, port));
+    ASSERT_TRUE(pumpUntil({&host, &guest}, [&] { return guest.connected; }));
+    sendReliably(&guest, joinBy(code));
+    ASSERT_TRUE(
+        pumpUntil({&host, &guest}, [&] { return host.got.size() == 2 && guest.got.size() == 1; }));
+    const Message& toHost = host.got[1];
+    const Message& toGuest = guest.got[0];
+    ASSERT_EQ(toHost.kind, MessageKind::kPeer);
+    ASSERT_EQ(toGuest.kind, MessageKind::kPeer);
+    EXPECT_EQ(toHost.peer.seen.host, loopback(0).host);
+    EXPECT_EQ(toHost.peer.seen.port, clientPort(guest));
+    EXPECT_EQ(toHost.peer.local.host, 0x0200a8c0u);
+    EXPECT_EQ(toGuest.peer.seen.port, clientPort(host));
+    EXPECT_EQ(toGuest.peer.local.host, 0x0100a8c0u);
+    EXPECT_EQ(toGuest.peer.local.port, 27960);
+
+    // An input packet unsequenced on channel 1 one way, a report reliably the other.
+    const std::vector<std::uint8_t> input = {3, 1, 2, 3, 0xff, 0};
+    const std::vector<std::uint8_t> report(600, 0x5a);
+    sendTo(&host, relayOf(input), 1, ENET_PACKET_FLAG_UNSEQUENCED);
+    sendReliably(&guest, relayOf(report));
+    ASSERT_TRUE(
+        pumpUntil({&host, &guest}, [&] { return host.got.size() == 3 && guest.got.size() == 2; }));
+    ASSERT_EQ(guest.got[1].kind, MessageKind::kRelayed);
+    EXPECT_EQ(std::vector<std::uint8_t>(guest.got[1].relay.bytes,
+                                        guest.got[1].relay.bytes + guest.got[1].relay.size),
+              input);
+    EXPECT_EQ(guest.channels[1], 1);
+    ASSERT_EQ(host.got[2].kind, MessageKind::kRelayed);
+    EXPECT_EQ(std::vector<std::uint8_t>(host.got[2].relay.bytes,
+                                        host.got[2].relay.bytes + host.got[2].relay.size),
+              report);
+
+    // A wrong code, and the right one once the room is full, are refused at once.
+    ASSERT_TRUE(connectClient(&stranger, port));
+    ASSERT_TRUE(pumpUntil({&host, &guest, &stranger}, [&] { return stranger.connected; }));
+    const Millis asked = clockNow();
+    sendReliably(&stranger, joinBy("ZZZZZZ"));
+    ASSERT_TRUE(pumpUntil({&host, &guest, &stranger}, [&] { return !stranger.got.empty(); }));
+    EXPECT_LT(clockNow() - asked, 1000);
+    EXPECT_EQ(stranger.got[0].kind, MessageKind::kRefused);
+    EXPECT_EQ(stranger.got[0].refused, Refusal::kNoSuchRoom);
+    sendReliably(&stranger, joinBy(code));
+    ASSERT_TRUE(pumpUntil({&host, &guest, &stranger}, [&] { return stranger.got.size() == 2; }));
+    EXPECT_EQ(stranger.got[1].refused, Refusal::kRoomTaken);
+
+    // The host goes: the guest hears the room closed.
+    enet_peer_disconnect_now(host.peer, 0);
+    closeClient(&host);
+    ASSERT_TRUE(pumpUntil({&guest, &stranger}, [&] { return guest.got.size() == 3; }));
+    EXPECT_EQ(guest.got[2].kind, MessageKind::kClosed);
+    EXPECT_EQ(guest.got[2].closed, Closing::kHostLeft);
+
+    running.halt();
+    const LobbyCounts& counts = running.server.lobby.counts;
+    EXPECT_EQ(counts.opened, 1u);
+    EXPECT_EQ(counts.joined, 1u);
+    EXPECT_EQ(counts.relayed, 2u);
+    const std::string log = running.logText();
+    for (const char* line : {" opened by 127.0.0.1:", " joined by 127.0.0.1:", ": no such room",
+                             ": room taken", " closed: host left"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    }
+    closeClient(&guest);
+    closeClient(&stranger);
+}
+
+// Junk, a message only the server sends, a relay outside any room and a
+// flood beyond the rate are each counted by why and answered with nothing;
+// the server goes on serving the same game.
+TEST(LobbyServer, DropsAndCountsWhatItDoesNotTakeAndServesOn) {
+    LobbyLimits limits = defaultLimits();
+    limits.packetsPerSecond = 40;
+    RunningServer running;
+    ASSERT_TRUE(running.start(limits));
+    Client game{};
+    ASSERT_TRUE(connectClient(&game, serverPort(running.server)));
+    ASSERT_TRUE(pumpUntil({&game}, [&] { return game.connected; }));
+
+    const std::uint8_t junk[] = {0x42, 1, 2};
+    enet_peer_send(game.peer, 0, enet_packet_create(junk, sizeof junk, ENET_PACKET_FLAG_RELIABLE));
+    Message closed{};
+    closed.kind = MessageKind::kClosed;
+    closed.closed = Closing::kExpired;
+    sendReliably(&game, closed);
+    sendReliably(&game, relayOf({1}));
+    for (int k = 0; k < 100; ++k) {
+        sendReliably(&game, relayOf({2}));
+    }
+    // Once the bucket refills, a join is answered.
+    clockSleep(200);
+    sendReliably(&game, joinBy("000000"));
+    ASSERT_TRUE(pumpUntil({&game}, [&] { return !game.got.empty(); }));
+    EXPECT_EQ(game.got.size(), 1u);
+    EXPECT_EQ(game.got[0].refused, Refusal::kNoSuchRoom);
+
+    running.halt();
+    const LobbyCounts& counts = running.server.lobby.counts;
+    EXPECT_EQ(counts.malformed[static_cast<int>(Malformed::kKind)], 1u);
+    EXPECT_GE(counts.overRate, 60u);
+    EXPECT_EQ(counts.unexpected + counts.overRate, 102u);
+    EXPECT_EQ(counts.relayed, 0u);
+    closeClient(&game);
+}
+
+// A sender that never connected gets nothing back for datagrams that are
+// not ENet's connection request, whatever their size: the server cannot be
+// made to send traffic to a forged address.
+TEST(LobbyServer, ASenderThatNeverConnectedHearsNothing) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(serverPort(running.server));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Junk, a lobby message sent bare, and an ENet header naming a peer the
+    // server never gave out.
+    const std::vector<std::vector<std::uint8_t>> datagrams = {
+        {0},
+        std::vector<std::uint8_t>(1200, 0xff),
+        {3, 1, 1, 0, 5, '1', '.', '1', '.', '0', '0', '0', '0', '0', '0', '0'},
+        {0x00, 0x05, 0x12, 0x34, 0x85, 0xff, 0x00, 0x01},
+    };
+    for (int round = 0; round < 20; ++round) {
+        for (const auto& d : datagrams) {
+            sendto(udp, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        }
+    }
+    timeval wait{0, 300000};
+    setsockopt(udp, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::uint8_t reply[2048];
+    EXPECT_LT(recv(udp, reply, sizeof reply, 0), 1);
+    close(udp);
+    running.halt();
+    EXPECT_EQ(running.server.lobby.counts.connected, 0u);
+}
+
+}  // namespace

@@ -4,5 +4,5 @@
 # the command line (--questions mine) means what the player expects.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-(cd "$here" && scripts/setup.sh release)
+(cd "$here" && BREVALIS_GAME_ONLY=1 scripts/setup.sh release)
 exec "$here/build/release/brevalis" "$@"

@@ -27,9 +27,17 @@ export DISPLAY=":$(tr -dc 0-9 < "$work/display")"
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s.%N)
+# play.sh ends by becoming the game: the same process, whose children's CPU
+# time (setup, configure, the compilers) is counted once they are done.
 (cd "$work/clone" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-    XDG_STATE_HOME="$work/state" /usr/bin/time -f "%U %S" -o "$work/cpu" ./play.sh > "$work/out" 2>&1) &
+    XDG_STATE_HOME="$work/state" ./play.sh > "$work/out" 2>&1) &
 game=$!
+# While it builds, a look twice a second, so the watching takes nothing from
+# the build; then every 20 ms.
+until [[ "$(readlink "/proc/$game/exe" 2> /dev/null)" == */build/release/brevalis ]]; do
+    kill -0 "$game" 2> /dev/null || { cat "$work/out"; echo "play.sh ended before the game started"; exit 1; }
+    sleep 0.5
+done
 shown=""
 while kill -0 "$game" 2> /dev/null; do
     wid=$(xdotool search --name '^Brevalis$' 2> /dev/null | head -1 || true)
@@ -38,13 +46,16 @@ while kill -0 "$game" 2> /dev/null; do
         shown=$(date +%s.%N)
         break
     fi
-    sleep 0.05
+    sleep 0.02
 done
 [ -n "$shown" ] || { cat "$work/out"; echo "the game never showed its menu"; exit 1; }
+read -r -a stat < "/proc/$game/stat"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf 'from ./play.sh to the first menu frame: %.1f s\n' "$(echo "$shown - $start" | bc -l)"
+# Fields 14 to 17: user and system time of the game, then of its children.
+hz=$(getconf CLK_TCK)
+printf 'CPU time of the start (configure, build, game): %.0f s user + %.0f s system\n' \
+    "$(echo "(${stat[13]} + ${stat[15]}) / $hz" | bc -l)" "$(echo "(${stat[14]} + ${stat[16]}) / $hz" | bc -l)"
 python3 tests/e2e/xwin.py close "$wid"
 wait "$game" || { cat "$work/out"; echo "the game did not end well"; exit 1; }
 game=""
-read -r user sys < "$work/cpu"
-printf 'CPU time of the whole start (configure, build, game): %.0f s user + %.0f s system\n' "$user" "$sys"

@@ -11,7 +11,7 @@
 
 #include "app/startup.h"
 #include "draw/frame.h"
-#include "sim/level.h"
+#include "questions/match_files.h"
 #include "sim/step.h"
 #include "sim/update.h"
 
@@ -64,9 +64,10 @@ BENCHMARK(BM_FullScreenBlit);
 // A match where both fighters walk and attack, so every step of the tick does
 // its work; they turn around now and then to keep walking.
 ma busyMatch() {
+    MatchSetup setup = emptySetup(2, 1, 0);
+    readArena(&setup, (std::string(GAME_DIR) + "/lv/lv2").c_str());
     ma m;
-    initMatch(&m, 2);
-    readLevel(&m, (std::string(GAME_DIR) + "/lv/lv2").c_str());
+    buildMatch(setup, &m);
     m.joueurclavHBGD[kLeft] = 0;
     m.joueurclavHBGD[kAttack2] = 0;
     m.joueurmanHBGD[kDown] = 0;

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "questions/match_files.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
 #include "sim/digest.h"
-#include "sim/level.h"
 #include "sim/update.h"
 
 namespace {
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // would cost the fuzzer a page fault each under ASan's quarantine.
     static ma match;
     static ReplayRun run;
-    match = ma{};
+    static MatchSetup setup;
+    setup = emptySetup(2, 1, 0);
     ma* m = &match;
-    initMatch(m, 2);
     // fmemopen refuses an empty buffer; an empty level is an empty stream.
     static char none;
     FILE* pf = size == 0 ? fmemopen(&none, 1, "rb")
@@ -47,14 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         fgetc(pf);
     }
-    readLevelFrom(m, pf);
+    readArenaFrom(&setup, pf);
     fclose(pf);
+    buildMatch(setup, m);
     check(m->objNbr >= 0 && m->objNbr <= kObjetMax);
 
     // A recording starts from the arena as read; its replay places the same.
     // recordStart starts a recording afresh.
     static Recording recording;
-    recordStart(&recording, m, "fuzz", 2);
+    recordStart(&recording, setup, "fuzz");
     recordEnd(&recording, MatchEnd::kLeft, m);
     Replay replay;
     check(readReplay(recording.bytes, recording.size, &replay) == ReplayVerdict::kOk);

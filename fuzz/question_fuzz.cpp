@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "draw/glyphs.h"
 #include "questions/question.h"
 #include "questions/question_file.h"
 #include "questions/question_text.h"
@@ -23,12 +25,14 @@ void check(bool holds) {
     }
 }
 
+// Every byte a space or a cell of the font sheets (lower case draws as its
+// capital's cell), and something besides spaces.
 bool drawable(const char* text) {
     bool any = false;
     for (; *text != '\0'; ++text) {
         const char c = *text;
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        check(letter || c == ' ' || (c >= '0' && c <= '9'));
+        const char shown = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        check(c == ' ' || std::strchr(kGlyphs, shown) != nullptr);
         any = any || c != ' ';
     }
     return any;

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the fonts draw, words apart by single spaces.
     for (std::size_t k = 0; k < folded.size(); ++k) {
         const char c = folded[k];
-        check((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        check((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '\'' || c == '-' ||
               (c == ' ' && k > 0 && k + 1 < folded.size() && folded[k - 1] != ' '));
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "interlude_support.h"
 
+#include <string_view>
+
 #include "draw/text.h"
 #include "platform/quit.h"
 
@@ -37,14 +39,12 @@ void pushDue(Millis now) {
     }
 }
 
+// The cell of a character in the sheets' order (lower case as its capital).
 int glyphOf(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 10;
-    }
-    return c - 'A' + 10;
+    const char shown = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const std::size_t cell = std::string_view(kGlyphs).find(shown);
+    EXPECT_NE(cell, std::string_view::npos) << "no cell for '" << c << "'";
+    return static_cast<int>(cell);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-#include "sim/level.h"
-
 #include <string>
 
+#include "questions/match_files.h"
 #include "support.h"
 
 namespace {
 
 ma loadLevel(const std::string& bytes) {
+    MatchSetup setup = emptySetup(2, 1, 0);
+    readArena(&setup, writeTempFile("level", bytes.data(), bytes.size()));
     ma m;
-    initMatch(&m, 2);
-    readLevel(&m, writeTempFile("level", bytes.data(), bytes.size()));
+    buildMatch(setup, &m);
     return m;
 }
 
@@ -85,13 +85,12 @@ TEST(Level, OddFilesGiveSensibleArenas) {
 }
 
 TEST(Level, MissingFileGivesAnOpenArena) {
-    ma m;
-    initMatch(&m, 2);
-    readLevel(&m, "");
-    EXPECT_EQ(m.objNbr, 0);
-    EXPECT_EQ(m.itemS[0].type, -1);
-    readLevel(&m, "no/such/level");
-    EXPECT_EQ(m.objNbr, 0);
+    for (const char* name : {"", "no/such/level"}) {
+        MatchSetup setup = emptySetup(2, 1, 0);
+        readArena(&setup, name);
+        EXPECT_EQ(setup.obstacleCount, 0) << name;
+        EXPECT_FALSE(setup.token) << name;
+    }
 }
 
 }  // namespace

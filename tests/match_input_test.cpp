@@ -4,6 +4,9 @@
 
 #include "input/match_input.h"
 
+#include <cctype>
+#include <utility>
+
 #include "interlude_support.h"
 #include "platform/events.h"
 #include "platform/quit.h"
@@ -49,6 +52,57 @@ TEST(MatchInput, ATapWithinOneTickCountsForThatTickOnly) {
     const TickInput second = nextTickInput(&in);
     EXPECT_EQ(second.buttons[0], 0);
     EXPECT_EQ(second.buttons[1], 0);
+}
+
+// Up and left on the keyboard as a script: U, L and Q press up, left and
+// strike, u, l and q release them, | is a tick. How many ticks carried up and
+// how many carried left.
+std::pair<int, int> upAndLeftTicks(const char* script) {
+    MatchInput in = classic();
+    std::pair<int, int> ticks{0, 0};
+    for (const char* c = script; *c != '\0'; ++c) {
+        if (*c == '|') {
+            const std::uint8_t held = nextTickInput(&in).buttons[1];
+            ticks.first += (held & kButtonUp) != 0 ? 1 : 0;
+            ticks.second += (held & kButtonLeft) != 0 ? 1 : 0;
+            continue;
+        }
+        const SDLKey sym = std::tolower(*c) == 'u'   ? SDLK_UP
+                           : std::tolower(*c) == 'l' ? SDLK_LEFT
+                                                     : SDLK_q;
+        take(&in, keyEvent(std::isupper(*c) != 0 ? SDL_KEYDOWN : SDL_KEYUP, sym));
+    }
+    return ticks;
+}
+
+// A diagonal walk ends where it should whatever order two keys pressed or let
+// go between the same two ticks send their events in: a key counts for the
+// ticks it is held at, and a press between two ticks for the tick after.
+TEST(MatchInput, KeysPressedOrReleasedTogetherMoveAlike) {
+    const struct {
+        const char* script;
+        std::pair<int, int> want;  // ticks carrying up, ticks carrying left
+    } cases[] = {
+        // Held three ticks, let go together, in each order, with or
+        // without a strike between the two events.
+        {"UL|||ul||", {3, 3}},
+        {"UL|||lu||", {3, 3}},
+        {"LU|||ul||", {3, 3}},
+        {"LU|||lu||", {3, 3}},
+        {"|UL|||uQl||", {3, 3}},
+        {"|LQU|||qlu||", {3, 3}},
+        // Left pressed a tick later and let go with up.
+        {"U|L||lu|", {3, 2}},
+        {"U|L||ul|", {3, 2}},
+        // Taps shorter than a tick, together or each across one tick: once each.
+        {"ULul|||", {1, 1}},
+        {"ULlu|||", {1, 1}},
+        {"LUQulq|", {1, 1}},
+        {"U|uL|l|", {1, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(upAndLeftTicks(c.script), c.want) << c.script;
+    }
 }
 
 // Every press of p pauses, even with p held (the pause ends on the space

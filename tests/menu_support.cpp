@@ -6,8 +6,6 @@
 #include "platform/quit.h"
 #include "platform/settings.h"
 
-MatchCall lastMatch;
-
 namespace {
 
 int mouseX = 0, mouseY = 0;
@@ -21,22 +19,6 @@ Uint8 scriptedMouse(int* x, int* y) {
         *y = mouseY;
     }
     return mouseButtons;
-}
-
-int standInMatch(SDL_Surface* screen, SDL_Surface*, SDL_Surface* sprite_item, SDL_Surface*,
-                 SDL_Surface*, SDL_Surface*, SDL_Surface* sprite_typo, time_t crt, const char* name,
-                 int nbplay) {
-    ++lastMatch.calls;
-    lastMatch.screen = screen;
-    lastMatch.sprite_item = sprite_item;
-    lastMatch.sprite_typo = sprite_typo;
-    lastMatch.crt = crt;
-    lastMatch.name = name;
-    lastMatch.nbplay = nbplay;
-    if (lastMatch.closeWindow) {
-        requestQuit();
-    }
-    return 0;
 }
 
 SDL_Surface* solid(int w, int h, Rgb c) {
@@ -101,8 +83,6 @@ void MenuTest::SetUp() {
     initMenu(&m);
     scriptMouse(0, 0, 0);
     menuUseMouse(scriptedMouse);
-    menuUseMatch(standInMatch);
-    lastMatch = MatchCall{};
     clearQuitRequest();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
@@ -112,7 +92,6 @@ void MenuTest::SetUp() {
 void MenuTest::TearDown() {
     closeAudio();  // a whole menu run opens the device
     menuUseMouse(nullptr);
-    menuUseMatch(nullptr);
     clearQuitRequest();
     clockUseReal();
     for (SDL_Surface* s : owned) {

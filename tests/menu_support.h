@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures for the menu tests: fake sheets whose pixels say what was drawn
-// where, a scripted mouse and a stand-in for the match.
+// where and a scripted mouse.
 
 #include <SDL.h>
 
@@ -34,20 +34,7 @@ constexpr Uint8 kRightButton = SDL_BUTTON(SDL_BUTTON_RIGHT);
 // Where the mouse is and what it holds, as the menu will read it.
 void scriptMouse(int x, int y, Uint8 buttons);
 
-// What the last stand-in match was given.
-struct MatchCall {
-    int calls;
-    SDL_Surface* screen;
-    SDL_Surface* sprite_item;
-    SDL_Surface* sprite_typo;
-    time_t crt;
-    std::string name;
-    int nbplay;
-    bool closeWindow;  // the stand-in closes the window, as a player could mid-match
-};
-extern MatchCall lastMatch;
-
-// Fake sheets, a fresh menu state, the scripted mouse and the stand-in match;
+// Fake sheets, a fresh menu state and the scripted mouse;
 // everything is put back afterwards.
 class MenuTest : public ::testing::Test {
    protected:

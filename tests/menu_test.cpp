@@ -1,6 +1,10 @@
 #include "screens/menu.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screens/game.h"
 
 namespace {
 
@@ -360,44 +365,35 @@ TEST_F(MenuSettings, OpensOnTheArenaLastChosenAndKeepsTheNextOne) {
     EXPECT_NE(text.find("\narena = 1\n"), std::string::npos) << text;
 }
 
-// The launch waits for the release, hands the match the chosen level and
-// player count, then the settings come back with the same choices, drawn in
-// the same pass. Launching again plays the same choices.
-TEST_F(MenuSettings, LaunchRunsTheMatchAfterRelease) {
+// The launch waits for the release and asks for the match on the chosen level
+// and player count, drawing nothing more in that pass: the top screen takes
+// over. Once it hands back, the settings show the same choices. Launching
+// again asks for the same match.
+TEST_F(MenuSettings, LaunchAsksForTheMatchAfterRelease) {
     clickAt(165, 310);  // one player
     clickAt(560, 350);  // the second icon: the empty path
     passWith(260, 480, kLeftButton);
     passWith(260, 480, kLeftButton);
-    EXPECT_EQ(lastMatch.calls, 0);
+    EXPECT_EQ(m.action, MenuAction::kNone);
     EXPECT_EQ(m.play, 1);
 
     EXPECT_TRUE(passWith(260, 480, 0));
-    EXPECT_EQ(lastMatch.calls, 1);
-    EXPECT_EQ(lastMatch.screen, screen);
-    EXPECT_EQ(lastMatch.sprite_item, item);
-    EXPECT_EQ(lastMatch.sprite_typo, sheets.match.sprite_typo);
-    EXPECT_EQ(lastMatch.crt, sheets.crt);
-    EXPECT_EQ(lastMatch.name, "");
-    EXPECT_EQ(lastMatch.nbplay, 1);
+    EXPECT_EQ(m.action, MenuAction::kPlay);
+    EXPECT_STREQ(m.nom, "");
+    EXPECT_EQ(m.nbplay, 1);
     EXPECT_EQ(m.play, 0);
+
+    m.action = MenuAction::kNone;  // as the top screen takes it
+    EXPECT_TRUE(passWith(260, 480, 0));
+    EXPECT_EQ(m.action, MenuAction::kNone);
     EXPECT_EQ(m.ident, kSettingsScreen);
     EXPECT_TRUE(smallFontAt(screen, 162, 300));
     EXPECT_TRUE(markedAt(567));
 
-    passWith(260, 480, 0);
-    EXPECT_EQ(lastMatch.calls, 1);
     clickAt(260, 480);
-    EXPECT_EQ(lastMatch.calls, 2);
-    EXPECT_EQ(lastMatch.name, "");
-    EXPECT_EQ(lastMatch.nbplay, 1);
-}
-
-// A window closed during the match ends the menu when the match returns.
-TEST_F(MenuSettings, CloseDuringTheMatchEndsTheMenu) {
-    lastMatch.closeWindow = true;
-    passWith(260, 480, kLeftButton);
-    EXPECT_FALSE(passWith(260, 480, 0));
-    EXPECT_EQ(lastMatch.calls, 1);
+    EXPECT_EQ(m.action, MenuAction::kPlay);
+    EXPECT_STREQ(m.nom, "");
+    EXPECT_EQ(m.nbplay, 1);
 }
 
 // --- the whole menu, on the virtual clock -------------------------------
@@ -490,17 +486,30 @@ TEST_F(MenuRun, PacesItsPasses) {
     EXPECT_LE(perSecond, 65.0);
 }
 
-// Closing the window during a match ends the menu as soon as the match returns.
-TEST_F(MenuRun, CloseDuringAMatchEndsTheMenu) {
-    lastMatch.closeWindow = true;
+// The launch starts a real match in the same loop; closing the window during
+// it ends the program at that pass, with the match kept as the last one.
+TEST_F(MenuRun, CloseDuringAMatchEndsTheProgram) {
+    namespace fs = std::filesystem;
+    const fs::path state =
+        fs::temp_directory_path() / ("brevalis-menu-" + std::to_string(getpid()));
+    fs::remove_all(state);
+    const char* kept = getenv("XDG_STATE_HOME");
+    const std::string saved = kept != nullptr ? kept : "";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const long ticksBefore = matchTicksRun();
     testing::internal::CaptureStdout();
     const int result = runMenu(
         sheets, repeat({400, 220, kLeftButton, false}, 2) + repeat({400, 220, 0, false}, 2) +
-                    repeat({260, 480, kLeftButton, false}, 2) + repeat({260, 480, 0, false}, 100));
+                    repeat({260, 480, kLeftButton, false}, 2) + repeat({260, 480, 0, false}, 60) +
+                    repeat({260, 480, 0, true}, 1) + repeat({260, 480, 0, false}, 100));
     testing::internal::GetCapturedStdout();
+    kept != nullptr ? setenv("XDG_STATE_HOME", saved.c_str(), 1) : unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(lastMatch.calls, 1);
-    EXPECT_EQ(passIndex, 6);  // the release after the launch press
+    EXPECT_EQ(passIndex, 66);  // the pass that takes the close request
+    EXPECT_TRUE(quitRequested());
+    EXPECT_GT(matchTicksRun() - ticksBefore, 30);
+    EXPECT_TRUE(fs::exists(state / "brevalis/last-match.replay"));
+    fs::remove_all(state);
 }
 
 }  // namespace

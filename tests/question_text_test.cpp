@@ -70,10 +70,14 @@ TEST(FoldText, AccentsAndCaseToWhatTheFontsDraw) {
         {"  deux\t\tmots  ", "deux mots", {}, false},
         {"Quoi\u00a0\u202fdonc", "quoi donc", {}, false},  // the no-break spaces
         {"H2O 12", "h2o 12", {}, false},
+        // Apostrophes and hyphens, typed or typographic (’, and the hyphen
+        // and no-break hyphen), as the fonts draw them; not the dashes.
+        {"L'Île-de-France", "l'ile-de-france", {}, false},
+        {"Qu’est\u2010ce \u2011 l’eau", "qu'est-ce - l'eau", {}, false},
+        {"9 – 2 — 7", "9 2 7", {"\"–\"", "\"—\""}, false},
         {"", "", {}, false},
         // What the fonts cannot draw is named once each, as written, and left out.
-        {"L'eau ? l'eau !", "leau leau", {"\"'\"", "\"?\"", "\"!\""}, false},
-        {"l’île", "lile", {"\"’\""}, false},
+        {"L'eau ? l'eau !", "l'eau l'eau", {"\"?\"", "\"!\""}, false},
         {"Ð þ × ÷ €", "", {"\"Ð\"", "\"þ\"", "\"×\"", "\"÷\"", "\"€\""}, false},
         {"a\x01"
          "b\x7f",
@@ -139,11 +143,18 @@ TEST(CompileQuestions, RefusesEveryProblemNamingItsLine) {
          "Plus grand ocean\n* Pacifique\n- Indien\n",
          {{2, "reponse trop longue: 9 caracteres pour 6 au plus"}}},
         {"what the fonts cannot draw",
-         "Capitale de l'Italie ?\n* Rome\n- Milan!\n",
+         "Capitale de l'Italie ?!\n* Rome\n- Milan!\n",
          {{1,
-           "caracteres impossibles a afficher: \"'\" \"?\" (lettres, chiffres et espaces "
-           "seulement)"},
-          {3, "caractere impossible a afficher: \"!\" (lettres, chiffres et espaces seulement)"}}},
+           "caracteres impossibles a afficher: \"?\" \"!\" (lettres, chiffres, espaces, "
+           "apostrophes et tirets seulement)"},
+          {3,
+           "caractere impossible a afficher: \"!\" (lettres, chiffres, espaces, apostrophes et "
+           "tirets seulement)"}}},
+        // A line starting with a hyphen is an answer; so would the listing's be.
+        {"a question starting with a hyphen",
+         "\u00a0-5 fois 2\n* -10\n- 10\n\n\u2010 en lettres\n* moins\n- plus\n",
+         {{1, "la question commence par un tiret: la ligne se lirait comme une reponse"},
+          {5, "la question commence par un tiret: la ligne se lirait comme une reponse"}}},
         {"not UTF-8",
          "Caf\xe9\n* Noir\n- Blanc\n",
          {{1, "le texte n'est pas en UTF-8: enregistrez le fichier en UTF-8"}}},
@@ -183,7 +194,9 @@ TEST(CompileQuestions, RefusesEveryProblemNamingItsLine) {
          {{1, "question trop longue: 40 caracteres pour 33 au plus"},
           {3, "deux bonnes reponses: une seule etoile (*) par question"},
           {4, "aucune bonne reponse: marquez la bonne d'une etoile (*)"},
-          {5, "caractere impossible a afficher: \"?\" (lettres, chiffres et espaces seulement)"},
+          {5,
+           "caractere impossible a afficher: \"?\" (lettres, chiffres, espaces, apostrophes et "
+           "tirets seulement)"},
           {7, "troisieme reponse: une question en a deux"}}},
     };
     for (const BadCase& c : cases) {
@@ -203,15 +216,18 @@ TEST(ListQuestions, RoundTripsThroughTheRecords) {
         "# Mes questions\n"
         "Qui a peint la Joconde\n* Vinci\n- Monet\n"
         "Combien font 7 fois 8\n- 54\n* 56\n"
-        "Étoile la plus proche de la Terre\n* Soleil\n- Sirius\n";
+        "Étoile la plus proche de la Terre\n* Soleil\n- Sirius\n"
+        "D’où vient l'eau de Saint-Malo\n- -5\n* l'eau\n";
     const std::string records = compiled(text);
-    ASSERT_EQ(records.size(), 3u * 48);
+    ASSERT_EQ(records.size(), 4u * 48);
+    EXPECT_EQ(records.substr(3 * 48), "d'ou vient l'eau de saint-malo   2-5     l'eau \n");
     const std::string listing = listed(records);
     EXPECT_NE(listing.find("\nqui a peint la joconde\n* vinci\n- monet\n"), std::string::npos)
         << listing;
     EXPECT_NE(listing.find("\ncombien font 7 fois 8\n- 54\n* 56\n"), std::string::npos);
     EXPECT_NE(listing.find("\netoile la plus proche de la terre\n* soleil\n- sirius\n"),
               std::string::npos);
+    EXPECT_NE(listing.find("\nd'ou vient l'eau de saint-malo\n- -5\n* l'eau\n"), std::string::npos);
     // The listing reads back as the same records, and lists as itself.
     EXPECT_EQ(compiled(listing), records);
     EXPECT_EQ(listed(compiled(listing)), listing);
@@ -219,15 +235,17 @@ TEST(ListQuestions, RoundTripsThroughTheRecords) {
 
 TEST(ListQuestions, ReadsWhatTheQuizReads) {
     // Capitals, a zero byte ending a field early, any separator and end byte,
-    // and a last record without its end byte.
+    // apostrophes and hyphens, and a last record without its end byte.
     const std::string records =
         record("QUELLE PLANETE EST DITE ROUGE", '2', "venus", "mars", '#', '|') +
         record("deux et deux"s + '\0', '1', "quatre", "cinq\0"s, '/', '\xff') +
+        record("l'ile de saint-malo", '2', "-5", "l'eau") +
         record("capitale du japon", '1', "tokyo", "kyoto", ' ', 0);
-    ASSERT_EQ(records.size(), 3u * 48 - 1);
+    ASSERT_EQ(records.size(), 4u * 48 - 1);
     EXPECT_EQ(listed(records).substr(listed(records).find("\n\n") + 1),
               "\nQUELLE PLANETE EST DITE ROUGE\n- venus\n* mars\n"
               "\ndeux et deux\n* quatre\n- cinq\n"
+              "\nl'ile de saint-malo\n- -5\n* l'eau\n"
               "\ncapitale du japon\n* tokyo\n- kyoto\n");
     // Bytes after the last whole record are ignored by the game; the listing says so.
     const std::string tail = listed(records + "\n" + "abc");
@@ -256,10 +274,13 @@ TEST(ListQuestions, RefusesWhatTheQuizCannotShow) {
         {std::string(1, '\0') + good.substr(1), {{1, "question vide"}}},
         {with(5, '?'), {{1, "la question contient un caractere que le jeu ne dessine pas"}}},
         {with(5, '\xe9'), {{1, "la question contient un caractere que le jeu ne dessine pas"}}},
-        {with(36, '-') + with(44, '\n'),
+        {with(36, '!') + with(44, '\n'),
          {{1, "la reponse 1 contient un caractere que le jeu ne dessine pas"},
           {2, "la reponse 2 contient un caractere que le jeu ne dessine pas"}}},
         {good.substr(0, 41) + "      \n", {{1, "reponse 2 vide"}}},
+        // The quiz would show it, but its listing would read back as an answer.
+        {record("  -5 fois 2", '1', "-10", "10"),
+         {{1, "la question commence par un tiret: la ligne se lirait comme une reponse"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.records);

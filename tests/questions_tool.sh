@@ -39,6 +39,25 @@ grep -q '^qui a peint la joconde$' listed.txt || fail "listing lacks the questio
 "$tool" compile listed.txt again || fail "the listing does not compile"
 cmp -s question again || fail "text -> records -> text -> records changed the records"
 
+# Apostrophes and hyphens, typed or typographic, are kept; a question
+# starting with a hyphen is not (its line would read as an answer).
+cat > marks.txt <<'TEXT'
+D’où vient l'eau de Saint-Malo
+- -5
+* l'eau
+TEXT
+"$tool" compile marks.txt marks || fail "apostrophes and hyphens were refused"
+[ "$(cat marks)" = "d'ou vient l'eau de saint-malo   2-5     l'eau " ] ||
+    fail "record: $(cat marks)"
+"$tool" list marks > marks-listed.txt || fail "list refused apostrophes and hyphens"
+grep -q "^d'ou vient l'eau de saint-malo$" marks-listed.txt && grep -q '^- -5$' marks-listed.txt ||
+    fail "listing: $(cat marks-listed.txt)"
+"$tool" compile marks-listed.txt marks-again && cmp -s marks marks-again ||
+    fail "the listing of apostrophes and hyphens does not compile back"
+printf '\342\200\220 en lettres\n* moins\n- plus\n' > lead.txt
+"$tool" compile lead.txt lead 2> err; [ $? = 1 ] || fail "a leading hyphen was accepted"
+grep -q '^lead.txt:1: la question commence par un tiret' err || fail "message: $(cat err)"
+
 # A refusal leaves an earlier question file as it was.
 printf 'Trop de reponses\n* a\n- b\n- c\n' > bad.txt
 "$tool" compile bad.txt question 2> err; [ $? = 1 ] || fail "exit status of a refusal"

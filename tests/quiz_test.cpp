@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "draw/interlude.h"
 #include "draw/text.h"
@@ -391,6 +392,22 @@ TEST_F(QuizPanel, TheCountdownShowsTheQuestionAnswersBadgesAndBar) {
     EXPECT_EQ(pixelAt(screen, 272, 332), panel);
     EXPECT_EQ(pixelAt(screen, 406, 228), kBlack);  // half the time, half the bar
     EXPECT_EQ(pixelAt(screen, 407, 228), panel);
+}
+
+// A question written with apostrophes and hyphens, through the question tool
+// and the file, shows them on the panel in the font's own cells.
+TEST_F(QuizPanel, TheQuestionShowsItsApostrophesAndHyphens) {
+    std::string records;
+    std::vector<QuestionProblem> problems;
+    ASSERT_TRUE(
+        compileQuestions("D’où vient l'eau de Saint-Malo\n- -5\n* l'eau\n", &records, &problems));
+    ma m = atFirstQuiz(2);
+    ASSERT_TRUE(readFile(fourOf(records), 0, &m.questions[m.quiz]));
+    draw(m);
+    const Rgb panel = hudColour(kInterlude);
+    expectText(screen, "d'ou vient l'eau de saint-malo", 252, 256, kSmallCell, panel);
+    expectText(screen, "1 -5", 270, 287, kSmallCell, panel);
+    expectText(screen, "2 l'eau", 356, 287, kSmallCell, panel);
 }
 
 TEST_F(QuizPanel, TheRevealShowsTheRightAnswerAndEachMark) {

@@ -57,7 +57,7 @@ TEST_F(ReplayTest, AReplayComesToTheStateTheMatchEndedIn) {
         Replay replay;
         ASSERT_EQ(readReplay(bytes.data(), bytes.size(), &replay), ReplayVerdict::kOk) << c.what;
         EXPECT_EQ(replay.end, c.end) << c.what;
-        EXPECT_EQ(replay.nbplay, c.nbplay) << c.what;
+        EXPECT_EQ(replay.setup.players, c.nbplay) << c.what;
         EXPECT_STREQ(replay.level, c.level) << c.what;
         ReplayRun run;
         runReplayToEnd(&run, &replay);
@@ -81,7 +81,7 @@ TEST_F(ReplayTest, TheWindowShowsThePauseAndTheQuizAsPlayed) {
     const std::vector<std::uint8_t> bytes = recordedBytes();
     Replay replay;
     ASSERT_EQ(readReplay(bytes.data(), bytes.size(), &replay), ReplayVerdict::kOk);
-    ASSERT_EQ(replay.questionHeld[0], 1);
+    ASSERT_EQ(replay.setup.questionHeld[0], 1);
     // Paused from 5 s to 7 s; the first quiz after a minute of play, at 62 s.
     snapshotAt(screen, {6000, 63000});
     playScript({});
@@ -90,8 +90,8 @@ TEST_F(ReplayTest, TheWindowShowsThePauseAndTheQuizAsPlayed) {
     const Rgb panel = hudColour(kInterlude);
     ASSERT_NE(snapshot(1), nullptr);
     expectText(snapshot(0), "Pause", 370, 256, kSmallCell, panel);
-    expectText(snapshot(1), replay.questions[0].str, 252, 256, kSmallCell, panel);
-    expectText(snapshot(1), (std::string("1 ") + replay.questions[0].rep1).c_str(), 270, 287,
+    expectText(snapshot(1), replay.setup.questions[0].str, 252, 256, kSmallCell, panel);
+    expectText(snapshot(1), (std::string("1 ") + replay.setup.questions[0].rep1).c_str(), 270, 287,
                kSmallCell, panel);
 }
 

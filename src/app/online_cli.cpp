@@ -14,9 +14,6 @@ OnlineChoice onlineChoiceFromLine(const CommandLine& line) {
     return choice;
 }
 
-void playOnlineFromLine(const CommandLine& line, const MatchSheets* sheets) {
-    if (!line.host && line.join.empty()) {
-        return;
-    }
-    onlineGame(sheets, onlineChoiceFromLine(line));
+bool onlineFromLine(const CommandLine& line) {
+    return line.host || !line.join.empty();
 }

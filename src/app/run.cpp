@@ -12,8 +12,7 @@
 #include "app/replay_cli.h"
 #include "app/startup.h"
 #include "platform/datadir.h"
-#include "screens/menu.h"
-#include "screens/replay_view.h"
+#include "screens/top.h"
 
 int runGame(int argc, char** argv) {
     CommandLine line;
@@ -41,12 +40,15 @@ int runGame(int argc, char** argv) {
         return 1;
     }
     const MenuSheets sheets = menuSheetsOf(started);
+    static TopScreen top;  // off the stack: it holds whole matches
     if (replay != nullptr) {
-        playReplay(replay, &sheets.match);
+        startTopReplay(&top, &sheets, replay);
+    } else if (onlineFromLine(line)) {
+        startTopOnline(&top, &sheets, onlineChoiceFromLine(line));
     } else {
-        playOnlineFromLine(line, &sheets.match);
-        runMenu(&sheets);
+        startTopScreen(&top, &sheets);
     }
+    runTopScreen(&top);
     endGame(&started);
     puts("Le programme est termine");
     return 0;

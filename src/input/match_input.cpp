@@ -8,9 +8,15 @@ namespace {
 
 SDL_Joystick* openedPads[kPadMax] = {};
 
+// Keeps the buttons this event pressed; the tick adds what is held at it.
+// Keeping all that an event leaves held would count a key let go after a
+// tick for one tick more, but only when another event came before its
+// release: two keys let go together would stop a tick apart.
 void gather(MatchInput* in) {
     for (int p = 0; p < 2; ++p) {
-        in->sinceTick[p] |= buttonsHeld(in, p);
+        const std::uint8_t now = buttonsHeld(in, p);
+        in->sinceTick[p] |= static_cast<std::uint8_t>(now & ~in->held[p]);
+        in->held[p] = now;
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // From the devices to the tick's input. Keys, gamepads and mouse buttons are
 // recorded in the device state as their events arrive; each tick's input is
-// what every player's devices hold by the match's layout (input/layout.h),
-// with every button that was held at any moment since the tick before, so a
-// tap shorter than a tick still counts. A press of p sets the keyboard
+// what every player's devices hold by the match's layout (input/layout.h) at
+// the tick, with every button pressed since the tick before, so a tap shorter
+// than a tick still counts once. A button counts by its own press and release
+// alone: two keys pressed or released between the same two ticks move alike,
+// whatever the order of their events. A press of p sets the keyboard
 // player's pause button for one tick, and the space bar going down or up its
 // resume button; Escape asks to leave the match.
 
@@ -17,7 +19,8 @@
 struct MatchInput {
     Layout layout;
     DeviceState devices;
-    std::uint8_t sinceTick[2];  // every button held at some moment since the last tick
+    std::uint8_t sinceTick[2];  // every button pressed since the last tick
+    std::uint8_t held[2];       // what the devices held after the last event
     int keyboardPlayer;         // whose input p and the space bar go into
     bool leave;                 // Escape was pressed
 };

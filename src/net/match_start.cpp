@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "questions/question_text.h"
-#include "sim/deck.h"
-#include "sim/level.h"
 
 namespace {
 
@@ -32,19 +30,20 @@ void questionRecord(const Question& q, char* record) {
 
 }  // namespace
 
-Start startFromMatch(const ma* m, std::uint32_t session, std::uint64_t seed, int inputDelay) {
+Start startFromSetup(const MatchSetup& setup, std::uint32_t session, int inputDelay) {
     Start s{};
     s.session = session;
-    s.seed = seed;
+    s.seed = setup.seed;
     s.inputDelay = static_cast<std::uint8_t>(inputDelay);
-    for (int k = 0; k < m->objNbr && k < kObjetMax; ++k) {
-        addRecord(&s, m->objetS[k].type, cellAt(m->objetS[k].dir));
+    for (int k = 0; k < setup.obstacleCount && k < kObjetMax; ++k) {
+        addRecord(&s, setup.obstacles[k].type, setup.obstacles[k].cell);
     }
-    if (m->itemS[0].type == 2) {
-        addRecord(&s, kTokenType, cellAt(m->itemS[0].dir));
+    if (setup.token) {
+        addRecord(&s, kTokenType, setup.tokenCell);
     }
-    for (int k = 0; k < kMatchQuestionMax && k < kQuizzesPerMatch && m->questionHeld[k] != 0; ++k) {
-        questionRecord(m->questions[k], s.questions[k]);
+    for (int k = 0; k < kMatchQuestionMax && k < kQuizzesPerMatch && setup.questionHeld[k] != 0;
+         ++k) {
+        questionRecord(setup.questions[k], s.questions[k]);
         if (recordProblem(s.questions[k]) != nullptr) {
             break;  // the guest would refuse it: the match asks the ones before
         }
@@ -53,23 +52,19 @@ Start startFromMatch(const ma* m, std::uint32_t session, std::uint64_t seed, int
     return s;
 }
 
-void matchFromStart(const Start& s, ma* out) {
-    initMatch(out, 2);
+MatchSetup setupFromStart(const Start& s) {
+    MatchSetup setup = emptySetup(2, s.seed, s.questionCount);
     for (int k = 0; k < s.levelCount && k < kLevelRecordMax; ++k) {
-        placeLevelRecord(out, s.level[k].type, s.level[k].cell);
+        addArenaRecord(&setup, s.level[k].type, s.level[k].cell);
     }
-    out->deck = dealDeck(s.seed, s.questionCount);
-    for (int k = 0; k < kQuizzesPerMatch; ++k) {
-        out->questions[k] = Question{};
-        out->questionHeld[k] = 0;
-        if (k < s.questionCount && k < kMatchQuestionMax) {
-            const char* record = s.questions[k];
-            Question* q = &out->questions[k];
-            std::memcpy(q->str, record, kQuestionLength);
-            q->goodrep = record[kQuestionLength] - '0';
-            std::memcpy(q->rep1, record + 34, kAnswerLength);
-            std::memcpy(q->rep2, record + 41, kAnswerLength);
-            out->questionHeld[k] = 1;
-        }
+    for (int k = 0; k < s.questionCount && k < kMatchQuestionMax && k < kQuizzesPerMatch; ++k) {
+        const char* record = s.questions[k];
+        Question* q = &setup.questions[k];
+        std::memcpy(q->str, record, kQuestionLength);
+        q->goodrep = record[kQuestionLength] - '0';
+        std::memcpy(q->rep1, record + 34, kAnswerLength);
+        std::memcpy(q->rep2, record + 41, kAnswerLength);
+        setup.questionHeld[k] = 1;
     }
+    return setup;
 }

@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "net/protocol.h"
-#include "sim/records.h"
+#include "sim/setup.h"
 
-// The start for a match read offline into `m` (its level placed, its
-// questions read): its obstacles and token as level records, then its
-// questions as long as each is one the packet carries.
-Start startFromMatch(const ma* m, std::uint32_t session, std::uint64_t seed, int inputDelay);
+// The start for the host's setup (read from its files as an offline match
+// is): its obstacles and token as level records, then its questions as long
+// as each is one the packet carries.
+Start startFromSetup(const MatchSetup& setup, std::uint32_t session, int inputDelay);
 
-// The first state of a two-player match from a start that readPacket()
-// accepted.
-void matchFromStart(const Start& s, ma* out);
+// The two-player setup a start that readPacket() accepted describes; both
+// sides build their first state from it (sim/setup.h).
+MatchSetup setupFromStart(const Start& s);

@@ -1,7 +1,6 @@
 #include "net/online_session.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "net/match_start.h"
@@ -12,32 +11,32 @@ namespace {
 
 constexpr int kEventsPerFrame = 64;  // a flood of packets cannot hold a frame up
 
-void finish(OnlineSession* s, SessionEnd end, const char* line) {
+void finish(OnlineSession* s, SessionEnd end, LinkEnd why) {
     s->end = end;
-    std::snprintf(s->line, sizeof s->line, "%s", line);
+    s->report = s->link.report;
+    s->report.why = why;
 }
 
-// The same line on both sides, whichever side saw the digests differ first.
+// Both sides end alike, whichever saw the digests differ first: on the tick
+// they differ at, keeping the inputs.
 void finishDesync(OnlineSession* s, std::uint32_t tick) {
-    char line[kLineMax];
-    std::snprintf(line, sizeof line,
-                  "Desynchronisation au tick %u: les deux jeux ne voient plus la meme partie",
-                  tick);
-    finish(s, SessionEnd::kDesync, line);
+    finish(s, SessionEnd::kDesync, LinkEnd::kDesync);
+    s->report.tick = tick;
 }
 
 // The link ended: on the other side's desync report this side ends as if it
-// had seen the digests differ itself, and keeps the inputs the same way.
+// had seen the digests differ itself.
 void finishLink(OnlineSession* s) {
-    if (s->link.reported.code == ErrorCode::kDesync) {
-        finishDesync(s, s->link.reported.tick);
+    if (s->link.report.why == LinkEnd::kDesync) {
+        finishDesync(s, s->link.report.tick);
     } else {
-        finish(s, SessionEnd::kLink, s->link.line);
+        finish(s, SessionEnd::kLink, s->link.report.why);
     }
 }
 
 void begin(OnlineSession* s, const Start& start, int me) {
-    matchFromStart(start, &s->first);
+    s->setup = setupFromStart(start);
+    buildMatch(s->setup, &s->first);
     s->settled = s->first;
     s->settledTicks = 0;
     rollbackStart(&s->rollback, s->first, matchStep, matchDigest, me, start.inputDelay,
@@ -48,31 +47,29 @@ void begin(OnlineSession* s, const Start& start, int me) {
 void hostStarts(OnlineSession* s) {
     Packet p{};
     p.kind = PacketKind::kStart;
-    p.start = startFromMatch(&s->offline, s->link.session, s->offline.deck.seed,
-                             inputDelayFor(s->link.roundTrip));
+    p.start = startFromSetup(s->offline, s->link.session, inputDelayFor(s->link.roundTrip));
     if (!netSend(&s->link, p)) {
         netClose(&s->link);
-        finish(s, SessionEnd::kLink, "Impossible d'envoyer le debut de la partie");
+        finish(s, SessionEnd::kLink, LinkEnd::kStartNotSent);
         return;
     }
     begin(s, p.start, 0);
 }
 
-void takePacket(OnlineSession* s, const Packet& p) {
+// The transport hands on what it read and leaves it to the session to count
+// as taken or dropped.
+Drop takePacket(OnlineSession* s, const Packet& p) {
     if (p.kind == PacketKind::kStart && !s->link.hosting && !s->started) {
         begin(s, p.start, 1);
-        return;
+        return Drop::kNone;
     }
-    Drop why = Drop::kKind;
     if (s->started && p.kind == PacketKind::kInputs) {
-        why = syncTakeInputs(&s->rollback.sync, p.inputs);
-    } else if (s->started && p.kind == PacketKind::kDigest) {
-        why = syncTakeDigest(&s->rollback.sync, p.digest);
+        return syncTakeInputs(&s->rollback.sync, p.inputs);
     }
-    if (why != Drop::kNone) {
-        // The transport counted it as read; the session counts why it is not used.
-        countPacket(&s->link.drops, why);
+    if (s->started && p.kind == PacketKind::kDigest) {
+        return syncTakeDigest(&s->rollback.sync, p.digest);
     }
+    return Drop::kKind;
 }
 
 // Looks at the newly confirmed states for the end of the match.
@@ -113,7 +110,7 @@ void service(OnlineSession* s) {
                 }
                 break;
             case NetEvent::kPacket:
-                takePacket(s, p);
+                countPacket(&s->link.drops, takePacket(s, p));
                 break;
             case NetEvent::kEnded:
                 if (s->started) {
@@ -151,20 +148,22 @@ void reportDesync(OnlineSession* s) {
 
 void startSession(OnlineSession* s) {
     s->started = false;
+    s->startTold = false;
     s->checkedUpTo = 0;
     s->overTick = kNoTick;
     s->finishingSince = 0;
     s->end = SessionEnd::kNone;
-    s->line[0] = '\0';
+    s->report = LinkReport{};
 }
 
 }  // namespace
 
-bool sessionHost(OnlineSession* s, std::uint16_t port, const ma& offline, const Versions& ours) {
+bool sessionHost(OnlineSession* s, std::uint16_t port, const MatchSetup& offline,
+                 const Versions& ours) {
     startSession(s);
     s->offline = offline;
     if (!netHost(&s->link, nullptr, port, ours)) {
-        finish(s, SessionEnd::kLink, s->link.line);
+        finishLink(s);
         return false;
     }
     return true;
@@ -173,7 +172,7 @@ bool sessionHost(OnlineSession* s, std::uint16_t port, const ma& offline, const 
 bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours) {
     startSession(s);
     if (!netJoin(&s->link, address, port, ours)) {
-        finish(s, SessionEnd::kLink, s->link.line);
+        finishLink(s);
         return false;
     }
     return true;
@@ -196,7 +195,7 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
             clockNow() - s->finishingSince > kFinishWait) {
             send(s);
             netLeave(&s->link, EndReason::kFinished, kLeaveWait);
-            finish(s, SessionEnd::kFinished, "Partie terminee");
+            finish(s, SessionEnd::kFinished, LinkEnd::kFinished);
             return false;
         }
     } else if (tickDue && !s->link.interrupted) {
@@ -216,9 +215,17 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
 void sessionLeave(OnlineSession* s) {
     if (!sessionOver(s)) {
         netLeave(&s->link, EndReason::kLeft, kLeaveWait);
-        finish(s, SessionEnd::kLeft, "Vous avez quitte la partie");
+        finish(s, SessionEnd::kLeft, LinkEnd::kLeft);
     }
     netClose(&s->link);
+}
+
+SessionEvent sessionTakeEvent(OnlineSession* s) {
+    if (s->started && !s->startTold) {
+        s->startTold = true;
+        return SessionEvent::kStarted;
+    }
+    return SessionEvent::kNone;
 }
 
 std::uint32_t sessionConfirmed(const OnlineSession* s) {

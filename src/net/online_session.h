@@ -13,14 +13,20 @@
 // the same tick), when either player leaves, when the link ends, or on a
 // desynchronisation, which both sides report.
 //
-// The session holds two copies of the match and the rollback's states, about
-// 60 KB: keep it in static storage.
+// Nothing here words anything for the player: a session that ended reports
+// why as a code with its details (sessionReport), and the screens turn it
+// into the player's line (screens/online_lines.h).
+//
+// The session holds three copies of the match (offline, first, settled)
+// beside the rollback's current state and its saved ones, about 60 KB: keep
+// it in static storage.
 
 #include <cstdint>
 
 #include "net/rollback.h"
 #include "net/transport.h"
 #include "sim/records.h"
+#include "sim/setup.h"
 
 enum class SessionEnd : std::uint8_t {
     kNone,
@@ -36,23 +42,33 @@ constexpr Millis kLeaveWait = 300;    // for the end report to leave
 struct OnlineSession {
     NetLink link;
     Rollback<ma> rollback;
-    ma offline;  // the host's match as read from its files, before it is sent
-    ma first;    // the first state both sides play from
-    ma settled;  // the state after `settledTicks` confirmed ticks, for sounds and replays
+    MatchSetup offline;  // the host's setup as read from its files, before it is sent
+    MatchSetup setup;    // what both sides play from, as the start packet carried it
+    ma first;            // the first state, built from `setup`
+    ma settled;          // the state after `settledTicks` confirmed ticks, for sounds and replays
     std::uint32_t settledTicks;
     bool started;
+    bool startTold;             // sessionTakeEvent() has said so
     std::uint32_t checkedUpTo;  // confirmed ticks whose state was looked at for the end
     std::uint32_t overTick;     // the confirmed tick the match is over at, or kNoTick
     Millis finishingSince;
     SessionEnd end;
-    char line[kLineMax];  // why it ended, one line for the player
+    LinkReport report;  // why it ended, for the player's line
 };
 
-// Hosts on `port` with the match `offline` (level placed, deck dealt,
-// questions read). False, with the reason in line, when the port is taken.
-bool sessionHost(OnlineSession* s, std::uint16_t port, const ma& offline, const Versions& ours);
+// What happened in the frames since the screen last asked.
+enum class SessionEvent : std::uint8_t {
+    kNone,
+    kStarted,  // the first state is built: the match and its replay start from `first`
+};
 
-// Joins the host at `address`.
+// Hosts on `port` with the setup `offline` read from the host's files. False,
+// with the reason in report, when the port is taken.
+bool sessionHost(OnlineSession* s, std::uint16_t port, const MatchSetup& offline,
+                 const Versions& ours);
+
+// Joins the host at `address`. False, with the reason in report, when that
+// fails at once.
 bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours);
 
 // One frame: takes what arrived, plays a tick with this side's `buttons`
@@ -73,6 +89,45 @@ std::uint32_t sessionConfirmed(const OnlineSession* s);
 // sound plays twice or out of place.
 bool sessionSettle(OnlineSession* s, TickInput* in);
 
+// Each event once; kNone when there is none.
+SessionEvent sessionTakeEvent(OnlineSession* s);
+
 inline bool sessionOver(const OnlineSession* s) {
     return s->end != SessionEnd::kNone;
+}
+
+// Why the session ended; LinkEnd::kNone while it runs.
+inline const LinkReport& sessionReport(const OnlineSession* s) {
+    return s->report;
+}
+
+// What the screen shows beside the match.
+inline bool sessionStarted(const OnlineSession* s) {
+    return s->started;
+}
+inline bool sessionHosting(const OnlineSession* s) {
+    return s->link.hosting;
+}
+inline bool sessionInterrupted(const OnlineSession* s) {
+    return s->link.interrupted;
+}
+// Measured at the handshake.
+inline Millis sessionRoundTrip(const OnlineSession* s) {
+    return s->link.roundTrip;
+}
+// Ticks between reading this side's input and playing it.
+inline int sessionInputDelay(const OnlineSession* s) {
+    return s->rollback.sync.delay;
+}
+// The port a host listens on; 0 when it does not.
+inline std::uint16_t sessionPort(const OnlineSession* s) {
+    return netPort(&s->link);
+}
+// The number both sides agreed on for this match, 0 before the handshake.
+inline std::uint32_t sessionNumber(const OnlineSession* s) {
+    return s->link.session;
+}
+// The newest state, predicted past the confirmed ticks: the one to draw.
+inline const ma& sessionCurrent(const OnlineSession* s) {
+    return s->rollback.current;
 }

@@ -19,17 +19,20 @@
 // Nothing here allocates: a match's worth of play runs in these records.
 //
 // Sounds and other effects: a tick played on a prediction may be played
-// again after a correction, so the flags it raised are not final. The screen
-// plays effects only from confirmed states: rollbackConfirmed() is the number
-// of ticks played with both sides' real inputs, and rollbackStateAt(t) gives
-// the state after t ticks while it is held. Each frame the screen walks the
-// ticks it has not yet played effects for, up to rollbackConfirmed(), and
-// plays the flags of each state once; a correction never reaches a confirmed
-// tick, so nothing plays twice or out of place. Effects then lag the picture
-// by the few ticks the other side's input takes to arrive (the picture itself
-// is drawn from the current, predicted state). The quiz panel is drawn from
-// the current state like the rest; its answers are inputs, so a correction
-// redraws it with the real ones.
+// again after a correction, so the flags it raised are not final. Effects
+// come from confirmed ticks only: rollbackConfirmed() is the number of ticks
+// played with both sides' real inputs, and syncConfirmedInput() gives both
+// inputs of each while the rings hold it. The online session
+// (net/online_session.h) keeps a copy of the match of its own, `settled`,
+// and steps it over each newly confirmed tick with those inputs; the screen
+// plays the flags of that copy after each step and records the inputs. A
+// correction never reaches a confirmed tick, so nothing plays twice or out of
+// place. The copy needs only the inputs, which the rings hold for kInputRing
+// ticks, where rollbackStateAt() keeps only the last kSavedStates states.
+// Effects then lag the picture by the few ticks the other side's input takes
+// to arrive (the picture itself is drawn from the current, predicted state).
+// The quiz panel is drawn from the current state like the rest; its answers
+// are inputs, so a correction redraws it with the real ones.
 
 #include <cstdint>
 #include <type_traits>

@@ -1,6 +1,5 @@
 #include "net/transport.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,24 +21,8 @@ bool enetReady() {
     return ready;
 }
 
-void setLine(NetLink* link, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void setLine(NetLink* link, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(link->line, sizeof link->line, format, args);
-    va_end(args);
-}
-
 std::uint32_t clockProbe() {
     return static_cast<std::uint32_t>(clockNow());
-}
-
-void versionLine(NetLink* link, const Versions& theirs) {
-    setLine(link,
-            "Versions differentes: l'autre jeu est en %s (regles %u, protocole %u), "
-            "celui-ci en %s (regles %u, protocole %u)",
-            theirs.game, theirs.rules, theirs.protocol, link->ours.game, link->ours.rules,
-            link->ours.protocol);
 }
 
 // ENet's settings for the one peer: never drop an input packet to throttle,
@@ -69,7 +52,9 @@ bool sendOn(ENetPeer* peer, const Packet& packet) {
     return true;
 }
 
-NetEvent end(NetLink* link) {
+NetEvent end(NetLink* link, LinkEnd why) {
+    link->report.why = why;
+    link->report.ours = link->ours;
     link->state = LinkState::kEnded;
     if (link->peer != nullptr) {
         enet_peer_disconnect_later(link->peer, 0);
@@ -103,35 +88,34 @@ std::uint32_t newSession() {
 }
 
 NetEvent takeHello(NetLink* link, const Hello& h) {
+    link->report.theirs = h.versions;
     if (!sameVersions(h.versions, link->ours)) {
         countPacket(&link->drops, Drop::kVersion);
         if (link->hosting) {
             refuse(link->peer, RefusalReason::kVersion, link->ours);
         }
-        versionLine(link, h.versions);
-        return end(link);
+        return end(link, LinkEnd::kVersions);
     }
-    countPacket(&link->drops, Drop::kNone);
-    link->theirs = h.versions;
     if (link->hosting && h.session == 0) {
+        countPacket(&link->drops, Drop::kNone);
         link->session = newSession();  // the guest's first hello
         sendHello(link, h.probe);
         return NetEvent::kNone;
     }
-    if (link->hosting && h.session == link->session && h.echo == link->probe) {
-        link->roundTrip = static_cast<Millis>(clockProbe() - h.echo);
-        link->state = LinkState::kReady;
-        return NetEvent::kReady;
+    const bool answered =
+        h.echo == link->probe && h.session != 0 && (!link->hosting || h.session == link->session);
+    if (!answered) {
+        countPacket(&link->drops, Drop::kSession);
+        return NetEvent::kNone;
     }
-    if (!link->hosting && h.session != 0 && h.echo == link->probe) {
-        link->roundTrip = static_cast<Millis>(clockProbe() - h.echo);
+    countPacket(&link->drops, Drop::kNone);
+    link->roundTrip = static_cast<Millis>(clockProbe() - h.echo);
+    if (!link->hosting) {
         link->session = h.session;
         sendHello(link, h.probe);
-        link->state = LinkState::kReady;
-        return NetEvent::kReady;
     }
-    countPacket(&link->drops, Drop::kSession);
-    return NetEvent::kNone;
+    link->state = LinkState::kReady;
+    return NetEvent::kReady;
 }
 
 std::uint32_t sessionOf(const Packet& p) {
@@ -151,26 +135,30 @@ std::uint32_t sessionOf(const Packet& p) {
     }
 }
 
+LinkEnd endOf(EndReason reason) {
+    switch (reason) {
+        case EndReason::kFinished:
+            return LinkEnd::kFinished;
+        case EndReason::kLeft:
+            return LinkEnd::kTheyLeft;
+        case EndReason::kTimedOut:
+            break;
+    }
+    return LinkEnd::kTheyLostUs;
+}
+
 NetEvent takeClosing(NetLink* link, const Packet& p) {
     if (p.kind == PacketKind::kRefusal) {
-        if (p.refusal.reason == RefusalReason::kVersion) {
-            versionLine(link, p.refusal.versions);
-        } else {
-            setLine(link, "L'hote joue deja avec quelqu'un d'autre");
-        }
-    } else if (p.kind == PacketKind::kError) {
-        link->reported = p.error;
-        setLine(link, p.error.code == ErrorCode::kDesync
-                          ? "Desynchronisation: les deux jeux ne voient plus la meme partie"
-                          : "L'autre jeu ne suit pas le protocole");
-    } else if (p.end.reason == EndReason::kFinished) {
-        setLine(link, "Partie terminee");
-    } else {
-        setLine(link, p.end.reason == EndReason::kLeft
-                          ? "L'autre joueur a quitte la partie"
-                          : "Connexion perdue: plus de nouvelles de l'autre jeu");
+        link->report.theirs = p.refusal.versions;
+        return end(link, p.refusal.reason == RefusalReason::kVersion ? LinkEnd::kVersions
+                                                                     : LinkEnd::kBusy);
     }
-    return end(link);
+    if (p.kind == PacketKind::kError) {
+        link->report.tick = p.error.tick;
+        return end(link,
+                   p.error.code == ErrorCode::kDesync ? LinkEnd::kDesync : LinkEnd::kProtocol);
+    }
+    return end(link, endOf(p.end.reason));
 }
 
 NetEvent takePacket(NetLink* link, const ENetEvent& e, Packet* out) {
@@ -179,21 +167,26 @@ NetEvent takePacket(NetLink* link, const ENetEvent& e, Packet* out) {
         countPacket(&link->drops, why);
         return NetEvent::kNone;
     }
-    if (out->kind == PacketKind::kHello) {
-        return link->state == LinkState::kHandshake ? takeHello(link, out->hello) : NetEvent::kNone;
+    if (out->kind == PacketKind::kHello && link->state == LinkState::kHandshake) {
+        return takeHello(link, out->hello);
+    }
+    if (out->kind == PacketKind::kHello || (out->kind == PacketKind::kRefusal && link->hosting)) {
+        countPacket(&link->drops, Drop::kKind);  // a hello after the handshake, a refusal to a host
+        return NetEvent::kNone;
     }
     if (out->kind == PacketKind::kRefusal) {
-        return link->hosting ? NetEvent::kNone : takeClosing(link, *out);
+        countPacket(&link->drops, Drop::kNone);
+        return takeClosing(link, *out);
     }
     if (link->state != LinkState::kReady || sessionOf(*out) != link->session) {
         countPacket(&link->drops, Drop::kSession);
         return NetEvent::kNone;
     }
-    countPacket(&link->drops, Drop::kNone);
     if (out->kind == PacketKind::kEnd || out->kind == PacketKind::kError) {
+        countPacket(&link->drops, Drop::kNone);
         return takeClosing(link, *out);
     }
-    return NetEvent::kPacket;
+    return NetEvent::kPacket;  // counted by whoever takes it
 }
 
 NetEvent takeConnect(NetLink* link, ENetPeer* peer) {
@@ -225,16 +218,13 @@ NetEvent takeDisconnect(NetLink* link, ENetPeer* peer, enet_uint32 data) {
         return NetEvent::kNone;
     }
     if (link->state == LinkState::kReady && data == static_cast<enet_uint32>(EndReason::kLeft)) {
-        setLine(link, "L'autre joueur a quitte la partie");
-    } else if (link->state == LinkState::kReady &&
-               data == static_cast<enet_uint32>(EndReason::kFinished)) {
-        setLine(link, "Partie terminee");
-    } else {
-        setLine(link, link->state == LinkState::kConnecting
-                          ? "Pas de reponse de l'hote"
-                          : "La connexion avec l'autre jeu est coupee");
+        return end(link, LinkEnd::kTheyLeft);
     }
-    return end(link);
+    if (link->state == LinkState::kReady &&
+        data == static_cast<enet_uint32>(EndReason::kFinished)) {
+        return end(link, LinkEnd::kFinished);
+    }
+    return end(link, link->state == LinkState::kConnecting ? LinkEnd::kNoAnswer : LinkEnd::kCut);
 }
 
 NetEvent takeEvent(NetLink* link, const ENetEvent& e, Packet* out) {
@@ -248,6 +238,8 @@ NetEvent takeEvent(NetLink* link, const ENetEvent& e, Packet* out) {
             if (e.peer == link->peer) {
                 link->lastHeard = clockNow();
                 ev = takePacket(link, e, out);
+            } else {
+                countPacket(&link->drops, Drop::kSession);  // from a peer turned away
             }
             enet_packet_destroy(e.packet);
             return ev;
@@ -264,8 +256,7 @@ NetEvent checkSilence(NetLink* link) {
     const bool waiting = link->state == LinkState::kConnecting ||
                          (link->state == LinkState::kHandshake && !link->hosting);
     if (waiting && now - link->startedAt > kEndedAfter) {
-        setLine(link, "Pas de reponse de l'hote");
-        return end(link);
+        return end(link, LinkEnd::kNoAnswer);
     }
     if (link->state != LinkState::kReady) {
         return NetEvent::kNone;
@@ -276,8 +267,7 @@ NetEvent checkSilence(NetLink* link) {
         p.kind = PacketKind::kEnd;
         p.end = End{link->session, EndReason::kTimedOut, 0};
         sendOn(link->peer, p);
-        setLine(link, "Connexion perdue: plus de nouvelles de l'autre jeu depuis 5 s");
-        return end(link);
+        return end(link, LinkEnd::kSilence);
     }
     if (silent > kInterruptedAfter && !link->interrupted) {
         link->interrupted = true;
@@ -290,12 +280,18 @@ NetEvent checkSilence(NetLink* link) {
     return NetEvent::kNone;
 }
 
-bool openHost(NetLink* link, const ENetAddress* address, std::size_t peers, const Versions& ours) {
+// A link about to open: cleared, with what a report of its failure names.
+void openLink(NetLink* link, const char* address, std::uint16_t port, const Versions& ours) {
     std::memset(link, 0, sizeof *link);
     link->ours = ours;
     link->startedAt = clockNow();
+    std::snprintf(link->report.address, sizeof link->report.address, "%s",
+                  address != nullptr ? address : "");
+    link->report.port = port;
+}
+
+bool openHost(NetLink* link, const ENetAddress* address, std::size_t peers) {
     if (!enetReady()) {
-        setLine(link, "Le reseau ne demarre pas");
         return false;
     }
     link->host = enet_host_create(address, peers, 2, 0, 0);
@@ -306,18 +302,23 @@ bool openHost(NetLink* link, const ENetAddress* address, std::size_t peers, cons
     return true;
 }
 
+bool failOpen(NetLink* link, LinkEnd why) {
+    netClose(link);
+    link->report.why = why;
+    link->report.ours = link->ours;
+    return false;
+}
+
 }  // namespace
 
 bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versions& ours) {
+    openLink(link, address, port, ours);
     ENetAddress at{ENET_HOST_ANY, port};
     if (address != nullptr && enet_address_set_host_ip(&at, address) != 0) {
-        std::memset(link, 0, sizeof *link);
-        setLine(link, "Adresse invalide: %s", address);
-        return false;
+        return failOpen(link, LinkEnd::kBadAddress);
     }
-    if (!openHost(link, &at, kPeersAccepted, ours)) {
-        setLine(link, "Impossible d'ouvrir le port UDP %u", port);
-        return false;
+    if (!openHost(link, &at, kPeersAccepted)) {
+        return failOpen(link, LinkEnd::kPortClosed);
     }
     link->hosting = true;
     link->state = LinkState::kListening;
@@ -325,21 +326,17 @@ bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versi
 }
 
 bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versions& ours) {
-    if (!openHost(link, nullptr, 1, ours)) {
-        setLine(link, "Impossible d'ouvrir une connexion UDP");
-        return false;
+    openLink(link, address, port, ours);
+    if (!openHost(link, nullptr, 1)) {
+        return failOpen(link, LinkEnd::kNoSocket);
     }
     ENetAddress at{0, port};
     if (enet_address_set_host(&at, address) != 0) {
-        setLine(link, "Adresse inconnue: %s", address);
-        netClose(link);
-        return false;
+        return failOpen(link, LinkEnd::kUnknownHost);
     }
     link->peer = enet_host_connect(link->host, &at, 2, 0);
     if (link->peer == nullptr) {
-        setLine(link, "Impossible de joindre %s", address);
-        netClose(link);
-        return false;
+        return failOpen(link, LinkEnd::kUnreachable);
     }
     // Tuned once connected: a throttle command queued before the connection
     // is acknowledged breaks it.

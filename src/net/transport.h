@@ -3,8 +3,10 @@
 // handshake, the match start, the end and the error reports travel reliably
 // on channel 0; input packets go unsequenced on channel 1, each carrying every
 // input not yet acknowledged, so a lost one costs nothing. Every packet is
-// read with readPacket() and counted; the ENet host refuses datagrams over
-// kEnetPacketMax bytes.
+// counted once in NetLink::drops: the transport counts what it refuses and
+// what it takes itself (hellos, ends, errors, refusals); a packet it hands on
+// as kPacket is counted by whoever takes it. The ENet host refuses datagrams
+// over kEnetPacketMax bytes.
 //
 // Time comes from the game's clock (platform/clock.h): the link says the
 // connection is interrupted after kInterruptedAfter without a packet from the
@@ -12,12 +14,14 @@
 // same kEndedAfter.
 //
 // The screen calls netService() once a frame (it never blocks) until it says
-// kEnded; the line to show is then in NetLink::line.
+// kEnded; why it ended is then in NetLink::report, as a code and the details
+// the player's line names: the screens word it (screens/online_lines.h).
 
 #include <enet/enet.h>
 
 #include <cstdint>
 
+#include "net/addresses.h"
 #include "net/protocol.h"
 #include "platform/clock.h"
 
@@ -25,7 +29,6 @@ constexpr std::uint16_t kDefaultPort = 27960;
 constexpr std::size_t kEnetPacketMax = 1024;
 constexpr Millis kInterruptedAfter = 500;
 constexpr Millis kEndedAfter = 5000;
-constexpr int kLineMax = 160;
 
 enum class LinkState : std::uint8_t {
     kClosed,
@@ -42,7 +45,42 @@ enum class NetEvent : std::uint8_t {
     kPacket,       // a start, inputs, a digest: in *out
     kInterrupted,  // nothing heard for kInterruptedAfter
     kResumed,      // heard again
-    kEnded,        // see line
+    kEnded,        // see report
+};
+
+// Why a link ended, or never opened: the transport's reasons, then the
+// session's own.
+enum class LinkEnd : std::uint8_t {
+    kNone,
+    kBadAddress,   // the address to host on is no IP number (report.address)
+    kPortClosed,   // the UDP port to host on (report.port) cannot be opened, or ENet
+                   // does not start
+    kNoSocket,     // a guest's UDP socket cannot be opened, or ENet does not start
+    kUnknownHost,  // the host's name does not resolve (report.address)
+    kUnreachable,  // ENet cannot start a connection to it (report.address)
+    kNoAnswer,     // the host never answered
+    kBusy,         // the host refused: it plays with someone else
+    kVersions,     // the versions differ (report.ours, report.theirs)
+    kDesync,       // the digests differ at report.tick, seen here or by the other side
+    kProtocol,     // the other side says this one broke the protocol
+    kFinished,     // the match reached its end
+    kTheyLeft,     // the other player left
+    kTheyLostUs,   // the other side heard nothing from this one for too long
+    kSilence,      // nothing heard from the other side for kEndedAfter
+    kCut,          // ENet gave up on the connection
+    // The session's:
+    kStartNotSent,  // the host could not send the match start
+    kLeft,          // this side's player left
+};
+
+// How a link ended, with what the player's line names.
+struct LinkReport {
+    LinkEnd why;
+    Versions ours;
+    Versions theirs;
+    std::uint32_t tick;          // the desync's
+    char address[kHostNameMax];  // as asked for
+    std::uint16_t port;
 };
 
 struct NetLink {
@@ -52,7 +90,6 @@ struct NetLink {
     LinkState state;
     bool interrupted;
     Versions ours;
-    Versions theirs;
     std::uint32_t session;
     std::uint32_t probe;  // the clock when our hello left
     Millis roundTrip;     // measured at the handshake
@@ -60,16 +97,15 @@ struct NetLink {
     Millis startedAt;
     std::uint32_t refused;  // peers turned away while busy
     EndReason leaving;      // why this side is closing, once it is
-    Error reported;         // the other side's error report; code 0 when none came
     DropCounts drops;
-    char line[kLineMax];  // why the link ended, one line for the player
+    LinkReport report;  // why it ended; LinkEnd::kNone while it runs
 };
 
 // Starts hosting on `port` of `address` (null: every interface). False, with
-// the reason in line, when the port cannot be opened.
+// the reason in report, when the port cannot be opened.
 bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
-// Starts joining a host. False, with the reason in line, when the address
+// Starts joining a host. False, with the reason in report, when the address
 // does not resolve or ENet cannot start.
 bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 

@@ -71,15 +71,3 @@ bool readQuestionFrom(int fd, long index, Question* q) {
     *q = read;
     return true;
 }
-
-void readMatchQuestions(const char* path, ma* m) {
-    const int fd = open(path, O_RDONLY);
-    for (int k = 0; k < kQuizzesPerMatch; ++k) {
-        m->questions[k] = Question{};
-        const long card = m->deck.count > 0 ? deckCard(m->deck.seed, k, m->deck.count) : -1;
-        m->questionHeld[k] = fd >= 0 && readQuestionFrom(fd, card, &m->questions[k]) ? 1 : 0;
-    }
-    if (fd >= 0) {
-        close(fd);
-    }
-}

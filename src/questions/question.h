@@ -17,8 +17,3 @@ bool readQuestion(const char* path, long index, Question* q);
 
 // The same from a file already open for reading; fd is left open.
 bool readQuestionFrom(int fd, long index, Question* q);
-
-// Reads the questions a match will ask into m->questions, in its deck's
-// order (m->deck dealt already); a record the file does not hold is marked
-// as not held, and the quiz skips it.
-void readMatchQuestions(const char* path, ma* m);

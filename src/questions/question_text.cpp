@@ -9,6 +9,9 @@ namespace {
 constexpr int kRightDigitAt = kQuestionLength;
 constexpr int kAnswer1At = 34;
 constexpr int kAnswer2At = 41;
+// A line of the text form that starts with a hyphen is an answer.
+constexpr const char* kLeadingHyphen =
+    "la question commence par un tiret: la ligne se lirait comme une reponse";
 constexpr const char* kCommentHead =
     "# Questions du quiz de Brevalis. Une question par bloc: la question sur une\n"
     "# ligne, puis ses deux reponses dans l'ordre du jeu, la bonne marquee d'une\n"
@@ -63,7 +66,8 @@ bool isBlank(long cp) {
 }
 
 // What the fonts draw for a character: the letter itself in lower case, its
-// plain letters, or null when there is none.
+// plain letters, the apostrophe and the hyphen (typed or typographic), or
+// null when there is none.
 const char* folded(long cp) {
     static const char* const kLowerAscii[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i",
                                                 "j", "k", "l", "m", "n", "o", "p", "q", "r",
@@ -92,6 +96,13 @@ const char* folded(long cp) {
         return kLatin1[(cp - 0xc0) % 32];
     }
     switch (cp) {
+        case '\'':
+        case 0x2019:  // the apostrophe word processors put in
+            return "'";
+        case '-':
+        case 0x2010:  // hyphen and no-break hyphen
+        case 0x2011:
+            return "-";
         case 0x152:  // OE and oe ligatures
         case 0x153:
             return "oe";
@@ -169,7 +180,8 @@ struct Compiler {
             for (const std::string& name : refused) {
                 message += " " + name;
             }
-            report(line, message + " (lettres, chiffres et espaces seulement)");
+            report(line,
+                   message + " (lettres, chiffres, espaces, apostrophes et tirets seulement)");
         }
         return out;
     }
@@ -189,6 +201,11 @@ struct Compiler {
         block.text = fold(line, text);
         if (block.text.empty() && problems->size() == reported) {
             report(line, "question vide");
+        }
+        // Behind a no-break space, or typographic: the listing would start the
+        // line with the hyphen itself.
+        if (block.text.starts_with('-')) {
+            report(line, kLeadingHyphen);
         }
         checkLength(line, block.text, kQuestionLength, "question");
         const auto [earlier, fresh] = asked.emplace(block.text, line);
@@ -254,7 +271,8 @@ struct Compiler {
 // ---- records ----
 
 bool drawable(char c) {
-    return c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return c == ' ' || c == '\'' || c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+           (c >= 'A' && c <= 'Z');
 }
 
 // A text field as the quiz shows it: up to its first zero byte.
@@ -393,7 +411,13 @@ bool listQuestions(std::string_view records, std::string* text,
     }
     bool playable = true;
     for (long k = 0; k < count; ++k) {
-        if (const char* problem = recordProblem(records.data() + kRecordSize * k)) {
+        const char* record = records.data() + kRecordSize * k;
+        const char* problem = recordProblem(record);
+        if (problem == nullptr &&
+            withoutPadding(field(record, 0, kQuestionLength)).starts_with('-')) {
+            problem = kLeadingHyphen;  // the quiz shows it, but its listing would not read back
+        }
+        if (problem != nullptr) {
             problems->push_back({static_cast<int>(k + 1), problem});
             playable = false;
         }

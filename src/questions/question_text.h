@@ -14,8 +14,10 @@
 // The question on one line, then its two answers in the order they are shown,
 // each on its own line: the right one marked with a star, the other with a
 // dash. Blank lines and lines starting with # are left out. Accents and case
-// are folded (é to e, É to e) and runs of blanks become one space; whatever
-// else the fonts cannot draw is refused.
+// are folded (é to e, É to e), apostrophes and hyphens kept (l'eau,
+// Saint-Malo; the typographic ’ and ‐ become ' and -), and runs of blanks
+// become one space; whatever else the fonts cannot draw is refused. A
+// question may not start with a hyphen: that line is an answer.
 
 #include <string>
 #include <string_view>
@@ -38,7 +40,7 @@ struct QuestionProblem {
 long recordCount(long size);
 
 // Folds one line of text to what the fonts draw: letters in lower case without
-// their accents, digits, and single spaces between words. Each character that
+// their accents, digits, apostrophes, hyphens, and single spaces between words. Each character that
 // has no such form is named once in *refused, as written ("?"), by its code
 // (U+0009) when it has no glyph, or by its byte (\xff) when the text is not
 // UTF-8, which also sets *notUtf8. Refused characters are left out.
@@ -56,6 +58,7 @@ const char* recordProblem(const char* record);
 
 // Lists a question file back as text, in the form compileQuestions() reads.
 // False, with a problem per unplayable record, when it holds no whole record
-// or a record that cannot be played.
+// or a record that cannot be played, or whose question starts with a hyphen
+// (its line would read back as an answer).
 bool listQuestions(std::string_view records, std::string* text,
                    std::vector<QuestionProblem>* problems);

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "replay/codec.h"
 #include "sim/digest.h"
-#include "sim/level.h"
 
 #ifndef BREVALIS_VERSION
 #define BREVALIS_VERSION "?"
@@ -52,16 +51,15 @@ void putQuestion(ByteWriter* w, const Question& q) {
     w->put(q.rep2, kAnswerChars);
 }
 
-void putLevel(ByteWriter* w, const ma* m) {
-    const bool token = m->itemS[0].type == 2;
-    w->varint(static_cast<std::uint32_t>(m->objNbr + (token ? 1 : 0)));
-    for (int k = 0; k < m->objNbr; ++k) {
-        w->zigzag(m->objetS[k].type);
-        w->zigzag(cellAt(m->objetS[k].dir));
+void putLevel(ByteWriter* w, const MatchSetup& setup) {
+    w->varint(static_cast<std::uint32_t>(setup.obstacleCount + (setup.token ? 1 : 0)));
+    for (int k = 0; k < setup.obstacleCount; ++k) {
+        w->zigzag(setup.obstacles[k].type);
+        w->zigzag(setup.obstacles[k].cell);
     }
-    if (token) {
+    if (setup.token) {
         w->zigzag(kTokenType);
-        w->zigzag(cellAt(m->itemS[0].dir));
+        w->zigzag(setup.tokenCell);
     }
 }
 
@@ -78,18 +76,19 @@ void printableCopy(const char* text, char* out) {
     *out = '\0';
 }
 
-bool levelRecordsValid(ByteReader* in, int count) {
+bool readLevelRecords(ByteReader* in, int count, MatchSetup* setup) {
     for (int k = 0; k < count; ++k) {
         const int type = in->zigzag();
         const int cell = in->zigzag();
         if (in->bad || type < kTypeMin || type > kTypeMax || cell < kCellMin || cell > kCellMax) {
             return false;
         }
+        addArenaRecord(setup, type, cell);
     }
     return true;
 }
 
-bool readQuestions(ByteReader* in, Replay* out) {
+bool readQuestions(ByteReader* in, MatchSetup* out) {
     for (int k = 0; k < kQuizzesPerMatch; ++k) {
         const std::uint32_t held = in->byte();
         Question* q = &out->questions[k];
@@ -164,7 +163,7 @@ Recording* matchRecording() {
     return &recording;
 }
 
-void recordStart(Recording* r, const ma* m, const char* level, int nbplay) {
+void recordStart(Recording* r, const MatchSetup& setup, const char* level) {
     r->size = 0;
     r->lastTick = 0;
     r->ticks = 0;
@@ -176,15 +175,15 @@ void recordStart(Recording* r, const ma* m, const char* level, int nbplay) {
     w.byte(kReplayFormat);
     w.byte(kRulesVersion);
     w.string(BREVALIS_VERSION);
-    w.byte(nbplay == 1 ? 1 : 2);
-    w.little(m->deck.seed, 8);
-    w.varint(static_cast<std::uint32_t>(m->deck.count < 0 ? 0 : m->deck.count));
+    w.byte(setup.players == 1 ? 1 : 2);
+    w.little(setup.seed, 8);
+    w.varint(static_cast<std::uint32_t>(setup.questionCount < 0 ? 0 : setup.questionCount));
     w.string(level);
-    putLevel(&w, m);
+    putLevel(&w, setup);
     for (int k = 0; k < kQuizzesPerMatch; ++k) {
-        w.byte(m->questionHeld[k] != 0 ? 1 : 0);
-        if (m->questionHeld[k] != 0) {
-            putQuestion(&w, m->questions[k]);
+        w.byte(setup.questionHeld[k] != 0 ? 1 : 0);
+        if (setup.questionHeld[k] != 0) {
+            putQuestion(&w, setup.questions[k]);
         }
     }
     keep(r, w);
@@ -246,17 +245,17 @@ ReplayVerdict readReplay(const std::uint8_t* bytes, std::size_t size, Replay* ou
         return ReplayVerdict::kDamaged;
     }
     in.end = bytes + size - 4;
-    out->nbplay = static_cast<int>(in.byte());
-    out->seed = in.little(8);
-    out->questionCount = static_cast<long>(in.varint());
+    const std::uint32_t players = in.byte();
+    const std::uint64_t seed = in.little(8);
+    const std::uint32_t deckSize = in.varint();
     in.string(out->level, sizeof out->level);
     const std::uint32_t count = in.varint();
-    if (in.bad || (out->nbplay != 1 && out->nbplay != 2) || count > kMaxLevelRecords) {
+    if (in.bad || (players != 1 && players != 2) || count > kMaxLevelRecords) {
         return ReplayVerdict::kDamaged;
     }
-    out->levelCount = static_cast<int>(count);
-    out->levelRecords = in.at;
-    if (!levelRecordsValid(&in, out->levelCount) || !readQuestions(&in, out)) {
+    out->setup = emptySetup(static_cast<int>(players), seed, static_cast<long>(deckSize));
+    if (!readLevelRecords(&in, static_cast<int>(count), &out->setup) ||
+        !readQuestions(&in, &out->setup)) {
         return ReplayVerdict::kDamaged;
     }
     out->events = in.at;

@@ -16,6 +16,7 @@
 
 #include "sim/input.h"
 #include "sim/records.h"
+#include "sim/setup.h"
 
 constexpr int kReplayFormat = 2;
 // Goes up whenever a rule of the match changes, so a replay recorded under the
@@ -43,8 +44,9 @@ struct Recording {
 };
 Recording* matchRecording();
 
-// After the level is read, the quiz deck dealt and its questions read.
-void recordStart(Recording* r, const ma* m, const char* level, int nbplay);
+// Starts recording the match `setup` describes, on the level file `level`
+// (its name, kept for the player to read).
+void recordStart(Recording* r, const MatchSetup& setup, const char* level);
 // Right before each step, with the input it is given.
 void recordTick(Recording* r, TickInput in);
 void recordEnd(Recording* r, MatchEnd end, const ma* m);
@@ -65,13 +67,7 @@ enum class ReplayVerdict { kOk, kUnreadable, kOtherVersion, kDamaged };
 struct Replay {
     char gameVersion[32];
     char level[kLevelNameMax + 1];
-    int nbplay;
-    std::uint64_t seed;                // the match seed the quiz deck was dealt from
-    long questionCount;                // and the records of the question file it was dealt over
-    const std::uint8_t* levelRecords;  // (type, cell) pairs, zigzag varints
-    int levelCount;
-    Question questions[kQuizzesPerMatch];
-    std::uint8_t questionHeld[kQuizzesPerMatch];
+    MatchSetup setup;            // what the match started from
     const std::uint8_t* events;  // up to and with the end event
     std::size_t eventBytes;
     std::uint32_t endTick;

@@ -1,6 +1,5 @@
 #include "replay/replay_run.h"
 
-#include "sim/level.h"
 #include "sim/step.h"
 
 namespace {
@@ -20,18 +19,7 @@ void startReplayRun(ReplayRun* run, const Replay* replay) {
     run->ticks = 0;
     run->input = TickInput{};
     run->ended = false;
-    initMatch(&run->m, replay->nbplay);
-    ByteReader level{replay->levelRecords, replay->events, false};
-    for (int k = 0; k < replay->levelCount; ++k) {
-        const int type = level.zigzag();
-        const int cell = level.zigzag();
-        placeLevelRecord(&run->m, type, cell);
-    }
-    run->m.deck = dealDeck(replay->seed, replay->questionCount);
-    for (int k = 0; k < kQuizzesPerMatch; ++k) {
-        run->m.questions[k] = replay->questions[k];
-        run->m.questionHeld[k] = replay->questionHeld[k];
-    }
+    buildMatch(replay->setup, &run->m);
     readHead(run);
 }
 

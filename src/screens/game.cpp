@@ -6,11 +6,10 @@
 #include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "questions/question.h"
+#include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
 #include "screens/sounds.h"
-#include "sim/level.h"
 #include "sim/step.h"
 
 namespace {
@@ -46,14 +45,12 @@ void saveLastMatch(const Recording* rec) {
 void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* name, int nbplay) {
     const int pads = openPads();
     s->sheets = *sheets;
-    initMatch(&s->m, nbplay);
     startMatchInput(&s->input, chooseLayout(settings()->controls, nbplay, pads));
     // The match seed: the only randomness in a match's quizzes.
-    s->m.deck = dealDeck(nextMatchSeed(), questionCount(questionFile()));
-    readMatchQuestions(questionFile(), &s->m);
-    readLevel(&s->m, name);
+    const MatchSetup setup = setupFromFiles(nbplay, nextMatchSeed(), name, questionFile());
+    buildMatch(setup, &s->m);
     s->rec = matchRecording();
-    recordStart(s->rec, &s->m, name, nbplay);
+    recordStart(s->rec, setup, name);
     s->pace = startPace();
     s->shown = -1;
     onScreen = &s->m;

@@ -6,15 +6,11 @@
 #include "draw/sheet.h"
 #include "input/layout.h"
 #include "input/match_input.h"
-#include "platform/quit.h"
 #include "platform/settings.h"
 #include "screens/menu.h"
 #include "screens/menu_state.h"
-#include "screens/top.h"
 
 namespace {
-
-MatchRunner matchRunner = requestMatch;  // the top loop starts it
 
 // A level choice: its icon in the item sheet, where the icon stands, the level
 // file it selects and where the "X" goes under it.
@@ -46,19 +42,11 @@ const char* arenaLevel(int arena) {
     return kLevels[arena >= 1 && arena <= kArenas ? arena - 1 : kArenas - 1].nom;
 }
 
-void menuUseMatch(MatchRunner runner) {
-    matchRunner = runner != nullptr ? runner : requestMatch;
-}
-
 bool settingsScreen(MenuState* m, const MenuSheets* s) {
     if (m->play == 1) {
-        matchRunner(s->match.screen, s->match.sprite_playeur, s->match.sprite_item,
-                    s->match.sprite_fond, s->match.sprite_objet, s->match.sprite_hud,
-                    s->match.sprite_typo, s->crt, m->nom, m->nbplay);
         m->play = 0;
-        if (quitRequested()) {
-            return false;  // the window was closed during the match
-        }
+        m->action = MenuAction::kPlay;  // the top screen starts the match
+        return true;
     }
     drawLarge(s, "parametres de la partie", 75, 160);
     drawLarge(s, "nb de joueur", 112, 256);

@@ -83,6 +83,9 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
     if (!contentStep(m, s)) {
         return false;
     }
+    if (m->action != MenuAction::kNone) {
+        return true;  // the top screen takes over from here
+    }
     saveSettingsIfChanged();  // a switch on the options screen, F11 anywhere
     buttonStep(m, s);
     presentFrame(s->match.screen);
@@ -118,8 +121,5 @@ int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
 void runMenu(const MenuSheets* sheets) {
     static TopScreen top;  // off the stack: it holds a whole match
     startTopScreen(&top, sheets);
-    while (topPass(&top)) {
-        clockSleep(topWait(&top));
-    }
-    endTopScreen(&top);
+    runTopScreen(&top);
 }

@@ -28,6 +28,7 @@ void setButton(int* row, int x, int y, int sheetY, int target, int launch) {
 
 void initMenu(MenuState* m) {
     m->ident = kMainScreen;
+    m->action = MenuAction::kNone;
     m->play = 0;
     m->nbplay = 2;
     m->nom = arenaLevel(settings()->arena);

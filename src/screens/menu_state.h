@@ -28,13 +28,22 @@ enum : int { kButX = 0, kButY = 1, kButSheetY = 2, kButTarget = 3, kButLaunch = 
 constexpr int kButtonW = 300;
 constexpr int kButtonH = 64;  // also the distance from a normal image to its hover image
 
+// What the menu asks the top screen to start once its pass is over.
+enum class MenuAction : int {
+    kNone,
+    kPlay,  // the offline match on `nom` with `nbplay` players
+    kHost,  // an online match on `nom`, waiting for a guest
+    kJoin,  // the address entry, then an online match
+};
+
 struct MenuState {
-    int ident;        // current screen
-    int play;         // 1: launch the match in the settings screen's next content step
-    int nbplay;       // human players, 1 or 2
-    const char* nom;  // level file: "lv/lv1", "" or "lv/lv2" (screens/menu.h arenaLevel)
-    int modif;        // press latch: set by a button press, cleared once no mouse button is held
-    int x, y;         // the mouse as read at the start of the pass
+    int ident;          // current screen
+    MenuAction action;  // set by a pass, taken and cleared by the top screen
+    int play;           // 1: launch the match in the settings screen's next content step
+    int nbplay;         // human players, 1 or 2
+    const char* nom;    // level file: "lv/lv1", "" or "lv/lv2" (screens/menu.h arenaLevel)
+    int modif;          // press latch: set by a button press, cleared once no mouse button is held
+    int x, y;           // the mouse as read at the start of the pass
     int parmBut[4][5][5];
 };
 
@@ -63,11 +72,6 @@ Uint8 readMouse(int* x, int* y);
 using MouseReader = Uint8 (*)(int* x, int* y);
 void menuUseMouse(MouseReader reader);
 
-// The match the settings screen launches: a request the top loop takes
-// (screens/top.h) unless a test swaps in `game` or a stand-in.
-using MatchRunner = decltype(&game);
-void menuUseMatch(MatchRunner runner);
-
 // Menu texts: the large font (sprite_typo, cells 25 wide) and the small one
 // that marks the selected word of a choice (sprite_typo2, 13).
 void drawLarge(const MenuSheets* s, const char* text, int x, int y);
@@ -79,14 +83,15 @@ void drawSmall(const MenuSheets* s, const char* text, int x, int y);
 bool choiceWord(const MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w,
                 bool selected);
 
-// Content steps, drawn after the menu background and before the buttons. The
-// settings screen returns false when the window was closed during its match.
+// Content steps, drawn after the menu background and before the buttons. A
+// step that sets the menu's action stops the pass there: the top screen
+// starts what it asks for.
 bool settingsScreen(MenuState* m, const MenuSheets* s);
-// The settings screen's online row: host or join, then the online match.
-// False when the window was closed.
+// The settings screen's online row: host or join.
 bool onlineChoices(MenuState* m, const MenuSheets* s);
 void infoScreen(const MenuSheets* s);
 void optionsScreen(MenuState* m, const MenuSheets* s);
 
-// One pass of the menu. Returns false once the menu is over.
+// One pass of the menu. Returns false once the player quits (the quit button
+// or the window closed); m->action says what else it asks for.
 bool menuPass(MenuState* m, const MenuSheets* s);

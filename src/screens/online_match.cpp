@@ -12,11 +12,10 @@
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/quit.h"
-#include "questions/question.h"
+#include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
 #include "screens/sounds.h"
-#include "sim/level.h"
 #include "sim/step.h"
 
 namespace {
@@ -62,15 +61,14 @@ void clearScreen(SDL_Surface* screen) {
 void drawWaiting(const OnlineScreen* s) {
     SDL_Surface* screen = s->sheets.screen;
     clearScreen(screen);
-    const NetLink& link = s->session->link;
     char text[256];
-    if (link.hosting) {
+    if (sessionHosting(s->session)) {
         char addresses[160];
         localAddresses(addresses, sizeof addresses);
         drawSmall("en attente d'un joueur", 40, 200, screen);
         std::snprintf(text, sizeof text, "adresses de cette machine: %s", addresses);
         drawWrapped(text, 40, 240, screen);
-        std::snprintf(text, sizeof text, "port udp %u", netPort(&link));
+        std::snprintf(text, sizeof text, "port udp %u", sessionPort(s->session));
         drawSmall(text, 40, 290, screen);
     } else {
         drawSmall("connexion a l'hote", 40, 240, screen);
@@ -84,14 +82,14 @@ void drawWaiting(const OnlineScreen* s) {
 void drawCorner(const OnlineScreen* s) {
     char text[48];
     std::snprintf(text, sizeof text, "ping %d ms delai %d",
-                  static_cast<int>(s->session->link.roundTrip), s->session->rollback.sync.delay);
+                  static_cast<int>(sessionRoundTrip(s->session)), sessionInputDelay(s->session));
     drawSmall(text, 610, 576, s->sheets.screen);  // the letters end 2 pixels above the edge
 }
 
 void drawOnline(const OnlineScreen* s) {
-    drawMatch(&s->session->rollback.current, &s->sheets);
+    drawMatch(&sessionCurrent(s->session), &s->sheets);
     drawCorner(s);
-    if (s->session->link.interrupted) {
+    if (sessionInterrupted(s->session)) {
         drawSmall("connexion interrompue: la partie attend l'autre joueur", 160, 100,
                   s->sheets.screen);
     }
@@ -122,7 +120,7 @@ void saveOnlineReplay(const OnlineScreen* s) {
     }
     printf("Partie enregistree dans %s\n", path.c_str());
     if (s->session->end == SessionEnd::kDesync) {
-        const std::string copy = path + ".desync-" + std::to_string(s->session->link.session);
+        const std::string copy = path + ".desync-" + std::to_string(sessionNumber(s->session));
         if (saveRecording(s->rec, copy.c_str())) {
             printf("Les entrees des deux joueurs sont dans %s\n", copy.c_str());
         }
@@ -145,15 +143,18 @@ bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineC
     openPads();
     startMatchInput(&s->input, Layout::kSolo);
     s->pace = startPace();
-    if (!choice.hosting) {
-        return sessionJoin(s->session, choice.address, choice.port, gameVersions());
+    bool started = false;
+    if (choice.hosting) {
+        // Read as an offline match is, then sent: both sides build from the start.
+        const MatchSetup offline = setupFromFiles(2, nextMatchSeed(), choice.level, questionFile());
+        started = sessionHost(s->session, choice.port, offline, gameVersions());
+    } else {
+        started = sessionJoin(s->session, choice.address, choice.port, gameVersions());
     }
-    static ma offline;  // read as an offline match is, then sent
-    initMatch(&offline, 2);
-    offline.deck = dealDeck(nextMatchSeed(), questionCount(questionFile()));
-    readMatchQuestions(questionFile(), &offline);
-    readLevel(&offline, choice.level);
-    return sessionHost(s->session, choice.port, offline, gameVersions());
+    if (started) {
+        drawWaiting(s);
+    }
+    return started;
 }
 
 bool onlinePass(OnlineScreen* s) {
@@ -164,7 +165,6 @@ bool onlinePass(OnlineScreen* s) {
         sessionLeave(session);
         return false;
     }
-    const bool wasStarted = session->started;
     bool ran = false;
     int due = 0;
     while (due < kMaxTicksBehind && tickDue(&s->pace)) {
@@ -178,21 +178,20 @@ bool onlinePass(OnlineScreen* s) {
     if (due == 0) {
         sessionFrame(session, 0, false);
     }
-    if (session->started && !wasStarted) {
-        recordStart(s->rec, &session->first, session->link.hosting ? "en ligne (hote)" : "en ligne",
-                    2);
+    if (sessionTakeEvent(session) == SessionEvent::kStarted) {
+        recordStart(s->rec, session->setup, sessionHosting(session) ? "en ligne (hote)" : "en ligne");
         s->recording = true;
     }
     settle(s);
     if (sessionOver(session)) {
         return false;
     }
-    if (!session->started) {
+    if (!sessionStarted(session)) {
         if (due > 0 && s->pace.ticks % 30 == 0) {
             drawWaiting(s);
         }
-    } else if (ran || session->link.interrupted != s->interrupted) {
-        s->interrupted = session->link.interrupted;
+    } else if (ran || sessionInterrupted(session) != s->interrupted) {
+        s->interrupted = sessionInterrupted(session);
         drawOnline(s);
     }
     return true;
@@ -211,34 +210,22 @@ void endOnlineScreen(OnlineScreen* s) {
         saveOnlineReplay(s);
     }
     closePads();
-    if (session->line[0] != '\0') {
-        printf("%s\n", session->line);
+    onlineLine(sessionReport(session), s->line, sizeof s->line);
+    if (s->line[0] != '\0') {
+        printf("%s\n", s->line);
         fflush(stdout);
     }
 }
 
-const char* onlineGame(const MatchSheets* sheets, const OnlineChoice& choice) {
-    static OnlineScreen s;
-    if (startOnlineScreen(&s, sheets, choice)) {
-        drawWaiting(&s);
-        while (onlinePass(&s)) {
-            waitForTick(&s.pace);
-        }
-    }
-    endOnlineScreen(&s);
-    if (quitRequested() || s.session->end == SessionEnd::kLeft) {
-        return s.session->line;
+bool showOnlineEnd(const OnlineScreen* s) {
+    if (quitRequested() || s->session->end == SessionEnd::kLeft) {
+        return false;
     }
     // The line over the last picture, for a moment, then back to the menu.
-    SDL_Surface* screen = sheets->screen;
+    SDL_Surface* screen = s->sheets.screen;
     SDL_Rect band{0, 270, 800, 60};
     SDL_FillRect(screen, &band, SDL_MapRGB(screen->format, 0, 0, 0));
-    drawWrapped(s.session->line, 24, 280, screen);
+    drawWrapped(s->line, 24, 280, screen);
     presentFrame(screen);
-    const Millis until = clockNow() + kMessageShown;
-    while (clockNow() < until && !quitRequested()) {
-        takeEvents(nullptr, nullptr);
-        clockSleep(20);
-    }
-    return s.session->line;
+    return true;
 }

@@ -14,6 +14,7 @@
 #include "net/addresses.h"
 #include "net/online_session.h"
 #include "replay/replay.h"
+#include "screens/online_lines.h"
 #include "screens/pace.h"
 
 constexpr Millis kMessageShown = 3000;  // how long the line of the end stays on screen
@@ -32,22 +33,26 @@ struct OnlineScreen {
     Recording* rec;
     Pace pace;
     bool recording;
-    bool interrupted;  // as last drawn
+    bool interrupted;     // as last drawn
+    char line[kLineMax];  // the player's line for the end, once it came
 };
 
 // What both games must agree on to play together.
 Versions gameVersions();
 
-// Opens the port or starts joining. False, with the line in the session,
-// when that fails at once.
+// Opens the port or starts joining, and shows the waiting screen. The host
+// reads its setup from its files as an offline match does. False, with the
+// reason in the session's report, when that fails at once.
 bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice);
 
 // One pass: events, the session's frames that are due, sounds, the picture.
-// False once the match is over for any reason (the line is in the session).
+// False once the match is over for any reason (the session reports why).
 bool onlinePass(OnlineScreen* s);
 
-// Saves the replay, prints and shows the line the match ended with.
+// Saves the replay, and words and prints the line the match ended with.
 void endOnlineScreen(OnlineScreen* s);
 
-// The whole match from the choice to the end's message. Returns the line.
-const char* onlineGame(const MatchSheets* sheets, const OnlineChoice& choice);
+// Shows the line the match ended with over its last picture, for
+// kMessageShown, unless the player left or closed the window. True when it
+// shows.
+bool showOnlineEnd(const OnlineScreen* s);

@@ -1,7 +1,7 @@
 // The online choice of the match settings screen: "heberger" waits for a
 // guest with the chosen arena, on the port the settings name (27960 unless
 // changed); "rejoindre" asks for the host's address with the keyboard, the
-// last one offered again.
+// last one offered again (screens/address_entry.h).
 
 #include <cstdio>
 #include <cstring>
@@ -9,23 +9,17 @@
 #include "draw/text.h"
 #include "net/addresses.h"
 #include "net/transport.h"
-#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screens/address_entry.h"
 #include "screens/menu_state.h"
 #include "screens/online_match.h"
 
 static_assert(kHostPortDefault == kDefaultPort, "the menu and --host wait on one port by default");
 
 namespace {
-
-struct AddressEntry {
-    char text[kSettingsAddressMax];
-    bool done;
-    bool cancelled;
-};
 
 bool addressChar(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -83,34 +77,6 @@ void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* probl
     presentFrame(screen);
 }
 
-// Asks for the host's address. False when the player goes back.
-bool askAddress(const MenuSheets* s, OnlineChoice* choice) {
-    AddressEntry entry{};
-    std::snprintf(entry.text, sizeof entry.text, "%s", settings()->address);
-    const int unicode = SDL_EnableUNICODE(1);
-    const char* problem = nullptr;
-    bool chosen = false;
-    while (!chosen && !entry.cancelled && !quitRequested()) {
-        drawEntry(s, entry, problem);
-        takeEvents(takeKey, &entry);
-        if (entry.done) {
-            entry.done = false;
-            chosen = splitAddress(entry.text, kDefaultPort, choice->address, sizeof choice->address,
-                                  &choice->port);
-            problem = chosen ? nullptr : "adresse invalide: hote ou hote:port";
-        }
-        clockSleep(15);
-    }
-    SDL_EnableUNICODE(unicode);
-    if (chosen) {
-        // Kept at once, before the match: offered again next time however
-        // this match ends.
-        std::snprintf(settings()->address, sizeof settings()->address, "%s", entry.text);
-        saveSettingsIfChanged();
-    }
-    return chosen;
-}
-
 bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w) {
     if (!choiceWord(m, s, word, x, y, w, false) || m->modif == 1) {
         return false;
@@ -121,20 +87,45 @@ bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int
 
 }  // namespace
 
+void startAddressEntry(AddressEntry* entry) {
+    *entry = AddressEntry{};
+    std::snprintf(entry->text, sizeof entry->text, "%s", settings()->address);
+    entry->unicode = SDL_EnableUNICODE(1);
+}
+
+AddressStep addressPass(AddressEntry* entry, const MenuSheets* s, OnlineChoice* choice) {
+    takeEvents(takeKey, entry);
+    AddressStep step = AddressStep::kTyping;
+    if (entry->cancelled || quitRequested()) {
+        step = AddressStep::kBack;
+    } else if (entry->done) {
+        entry->done = false;
+        const bool valid = splitAddress(entry->text, kDefaultPort, choice->address,
+                                        sizeof choice->address, &choice->port);
+        entry->problem = valid ? nullptr : "adresse invalide: hote ou hote:port";
+        step = valid ? AddressStep::kChosen : AddressStep::kTyping;
+    }
+    if (step != AddressStep::kTyping) {
+        SDL_EnableUNICODE(entry->unicode);
+    }
+    if (step == AddressStep::kChosen) {
+        // Kept at once, before the match: offered again next time however
+        // this match ends.
+        std::snprintf(settings()->address, sizeof settings()->address, "%s", entry->text);
+        saveSettingsIfChanged();
+    }
+    if (step == AddressStep::kTyping) {
+        drawEntry(s, *entry, entry->problem);
+    }
+    return step;
+}
+
 bool onlineChoices(MenuState* m, const MenuSheets* s) {
     drawLarge(s, "en ligne", 112, 530);
-    OnlineChoice choice{};
     if (clickedWord(m, s, "heberger", 300, 530, 120)) {
-        choice.hosting = true;
-        choice.port = static_cast<std::uint16_t>(settings()->hostPort);
-        choice.level = m->nom;
+        m->action = MenuAction::kHost;
     } else if (clickedWord(m, s, "rejoindre", 460, 530, 135)) {
-        if (!askAddress(s, &choice)) {
-            return !quitRequested();
-        }
-    } else {
-        return true;
+        m->action = MenuAction::kJoin;
     }
-    onlineGame(&s->match, choice);
-    return !quitRequested();
+    return true;
 }

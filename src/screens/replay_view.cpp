@@ -2,8 +2,6 @@
 
 #include "platform/events.h"
 #include "platform/quit.h"
-#include "replay/replay_run.h"
-#include "screens/pace.h"
 #include "screens/sounds.h"
 #include "sim/step.h"
 
@@ -29,29 +27,38 @@ bool skipLongPause(ReplayRun* run) {
 
 }  // namespace
 
+void startReplayScreen(ReplayScreen* s, const Replay* replay, const MatchSheets* sheets) {
+    startReplayRun(&s->run, replay);
+    s->sheets = *sheets;
+    s->pace = startPace();
+    s->shown = -1;
+    s->stop = false;
+}
+
+bool replayPass(ReplayScreen* s) {
+    takeEvents(watchEscape, &s->stop);
+    if (s->stop || quitRequested()) {
+        return false;
+    }
+    bool ran = false;
+    for (int k = 0; k < kMaxTicksBehind && tickDue(&s->pace); ++k) {
+        if (!replayStep(&s->run) || !skipLongPause(&s->run)) {
+            return false;
+        }
+        playMatchSounds(&s->run.m);
+        tickRan(&s->pace);
+        ran = true;
+    }
+    if (ran) {
+        showMatch(&s->run.m, &s->sheets, &s->shown);
+    }
+    return true;
+}
+
 void playReplay(const Replay* replay, const MatchSheets* sheets) {
-    static ReplayRun run;  // the match record is too big to sit on the stack twice
-    startReplayRun(&run, replay);
-    Pace pace = startPace();
-    int shown = -1;
-    bool stop = false;
-    for (;;) {
-        takeEvents(watchEscape, &stop);
-        if (stop || quitRequested()) {
-            return;
-        }
-        bool ran = false;
-        for (int k = 0; k < kMaxTicksBehind && tickDue(&pace); ++k) {
-            if (!replayStep(&run) || !skipLongPause(&run)) {
-                return;
-            }
-            playMatchSounds(&run.m);
-            tickRan(&pace);
-            ran = true;
-        }
-        if (ran) {
-            showMatch(&run.m, sheets, &shown);
-        }
-        waitForTick(&pace);
+    static ReplayScreen s;  // the match record is too big to sit on the stack twice
+    startReplayScreen(&s, replay, sheets);
+    while (replayPass(&s)) {
+        waitForTick(&s.pace);
     }
 }

@@ -7,5 +7,22 @@
 
 #include "draw/frame.h"
 #include "replay/replay.h"
+#include "replay/replay_run.h"
+#include "screens/pace.h"
 
+struct ReplayScreen {
+    ReplayRun run;
+    MatchSheets sheets;
+    Pace pace;
+    int shown;  // what the picture last drawn shows (screens/pace.h)
+    bool stop;  // Escape was pressed
+};
+
+void startReplayScreen(ReplayScreen* s, const Replay* replay, const MatchSheets* sheets);
+
+// Takes the events, runs the ticks that are due and shows them. False once
+// the replay is over: its end reached, Escape, or the window closed.
+bool replayPass(ReplayScreen* s);
+
+// The whole replay, pass after pass, until it is over.
 void playReplay(const Replay* replay, const MatchSheets* sheets);

@@ -1,71 +1,211 @@
 #include "screens/top.h"
 
 #include "platform/audio.h"
+#include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
 
 namespace {
 
-constexpr Millis kPassMillis = 16;  // about 60 menu passes a second
+constexpr Millis kPassMillis = 16;   // about 60 menu passes a second
+constexpr Millis kEntryMillis = 15;  // the address entry and the closing line need no more
 
-// The match asked for by the settings screen, until a pass starts it.
-struct MatchRequest {
-    const char* name;
-    int nbplay;
-    bool pending;
-};
-MatchRequest request{};
-
-}  // namespace
-
-int requestMatch(SDL_Surface*, SDL_Surface*, SDL_Surface*, SDL_Surface*, SDL_Surface*, SDL_Surface*,
-                 SDL_Surface*, time_t, const char* name, int nbplay) {
-    request = MatchRequest{name, nbplay, true};
-    return 0;
-}
-
-void startTopScreen(TopScreen* t, const MenuSheets* sheets) {
-    t->sheets = *sheets;
-    initMenu(&t->menu);
-    t->inMatch = false;
-    t->musicLoaded = false;
-    request = MatchRequest{};
+void openSound() {
     setMusicOn(settings()->music == 1);
     setEffectsOn(settings()->effects == 1);
     openAudio();
+}
+
+void startOn(TopScreen* t, const MenuSheets* sheets) {
+    t->sheets = *sheets;
+    initMenu(&t->menu);
+    t->on = Screen::kMenu;
+    t->musicLoaded = false;
     t->due = clockNow();
 }
 
-bool topPass(TopScreen* t) {
-    if (t->inMatch) {
-        if (matchPass(&t->match)) {
-            return true;
-        }
-        endMatchScreen(&t->match);
-        t->inMatch = false;
-        return !quitRequested();
+// Where a screen that ended goes: the menu, unless the window was closed.
+Screen backToMenu() {
+    return quitRequested() ? Screen::kQuit : Screen::kMenu;
+}
+
+#ifndef __EMSCRIPTEN__
+Screen startOnline(TopScreen* t, const OnlineChoice& choice) {
+    if (startOnlineScreen(&t->online, &t->sheets.match, choice)) {
+        return Screen::kOnline;
     }
+    endOnlineScreen(&t->online);  // the port is taken, or the host's name unknown
+    if (!showOnlineEnd(&t->online)) {
+        return backToMenu();
+    }
+    t->until = clockNow() + kMessageShown;
+    return Screen::kOnlineEnd;
+}
+
+Screen onOnline(TopScreen* t) {
+    if (onlinePass(&t->online)) {
+        return Screen::kOnline;
+    }
+    endOnlineScreen(&t->online);
+    if (!showOnlineEnd(&t->online)) {
+        return backToMenu();
+    }
+    t->until = clockNow() + kMessageShown;
+    return Screen::kOnlineEnd;
+}
+
+Screen onAddress(TopScreen* t) {
+    OnlineChoice choice{};
+    switch (addressPass(&t->address, &t->sheets, &choice)) {
+        case AddressStep::kTyping:
+            return Screen::kAddress;
+        case AddressStep::kBack:
+            return backToMenu();
+        case AddressStep::kChosen:
+            break;
+    }
+    return startOnline(t, choice);
+}
+
+// The closing line stays up for a moment, the window still answering.
+Screen onOnlineEnd(TopScreen* t) {
+    takeEvents(nullptr, nullptr);
+    if (quitRequested()) {
+        return Screen::kQuit;
+    }
+    return clockNow() < t->until ? Screen::kOnlineEnd : Screen::kMenu;
+}
+#endif
+
+// What the menu's pass asked for.
+Screen menuAction(TopScreen* t) {
+    MenuState* m = &t->menu;
+    const MenuAction action = m->action;
+    m->action = MenuAction::kNone;
+    switch (action) {
+        case MenuAction::kNone:
+            break;
+        case MenuAction::kPlay:
+            startMatchScreen(&t->match, &t->sheets.match, m->nom, m->nbplay);
+            return Screen::kMatch;
+#ifndef __EMSCRIPTEN__
+        case MenuAction::kHost: {
+            OnlineChoice choice{};
+            choice.hosting = true;
+            choice.port = static_cast<std::uint16_t>(settings()->hostPort);
+            choice.level = m->nom;
+            return startOnline(t, choice);
+        }
+        case MenuAction::kJoin:
+            startAddressEntry(&t->address);
+            return Screen::kAddress;
+#else
+        case MenuAction::kHost:
+        case MenuAction::kJoin:
+            break;  // the browser's build has no online play
+#endif
+    }
+    return Screen::kMenu;
+}
+
+Screen onMenu(TopScreen* t) {
     if (!menuPass(&t->menu, &t->sheets)) {
-        return false;
+        return Screen::kQuit;
     }
     if (!t->musicLoaded) {
         // Only once the first menu frame is up: the menu shows sooner.
         startMusic("sound/test.wav");
         t->musicLoaded = true;
     }
-    if (request.pending) {
-        request.pending = false;
-        startMatchScreen(&t->match, &t->sheets.match, request.name, request.nbplay);
-        t->inMatch = true;
+    return menuAction(t);
+}
+
+Screen onMatch(TopScreen* t) {
+    if (matchPass(&t->match)) {
+        return Screen::kMatch;
     }
-    return true;
+    endMatchScreen(&t->match);
+    return backToMenu();
+}
+
+Screen onReplay(TopScreen* t) {
+    return replayPass(&t->replay) ? Screen::kReplay : Screen::kQuit;
+}
+
+Screen step(TopScreen* t) {
+    switch (t->on) {
+        case Screen::kMenu:
+            return onMenu(t);
+        case Screen::kMatch:
+            return onMatch(t);
+        case Screen::kReplay:
+            return onReplay(t);
+#ifndef __EMSCRIPTEN__
+        case Screen::kAddress:
+            return onAddress(t);
+        case Screen::kOnline:
+            return onOnline(t);
+        case Screen::kOnlineEnd:
+            return onOnlineEnd(t);
+#else
+        case Screen::kAddress:
+        case Screen::kOnline:
+        case Screen::kOnlineEnd:
+            return Screen::kMenu;
+#endif
+        case Screen::kQuit:
+            break;
+    }
+    return Screen::kQuit;
+}
+
+}  // namespace
+
+void startTopScreen(TopScreen* t, const MenuSheets* sheets) {
+    startOn(t, sheets);
+    openSound();
+}
+
+#ifndef __EMSCRIPTEN__
+void startTopOnline(TopScreen* t, const MenuSheets* sheets, const OnlineChoice& choice) {
+    startOn(t, sheets);
+    openSound();
+    t->on = startOnline(t, choice);
+}
+#endif
+
+void startTopReplay(TopScreen* t, const MenuSheets* sheets, const Replay* replay) {
+    startOn(t, sheets);  // a replay plays without the audio device
+    startReplayScreen(&t->replay, replay, &sheets->match);
+    t->on = Screen::kReplay;
+}
+
+bool topPass(TopScreen* t) {
+    const Screen was = t->on;
+    t->on = step(t);
+    if (t->on == Screen::kMenu && was != Screen::kMenu) {
+        t->due = clockNow();  // after a match, the menu paces from where it stands
+    }
+    return t->on != Screen::kQuit;
 }
 
 Millis topWait(TopScreen* t) {
     const Millis now = clockNow();
-    if (t->inMatch) {
-        t->due = now;  // after the match, the menu paces from where it stands
-        return untilNextTick(&t->match.pace);
+    switch (t->on) {
+        case Screen::kMatch:
+            return untilNextTick(&t->match.pace);
+        case Screen::kReplay:
+            return untilNextTick(&t->replay.pace);
+#ifndef __EMSCRIPTEN__
+        case Screen::kOnline:
+            return untilNextTick(&t->online.pace);
+#endif
+        case Screen::kAddress:
+        case Screen::kOnlineEnd:
+            return kEntryMillis;
+        case Screen::kMenu:
+        case Screen::kQuit:
+            break;
     }
     t->due += kPassMillis;
     if (t->due < now) {
@@ -76,4 +216,11 @@ Millis topWait(TopScreen* t) {
 
 void endTopScreen(TopScreen*) {
     saveSettingsIfChanged();
+}
+
+void runTopScreen(TopScreen* t) {
+    while (topPass(t)) {
+        clockSleep(topWait(t));
+    }
+    endTopScreen(t);
 }

@@ -1,18 +1,35 @@
 #pragma once
-// The program's screens as one flat state: the menu, and the match the
-// settings screen asked for while it is on. One pass runs whichever is
-// current and returns, so the desktop's loop and a browser's frame callback
-// drive the whole program alike.
+// The program's screens as one flat state: the menu and its screens, the
+// offline match, the address entry, the online match and the line it ended
+// with, the replay's window. One pass runs whichever screen is on and
+// returns; the screen's pass says what comes next (the menu's action, a
+// match over), and the top starts that screen. No screen loops on its own,
+// so the desktop's loop and a browser's frame callback drive the whole
+// program alike.
 
 #include "platform/clock.h"
+#include "replay/replay.h"
 #include "screens/game.h"
 #include "screens/menu_state.h"
+#include "screens/replay_view.h"
+#ifndef __EMSCRIPTEN__
+#include "screens/address_entry.h"
+#include "screens/online_match.h"
+#endif
+
+enum class Screen : int { kMenu, kMatch, kReplay, kAddress, kOnline, kOnlineEnd, kQuit };
 
 struct TopScreen {
     MenuSheets sheets;
+    Screen on;
     MenuState menu;
     MatchScreen match;
-    bool inMatch;
+    ReplayScreen replay;
+#ifndef __EMSCRIPTEN__
+    AddressEntry address;
+    OnlineScreen online;
+#endif
+    Millis until;  // when the online match's closing line gives way to the menu
     bool musicLoaded;
     Millis due;  // when the next menu pass is due
 };
@@ -21,8 +38,16 @@ struct TopScreen {
 // the main screen.
 void startTopScreen(TopScreen* t, const MenuSheets* sheets);
 
-// One menu pass, or one match pass while a match is on. False once the
-// player quits: the quit button, or the window closed anywhere.
+#ifndef __EMSCRIPTEN__
+// Starts on an online match instead (--host, --join); the menu follows it.
+void startTopOnline(TopScreen* t, const MenuSheets* sheets, const OnlineChoice& choice);
+#endif
+
+// Starts on a replay's window, without sound; the program ends with it.
+void startTopReplay(TopScreen* t, const MenuSheets* sheets, const Replay* replay);
+
+// One pass of the screen that is on. False once the program is over: the
+// quit button, the window closed anywhere, the end of a replay.
 bool topPass(TopScreen* t);
 
 // How long the desktop's loop sleeps before the next pass.
@@ -31,8 +56,5 @@ Millis topWait(TopScreen* t);
 // Keeps what changed in the settings (F11 in the match the window was closed in).
 void endTopScreen(TopScreen* t);
 
-// The settings screen's request for a match, taken by the next topPass.
-// Same shape as `game`, so tests can swap either in with menuUseMatch.
-int requestMatch(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
-                 SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
-                 SDL_Surface* sprite_typo, time_t crt, const char* name, int nbplay);
+// The desktop's loop: passes until the program is over, then endTopScreen.
+void runTopScreen(TopScreen* t);

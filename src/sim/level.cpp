@@ -1,10 +1,6 @@
 #include "sim/level.h"
 
-#include <cstdlib>
-
 namespace {
-
-constexpr std::size_t kRecordSize = 5;
 
 Box gridCell(int cell) {
     return Box{static_cast<std::int16_t>(kGridX + kCell * (cell % kGridColumns)),
@@ -43,21 +39,4 @@ void placeLevelRecord(ma* m, int type, int cell) {
 
 int cellAt(const Box& dir) {
     return kGridColumns * ((dir.y - kGridY) / kCell) + (dir.x - kGridX) / kCell;
-}
-
-void readLevelFrom(ma* m, FILE* pf) {
-    char tmp[6] = {};
-    while (fread(tmp, 1, kRecordSize, pf) == kRecordSize) {
-        // tmp[5] stays 0, so neither number runs past its record.
-        placeLevelRecord(m, atoi(tmp), atoi(tmp + 3));
-    }
-}
-
-void readLevel(ma* m, const char* name) {
-    FILE* pf = fopen(name, "rb");
-    if (pf == nullptr) {
-        return;
-    }
-    readLevelFrom(m, pf);
-    fclose(pf);
 }

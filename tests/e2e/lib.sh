@@ -50,6 +50,22 @@ wait_for() {
     done
 }
 
+# The game's window, within 15 s. A window torn down while xdotool walks the
+# tree (the game may set its video mode more than once) makes a search fail
+# with an X error, so each search is retried rather than trusted once.
+find_window() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --name '^Brevalis$' 2>/dev/null | head -1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
 # A fresh X server on a free display (XVFB_SCREEN sets its size, 1024x768x24
 # by default), with key repeat off.
 start_x() {
@@ -70,8 +86,7 @@ start_game() {
     (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$WORK/config" \
         XDG_STATE_HOME="$WORK/state" "$@" "$BIN" > "$WORK/out" 2>&1) &
     GAME_PID=$!
-    WID=$(timeout 15 xdotool search --sync --name '^Brevalis$' | head -1)
-    [ -n "$WID" ] || fail "no game window"
+    WID=$(find_window) || fail "no game window"
     xdotool windowfocus "$WID" 2>/dev/null || true
     wait_for 10 drawn || fail "the menu was never drawn"
 }

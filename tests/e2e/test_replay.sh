@@ -44,7 +44,7 @@ Empreinte: 517072b71299346b'
 (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$WORK/state" \
     "$BIN" --replay "$replay" > "$WORK/out" 2>&1) &
 GAME_PID=$!
-WID=$(timeout 15 xdotool search --sync --name '^Brevalis$' | head -1)
+WID=$(find_window) || true
 [ -n "$WID" ] || fail "no window for the replay"
 wait_for 5 drawn || fail "the replay drew nothing"
 corner=$(look 705 473 64 127)

@@ -47,3 +47,7 @@ void pumpOnce(Pair* pair) {
 bool bothReady(const Pair& pair) {
     return pair.host.state == LinkState::kReady && pair.guest.state == LinkState::kReady;
 }
+
+bool lostTheOther(LinkEnd why) {
+    return why == LinkEnd::kSilence || why == LinkEnd::kCut || why == LinkEnd::kTheyLostUs;
+}

@@ -42,3 +42,7 @@ bool pumpUntil(Pair* pair, Millis limitMs, Done done) {
 }
 
 bool bothReady(const Pair& pair);
+
+// Whether a link ended on the other side's silence: its own 5 s, ENet's, or
+// the other side's end report saying it heard nothing.
+bool lostTheOther(LinkEnd why);

@@ -10,9 +10,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "damage.h"
 #include "net_support.h"
+#include "real_match.h"
 #include "session_pair.h"
 #include "sim/digest.h"
 
@@ -27,8 +29,9 @@ TEST(OnlineSession, BothSidesPlayTheHostsMatchAndSeeEachOthersKeys) {
     const OnlineSession& host = sides[0].session;
     const OnlineSession& guest = sides[1].session;
     EXPECT_EQ(matchDigest(&guest.first), matchDigest(&host.first));
-    EXPECT_EQ(matchDigest(&host.first), matchDigest(&host.offline))
-        << "the host plays its own match";
+    static ma offline;
+    buildMatch(host.offline, &offline);
+    EXPECT_EQ(matchDigest(&host.first), matchDigest(&offline)) << "the host plays its own match";
     EXPECT_EQ(host.rollback.sync.me, 0);
     EXPECT_EQ(guest.rollback.sync.me, 1);
     EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
@@ -50,7 +53,7 @@ TEST(OnlineSession, BothSidesPlayTheHostsMatchAndSeeEachOthersKeys) {
     ASSERT_TRUE(runSides(2000, [] { return sessionOver(&sides[0].session); }));
     EXPECT_LT(clockNow() - left, 1000);
     EXPECT_EQ(host.end, SessionEnd::kLink);
-    EXPECT_NE(std::strstr(host.line, "quitte"), nullptr) << host.line;
+    EXPECT_EQ(sessionReport(&host).why, LinkEnd::kTheyLeft);
     closeSides();
 }
 
@@ -73,10 +76,14 @@ TEST(OnlineSession, AnyVersionMismatchEndsBothSidesWithinASecondBeforeAMatch) {
         ASSERT_TRUE(runSides(3000, bothOver));
         EXPECT_LT(clockNow() - begun, 1000);
         for (const Side& s : sides) {
-            EXPECT_FALSE(s.session.started);
-            EXPECT_NE(std::strstr(s.session.line, "Versions differentes"), nullptr)
-                << (s.session.link.hosting ? "host: " : "guest: ") << s.session.line;
-            EXPECT_EQ(std::strchr(s.session.line, '\n'), nullptr);
+            SCOPED_TRACE(sessionHosting(&s.session) ? "host" : "guest");
+            EXPECT_FALSE(sessionStarted(&s.session));
+            const LinkReport& report = sessionReport(&s.session);
+            EXPECT_EQ(report.why, LinkEnd::kVersions);
+            // Both name the guest's version and the host's.
+            const bool hosting = sessionHosting(&s.session);
+            EXPECT_TRUE(sameVersions(report.ours, hosting ? ours : v));
+            EXPECT_TRUE(sameVersions(report.theirs, hosting ? v : ours));
         }
         closeSides();
     }
@@ -99,7 +106,7 @@ TEST(OnlineSession, ABlackoutHoldsTheMatchThenResumesOrEndsIt) {
         runSides(1000, [] { return false; });  // the interruption shows after 0.5 s
         std::uint32_t held[2];
         for (int p = 0; p < 2; ++p) {
-            EXPECT_TRUE(sides[p].session.link.interrupted) << p;
+            EXPECT_TRUE(sessionInterrupted(&sides[p].session)) << p;
             held[p] = sides[p].session.rollback.sync.frame;
         }
         runSides(1500, [] { return false; });
@@ -109,12 +116,12 @@ TEST(OnlineSession, ABlackoutHoldsTheMatchThenResumesOrEndsIt) {
         runSides(c.blackout + 1500, [] { return bothOver(); });
         for (int p = 0; p < 2; ++p) {
             const OnlineSession& s = sides[p].session;
-            EXPECT_EQ(sessionOver(&s), c.ends) << p << ": " << s.line;
+            EXPECT_EQ(sessionOver(&s), c.ends) << p;
+            EXPECT_EQ(lostTheOther(sessionReport(&s).why), c.ends)
+                << p << ": " << static_cast<int>(sessionReport(&s).why);
             if (!c.ends) {
-                EXPECT_FALSE(s.link.interrupted);
+                EXPECT_FALSE(sessionInterrupted(&s));
                 EXPECT_GT(s.rollback.sync.frame, held[p] + 30) << "play went on, " << p;
-            } else {
-                EXPECT_NE(strcasestr(s.line, "connexion"), nullptr) << s.line;
             }
         }
         closeRelayedSides(&r);
@@ -122,8 +129,7 @@ TEST(OnlineSession, ABlackoutHoldsTheMatchThenResumesOrEndsIt) {
 }
 
 // The guest's state goes wrong mid-match (damage.h). The next digest report
-// differs, and both sides stop on a desynchronisation with the same one line
-// naming that tick.
+// differs, and both sides stop on a desynchronisation naming the same tick.
 TEST(OnlineSession, AStateThatDiffersEndsBothSidesOnADesync) {
     startSides(kButtonRight, kButtonLeft);
     std::uint16_t port = 0;
@@ -135,15 +141,12 @@ TEST(OnlineSession, AStateThatDiffersEndsBothSidesOnADesync) {
     const std::uint32_t digestedBefore = damaged->sync.digestedUpTo;
     const std::uint32_t frameAt = damaged->sync.frame;
     ASSERT_TRUE(runSides(3000, bothOver));
-    const char* expected = sides[0].session.line;
+    const std::uint32_t tick = sessionReport(&sides[0].session).tick;
     for (const Side& s : sides) {
-        SCOPED_TRACE(s.session.link.hosting ? "host" : "guest");
+        SCOPED_TRACE(sessionHosting(&s.session) ? "host" : "guest");
         EXPECT_EQ(s.session.end, SessionEnd::kDesync);
-        EXPECT_STREQ(s.session.line, expected);
-        EXPECT_EQ(std::strchr(s.session.line, '\n'), nullptr);
-        unsigned tick = 0;
-        ASSERT_EQ(std::sscanf(s.session.line, "Desynchronisation au tick %u:", &tick), 1)
-            << s.session.line;
+        EXPECT_EQ(sessionReport(&s.session).why, LinkEnd::kDesync);
+        EXPECT_EQ(sessionReport(&s.session).tick, tick);
         EXPECT_GT(tick, digestedBefore);
         EXPECT_LE(tick, frameAt + kDigestEvery);
         EXPECT_EQ(tick % kDigestEvery, 0u);
@@ -185,7 +188,8 @@ TEST(OnlineSession, APauseOnEitherSideHoldsBothAndTheOtherSideResumes) {
             EXPECT_EQ(s.changes[0].phase, Phase::kPause);
             EXPECT_EQ(s.changes[1].phase, Phase::kPlay);
             EXPECT_GE(s.changes[1].tick, s.changes[0].tick + kPausedTicks);
-            EXPECT_FALSE(sessionOver(&s.session)) << s.session.line;
+            EXPECT_FALSE(sessionOver(&s.session))
+                << static_cast<int>(sessionReport(&s.session).why);
         }
         EXPECT_EQ(sides[0].changes[0].tick, sides[1].changes[0].tick) << "paused on one tick";
         EXPECT_EQ(sides[0].changes[1].tick, sides[1].changes[1].tick) << "resumed on one tick";
@@ -195,3 +199,80 @@ TEST(OnlineSession, APauseOnEitherSideHoldsBothAndTheOtherSideResumes) {
 }
 
 }  // namespace
+
+// The host's session against a bare guest link sending one packet at a time:
+// each is counted once, as taken when the session uses it, else as dropped
+// for the one reason, whether the transport or the session refused it.
+TEST(OnlineSession, EachPacketIsCountedOnceTakenOrDropped) {
+    static OnlineSession host;
+    ASSERT_TRUE(sessionHost(&host, 0, hostSetup(11), ourVersions()));
+    NetLink guest;
+    ASSERT_TRUE(netJoin(&guest, "127.0.0.1", sessionPort(&host), ourVersions()));
+    Packet start{};
+    const auto pump = [&](Millis limitMs, const std::function<bool()>& done) {
+        const Millis until = clockNow() + limitMs;
+        while (clockNow() < until && !done()) {
+            sessionFrame(&host, 0, false);
+            Packet p{};
+            while (netService(&guest, &p) == NetEvent::kPacket) {
+                if (p.kind == PacketKind::kStart) {
+                    start = p;
+                }
+            }
+            clockSleep(1);
+        }
+        return done();
+    };
+    ASSERT_TRUE(pump(2000, [&] { return start.kind == PacketKind::kStart; }));
+    const std::uint32_t session = guest.session;
+
+    struct Case {
+        const char* what;
+        Packet packet;      // sent as it is unless `bytes` is set
+        const char* bytes;  // raw bytes instead
+        Drop why;
+    };
+    Packet inputs{};
+    inputs.kind = PacketKind::kInputs;
+    inputs.inputs = Inputs{session, 0, 1, {0}, 0, 0, 0};
+    Packet gap = inputs;
+    gap.inputs = Inputs{session, 50, 1, {0}, 0, 50, 0};
+    Packet stranger = inputs;
+    stranger.inputs.session = session + 1;
+    Packet offBeat{};
+    offBeat.kind = PacketKind::kDigest;
+    offBeat.digest = Digest{session, 7, 1};
+    const Case cases[] = {
+        {"inputs the session plays", inputs, nullptr, Drop::kNone},
+        {"a second start", start, nullptr, Drop::kKind},
+        {"inputs after a gap", gap, nullptr, Drop::kTick},
+        {"a digest off the beat", offBeat, nullptr, Drop::kValue},
+        {"another session's inputs", stranger, nullptr, Drop::kSession},
+        {"bytes of no packet", Packet{}, "\xee\x01\x02", Drop::kKind},
+        {"inputs cut short", Packet{}, "\x03\x01", Drop::kLength},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DropCounts before = host.link.drops;
+        const auto total = [](const DropCounts& d) { return d.accepted + droppedTotal(d); };
+        if (c.bytes != nullptr) {
+            ENetPacket* raw =
+                enet_packet_create(c.bytes, std::strlen(c.bytes), ENET_PACKET_FLAG_RELIABLE);
+            ASSERT_EQ(enet_peer_send(guest.peer, 0, raw), 0);
+        } else {
+            ASSERT_TRUE(netSend(&guest, c.packet));
+        }
+        ASSERT_TRUE(pump(1000, [&] { return total(host.link.drops) != total(before); }));
+        pump(50, [] { return false; });  // anything counted a second time shows now
+        const DropCounts& after = host.link.drops;
+        EXPECT_EQ(total(after), total(before) + 1);
+        EXPECT_EQ(after.accepted, before.accepted + (c.why == Drop::kNone ? 1 : 0));
+        if (c.why != Drop::kNone) {
+            const int k = static_cast<int>(c.why);
+            EXPECT_EQ(after.dropped[k], before.dropped[k] + 1);
+        }
+    }
+    EXPECT_FALSE(sessionOver(&host)) << static_cast<int>(sessionReport(&host).why);
+    netClose(&guest);
+    netClose(&host.link);
+}

@@ -71,7 +71,7 @@ int play(const MatchSheets* match, const Orders& orders) {
         endOnlineScreen(&s);
         return 1;
     }
-    std::printf("port %u\n", netPort(&s.session->link));
+    std::printf("port %u\n", sessionPort(s.session));
     std::fflush(stdout);
     holdRight();
     const Millis begun = clockNow();
@@ -83,7 +83,7 @@ int play(const MatchSheets* match, const Orders& orders) {
             damageState(s.session);
             damaged = true;
         }
-        const Millis limit = s.session->started ? kGuestWait + kMatchLimit : kGuestWait;
+        const Millis limit = sessionStarted(s.session) ? kGuestWait + kMatchLimit : kGuestWait;
         overLimit = clockNow() - begun > limit;
         if ((orders.leaveAt != 0 && confirmed >= orders.leaveAt) || overLimit) {
             sessionLeave(s.session);

@@ -13,12 +13,14 @@
 
 namespace {
 
+// Two questions as the tool writes them, hyphens and an apostrophe in one:
+// the guest checks every record of a start.
 std::string questionRecords() {
     std::string records;
     std::vector<QuestionProblem> problems;
     const bool ok = compileQuestions(
         "Quelle est la capitale du Japon\n- Pekin\n* Tokyo\n"
-        "Combien de pattes a une araignee\n* huit\n- six\n",
+        "Chef-lieu de l'Ille-et-Vilaine\n* Rennes\n- Vitre\n",
         &records, &problems);
     EXPECT_TRUE(ok);
     return records;

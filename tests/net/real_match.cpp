@@ -7,10 +7,9 @@
 #include <string>
 
 #include "net/match_start.h"
+#include "questions/match_files.h"
 #include "questions/question.h"
 #include "questions/question_text.h"
-#include "sim/deck.h"
-#include "sim/level.h"
 #include "toy_match.h"
 
 namespace {
@@ -42,22 +41,26 @@ std::string questionFile() {
 
 }  // namespace
 
-ma hostMatch(std::uint64_t seed) {
+MatchSetup hostSetup(std::uint64_t seed) {
     static const std::string path = questionFile();
-    ma m;
-    initMatch(&m, 2);
+    MatchSetup setup = emptySetup(2, seed, questionCount(path.c_str()));
     for (const LevelRecord& r : kArena) {
-        placeLevelRecord(&m, r.type, r.cell);
+        addArenaRecord(&setup, r.type, r.cell);
     }
-    m.deck = dealDeck(seed, questionCount(path.c_str()));
-    readMatchQuestions(path.c_str(), &m);
+    readSetupQuestions(&setup, path.c_str());
+    return setup;
+}
+
+ma hostMatch(std::uint64_t seed) {
+    ma m;
+    buildMatch(hostSetup(seed), &m);
     return m;
 }
 
-Start sentStart(const ma& host, std::uint64_t seed, int inputDelay) {
+Start sentStart(const MatchSetup& host, int inputDelay) {
     Packet p{};
     p.kind = PacketKind::kStart;
-    p.start = startFromMatch(&host, 0x600d, seed, inputDelay);
+    p.start = startFromSetup(host, 0x600d, inputDelay);
     std::uint8_t bytes[kPacketMax];
     const std::size_t size = writePacket(p, bytes);
     Packet got{};
@@ -69,7 +72,7 @@ Start sentStart(const ma& host, std::uint64_t seed, int inputDelay) {
 
 ma onlineFirstState(std::uint64_t seed) {
     ma m;
-    matchFromStart(sentStart(hostMatch(seed), seed, 2), &m);
+    buildMatch(setupFromStart(sentStart(hostSetup(seed), 2)), &m);
     return m;
 }
 

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "net/protocol.h"
-#include "sim/records.h"
+#include "sim/setup.h"
 
-// The host's match as read offline from the arena below and the question
-// file, its deck dealt from `seed`.
+// The host's setup as read offline from the arena below and the question
+// file, its deck dealt from `seed`, and the match it builds.
+MatchSetup hostSetup(std::uint64_t seed);
 ma hostMatch(std::uint64_t seed);
 
 // Its start, written and read back as the guest receives it.
-Start sentStart(const ma& host, std::uint64_t seed, int inputDelay);
+Start sentStart(const MatchSetup& host, int inputDelay);
 
 // The first state both sides play from.
 ma onlineFirstState(std::uint64_t seed);

@@ -25,7 +25,7 @@ TEST(MatchStart, TheGuestBuildsTheHostsMatch) {
     for (std::uint64_t seed : {1ULL, 0xfeedfaceULL, ~0ULL}) {
         const ma host = hostMatch(seed);
         ma built;
-        matchFromStart(sentStart(host, seed, 3), &built);
+        buildMatch(setupFromStart(sentStart(hostSetup(seed), 3)), &built);
         EXPECT_EQ(matchDigest(&built), matchDigest(&host)) << seed;
         ASSERT_EQ(built.objNbr, host.objNbr);
         for (int k = 0; k < host.objNbr; ++k) {
@@ -48,16 +48,16 @@ TEST(MatchStart, TheGuestBuildsTheHostsMatch) {
 // What the packet cannot carry is left out on both sides alike: the host
 // plays the match built from its own start.
 TEST(MatchStart, WhatThePacketCannotCarryIsLeftOut) {
-    ma host = hostMatch(5);
+    MatchSetup host = hostSetup(5);
     host.questions[2].goodrep = 7;  // a damaged record in the host's file
-    host.objetS[0].type = 150;      // no two-digit type
-    const Start s = sentStart(host, 5, 2);
+    host.obstacles[0].type = 150;   // no two-digit type
+    const Start s = sentStart(host, 2);
     ASSERT_EQ(s.session, 0x600du) << "the start must still encode";
     EXPECT_EQ(s.questionCount, 2);
-    EXPECT_EQ(s.levelCount, host.objNbr);  // the bad obstacle out, the token in
+    EXPECT_EQ(s.levelCount, host.obstacleCount);  // the bad obstacle out, the token in
     ma built;
-    matchFromStart(s, &built);
-    EXPECT_EQ(built.objNbr, host.objNbr - 1);
+    buildMatch(setupFromStart(s), &built);
+    EXPECT_EQ(built.objNbr, host.obstacleCount - 1);
     EXPECT_EQ(built.questionHeld[1], 1);
     EXPECT_EQ(built.questionHeld[2], 0);
     EXPECT_EQ(built.questionHeld[3], 0);

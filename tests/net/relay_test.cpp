@@ -110,7 +110,10 @@ TEST(Relay, BlackoutsInterruptResumeOrEnd) {
         }
         const bool ended =
             r.pair.host.state == LinkState::kEnded && r.pair.guest.state == LinkState::kEnded;
-        EXPECT_EQ(ended, c.ends) << r.pair.host.line << " / " << r.pair.guest.line;
+        EXPECT_EQ(ended, c.ends);
+        for (const NetLink* link : {&r.pair.host, &r.pair.guest}) {
+            EXPECT_EQ(lostTheOther(link->report.why), c.ends) << static_cast<int>(link->report.why);
+        }
         if (c.ends) {
             // 5 s of silence from the last datagram heard, which may have
             // come up to a frame (and the service's millisecond) before the
@@ -202,8 +205,7 @@ Stretch playStretch(Millis ms, bool flood) {
     Stretch out{};
     const RollbackStats before[2] = {sides[0].session.rollback.sync.stats,
                                      sides[1].session.rollback.sync.stats};
-    const std::uint16_t ports[2] = {netPort(&sides[0].session.link),
-                                    netPort(&sides[1].session.link)};
+    const std::uint16_t ports[2] = {sessionPort(&sides[0].session), sessionPort(&sides[1].session)};
     const Millis begun = clockNow();
     std::thread junk;
     if (flood) {
@@ -244,7 +246,7 @@ TEST(Relay, AFloodOfJunkNeitherInterruptsNorGrowsMemory) {
     RelayedSides r;
     ASSERT_TRUE(openRelayedSides(&r, RelayParams{10, 0, 5}));
     ASSERT_TRUE(runSides(3000, bothDigested));
-    ASSERT_NE(netPort(&sides[1].session.link), 0);
+    ASSERT_NE(sessionPort(&sides[1].session), 0);
     printStretch("quiet", playStretch(kStretch, false));
     const long before = residentKb();
     const Stretch flood = playStretch(kStretch, true);
@@ -253,9 +255,9 @@ TEST(Relay, AFloodOfJunkNeitherInterruptsNorGrowsMemory) {
     std::printf("memory: %s %ld kB before the flood, %ld kB after\n", kMemoryKind, before, after);
     EXPECT_GT(flood.junk, 10000u);
     for (const Side& s : sides) {
-        SCOPED_TRACE(s.session.link.hosting ? "host" : "guest");
+        SCOPED_TRACE(sessionHosting(&s.session) ? "host" : "guest");
         EXPECT_EQ(s.interruptions, 0);
-        EXPECT_FALSE(sessionOver(&s.session)) << s.session.line;
+        EXPECT_FALSE(sessionOver(&s.session)) << static_cast<int>(sessionReport(&s.session).why);
         EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
     }
     // A match held up even for a second would fall well short of this.

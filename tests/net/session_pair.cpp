@@ -39,10 +39,10 @@ void runSide(Side* s, Millis limitMs, const std::function<bool()>& done,
         while (sessionSettle(&s->session, &in)) {
             noteSettled(s);
         }
-        if (s->session.link.interrupted && !s->wasInterrupted) {
+        if (sessionInterrupted(&s->session) && !s->wasInterrupted) {
             ++s->interruptions;
         }
-        s->wasInterrupted = s->session.link.interrupted;
+        s->wasInterrupted = sessionInterrupted(&s->session);
         clockSleep(1);
     }
 }
@@ -67,10 +67,10 @@ void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
 }
 
 bool openSides(const Versions& host, std::uint16_t* hostPort) {
-    if (!sessionHost(&sides[0].session, 0, hostMatch(11), host)) {
+    if (!sessionHost(&sides[0].session, 0, hostSetup(11), host)) {
         return false;
     }
-    *hostPort = netPort(&sides[0].session.link);
+    *hostPort = sessionPort(&sides[0].session);
     return true;
 }
 

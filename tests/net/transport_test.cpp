@@ -43,11 +43,11 @@ TEST(Transport, HandshakeAgreesOnASessionAndCarriesTheStartAndInputs) {
     EXPECT_EQ(pair.got[0][0].kind, PacketKind::kInputs);
     EXPECT_EQ(pair.got[0][0].inputs.buttons[1], 6);
 
-    // Leaving ends the other side with a line.
+    // Leaving ends the other side, which says so.
     netLeave(&pair.guest, EndReason::kLeft, 200);
     ASSERT_TRUE(
         pumpUntil(&pair, 1000, [](const Pair& p) { return p.host.state == LinkState::kEnded; }));
-    EXPECT_STREQ(pair.host.line, "L'autre joueur a quitte la partie");
+    EXPECT_EQ(pair.host.report.why, LinkEnd::kTheyLeft);
     closePair(&pair);
 }
 
@@ -73,11 +73,12 @@ TEST(Transport, OtherVersionsEndBothSidesWithinASecondAndNeverStart) {
         }));
         EXPECT_LT(clockNow() - begun, 1000);
         EXPECT_EQ(pair.readyEvents, 0);
+        // Each side names both versions: the guest's from the refusal.
         for (const NetLink* link : {&pair.host, &pair.guest}) {
-            const std::string line = link->line;
-            EXPECT_EQ(line.rfind("Versions differentes", 0), 0u) << line;
-            EXPECT_EQ(line.find('\n'), std::string::npos);
-            EXPECT_NE(line.find(c.guest.game), std::string::npos) << line;
+            EXPECT_EQ(link->report.why, LinkEnd::kVersions);
+            const bool hosting = link == &pair.host;
+            EXPECT_TRUE(sameVersions(link->report.ours, hosting ? ourVersions() : c.guest));
+            EXPECT_TRUE(sameVersions(link->report.theirs, hosting ? c.guest : ourVersions()));
         }
         EXPECT_EQ(pair.host.drops.dropped[static_cast<int>(Drop::kVersion)], 1u);
         closePair(&pair);
@@ -93,7 +94,7 @@ TEST(Transport, ASecondGuestIsRefusedAndTheFirstPlaysOn) {
     pair.extra = &third;
     ASSERT_TRUE(
         pumpUntil(&pair, 2000, [](const Pair& p) { return p.extra->state == LinkState::kEnded; }));
-    EXPECT_STREQ(third.line, "L'hote joue deja avec quelqu'un d'autre");
+    EXPECT_EQ(third.report.why, LinkEnd::kBusy);
     EXPECT_EQ(pair.host.refused, 1u);
     EXPECT_EQ(pair.host.state, LinkState::kReady);
     Packet inputs{};

@@ -28,8 +28,8 @@ constexpr const char* kUsage =
     "    * Tokyo\n"
     "\n"
     "Questions de 33 caracteres au plus, reponses de 6; accents et majuscules sont\n"
-    "ramenes aux lettres simples; seuls les lettres, les chiffres et les espaces\n"
-    "s'affichent en jeu.";
+    "ramenes aux lettres simples; seuls les lettres, les chiffres, les espaces, les\n"
+    "apostrophes et les tirets s'affichent en jeu.";
 
 bool readAll(const char* path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,54 @@
+#include "questions/match_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "questions/question.h"
+#include "sim/deck.h"
+
+namespace {
+
+constexpr std::size_t kRecordSize = 5;
+
+}  // namespace
+
+void readArenaFrom(MatchSetup* setup, FILE* pf) {
+    char tmp[6] = {};
+    while (fread(tmp, 1, kRecordSize, pf) == kRecordSize) {
+        // tmp[5] stays 0, so neither number runs past its record.
+        addArenaRecord(setup, atoi(tmp), atoi(tmp + 3));
+    }
+}
+
+void readArena(MatchSetup* setup, const char* name) {
+    FILE* pf = fopen(name, "rb");
+    if (pf == nullptr) {
+        return;
+    }
+    readArenaFrom(setup, pf);
+    fclose(pf);
+}
+
+void readSetupQuestions(MatchSetup* setup, const char* path) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    for (int k = 0; k < kQuizzesPerMatch; ++k) {
+        setup->questions[k] = Question{};
+        const long card =
+            setup->questionCount > 0 ? deckCard(setup->seed, k, setup->questionCount) : -1;
+        setup->questionHeld[k] =
+            fd >= 0 && readQuestionFrom(fd, card, &setup->questions[k]) ? 1 : 0;
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
+MatchSetup setupFromFiles(int players, std::uint64_t seed, const char* level,
+                          const char* questions) {
+    MatchSetup setup = emptySetup(players, seed, questionCount(questions));
+    readSetupQuestions(&setup, questions);
+    readArena(&setup, level);
+    return setup;
+}

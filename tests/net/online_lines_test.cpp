@@ -1,0 +1,91 @@
+// The player's line for each way an online match ends: the network layer's
+// code and details in, today's sentence out, word for word (the end-to-end
+// tests and the README quote them).
+
+#include "screens/online_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "net_support.h"
+
+namespace {
+
+LinkReport reportOf(LinkEnd why) {
+    LinkReport r{};
+    r.why = why;
+    r.ours = makeVersions(3, "1.2.0");
+    r.theirs = makeVersions(2, "1.1.0");
+    r.theirs.protocol = 7;
+    r.tick = 1830;
+    std::snprintf(r.address, sizeof r.address, "%s", "salle-b");
+    r.port = 30000;
+    return r;
+}
+
+std::string lineOf(const LinkReport& r) {
+    char line[kLineMax];
+    std::memset(line, '#', sizeof line);
+    onlineLine(r, line, sizeof line);
+    return line;
+}
+
+TEST(OnlineLines, EachCodeWithItsDetailsGivesItsLine) {
+    struct Case {
+        LinkEnd why;
+        const char* line;
+    };
+    const Case cases[] = {
+        {LinkEnd::kNone, ""},
+        {LinkEnd::kBadAddress, "Adresse invalide: salle-b"},
+        {LinkEnd::kPortClosed, "Impossible d'ouvrir le port UDP 30000"},
+        {LinkEnd::kNoSocket, "Impossible d'ouvrir une connexion UDP"},
+        {LinkEnd::kUnknownHost, "Adresse inconnue: salle-b"},
+        {LinkEnd::kUnreachable, "Impossible de joindre salle-b"},
+        {LinkEnd::kNoAnswer, "Pas de reponse de l'hote"},
+        {LinkEnd::kBusy, "L'hote joue deja avec quelqu'un d'autre"},
+        {LinkEnd::kVersions,
+         "Versions differentes: l'autre jeu est en 1.1.0 (regles 2, protocole 7), celui-ci en "
+         "1.2.0 (regles 3, protocole 1)"},
+        {LinkEnd::kDesync,
+         "Desynchronisation au tick 1830: les deux jeux ne voient plus la meme partie"},
+        {LinkEnd::kProtocol, "L'autre jeu ne suit pas le protocole"},
+        {LinkEnd::kFinished, "Partie terminee"},
+        {LinkEnd::kTheyLeft, "L'autre joueur a quitte la partie"},
+        {LinkEnd::kTheyLostUs, "Connexion perdue: plus de nouvelles de l'autre jeu"},
+        {LinkEnd::kSilence, "Connexion perdue: plus de nouvelles de l'autre jeu depuis 5 s"},
+        {LinkEnd::kCut, "La connexion avec l'autre jeu est coupee"},
+        {LinkEnd::kStartNotSent, "Impossible d'envoyer le debut de la partie"},
+        {LinkEnd::kLeft, "Vous avez quitte la partie"},
+    };
+    // Every code has its row, in the enum's order: a new code needs its line.
+    ASSERT_EQ(std::size(cases), static_cast<std::size_t>(LinkEnd::kLeft) + 1);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].line);
+        EXPECT_EQ(static_cast<std::size_t>(cases[k].why), k);
+        EXPECT_EQ(lineOf(reportOf(cases[k].why)), cases[k].line);
+    }
+}
+
+// The longest host name the join screen takes is named whole; a shorter
+// buffer gets the line cut and terminated, never written past; a code from
+// no version of the game gives no line rather than a wrong one.
+TEST(OnlineLines, LongNamesShortBuffersAndUnknownCodes) {
+    LinkReport r = reportOf(LinkEnd::kUnknownHost);
+    std::memset(r.address, 'a', sizeof r.address - 1);
+    r.address[sizeof r.address - 1] = '\0';
+    EXPECT_EQ(lineOf(r), "Adresse inconnue: " + std::string(kHostNameMax - 1, 'a'));
+    char shortLine[12];
+    std::memset(shortLine, '#', sizeof shortLine);
+    onlineLine(r, shortLine, 8);
+    EXPECT_STREQ(shortLine, "Adresse");
+    EXPECT_EQ(std::string(shortLine + 8, 4), "####");
+    r.why = static_cast<LinkEnd>(200);
+    EXPECT_EQ(lineOf(r), "");
+}
+
+}  // namespace

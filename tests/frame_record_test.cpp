@@ -21,6 +21,7 @@
 #include "platform/quit.h"
 #include "platform/settings.h"
 #include "random_input.h"
+#include "screen_loops.h"
 #include "screens/game.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/audio.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screen_loops.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screen_loops.h"
 #include "screens/game.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/quit.h"
 #include "questions/shuffle.h"
 #include "replay/replay_run.h"
+#include "screen_loops.h"
 #include "screens/replay_view.h"
 #include "sim/digest.h"
 #include "sim/step.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "draw/text.h"
+#include "screen_loops.h"
 
 namespace fs = std::filesystem;
 

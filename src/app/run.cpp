@@ -11,6 +11,7 @@
 #include "app/online_cli.h"
 #include "app/replay_cli.h"
 #include "app/startup.h"
+#include "platform/clock.h"
 #include "platform/datadir.h"
 #include "screens/top.h"
 
@@ -48,7 +49,12 @@ int runGame(int argc, char** argv) {
     } else {
         startTopScreen(&top, &sheets);
     }
-    runTopScreen(&top);
+    // The desktop's loop: one pass of the screen that is on, then a sleep
+    // until the next is due.
+    while (topPass(&top)) {
+        clockSleep(topWait(&top));
+    }
+    endTopScreen(&top);
     endGame(&started);
     puts("Le programme est termine");
     return 0;

@@ -93,18 +93,3 @@ void endMatchScreen(MatchScreen* s) {
     closePads();
     onScreen = nullptr;
 }
-
-int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
-         SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
-         SDL_Surface* sprite_typo, time_t crt, const char* name, int nbplay) {
-    (void)crt;  // the match keeps its own clock from its first pass
-    const MatchSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
-                             sprite_objet, sprite_hud,     sprite_typo};
-    MatchScreen s;
-    startMatchScreen(&s, &sheets, name, nbplay);
-    while (matchPass(&s)) {
-        waitForTick(&s.pace);
-    }
-    endMatchScreen(&s);
-    return 0;
-}

@@ -6,8 +6,6 @@
 
 #include <SDL.h>
 
-#include <ctime>
-
 #include "draw/frame.h"
 #include "input/match_input.h"
 #include "replay/replay.h"
@@ -43,9 +41,3 @@ const ma* matchOnScreen();
 // Ticks run by the match screens since the program started, in every phase:
 // the browser's page reads it to measure the game's pace.
 long matchTicksRun();
-
-// Plays a whole match, as above, until it is over. crt is the program's start
-// time; the match keeps its own clock. Returns 0.
-int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
-         SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
-         SDL_Surface* sprite_typo, time_t crt, const char* name, int nbplay);

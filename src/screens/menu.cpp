@@ -106,20 +106,3 @@ void showMainScreen(SDL_Surface* screen, SDL_Surface* sprite_btn, SDL_Surface* s
     buttonStep(&m, &s);
     presentFrame(screen);
 }
-
-int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
-         SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
-         SDL_Surface* sprite_typo, time_t crt, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm,
-         SDL_Surface* sprite_typo2, SDL_Surface* sprite_info) {
-    const MenuSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
-                            sprite_objet, sprite_hud,     sprite_typo, sprite_btn,
-                            sprite_fondm, sprite_typo2,   sprite_info, crt};
-    runMenu(&sheets);
-    return 0;
-}
-
-void runMenu(const MenuSheets* sheets) {
-    static TopScreen top;  // off the stack: it holds a whole match
-    startTopScreen(&top, sheets);
-    runTopScreen(&top);
-}

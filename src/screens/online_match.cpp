@@ -179,7 +179,8 @@ bool onlinePass(OnlineScreen* s) {
         sessionFrame(session, 0, false);
     }
     if (sessionTakeEvent(session) == SessionEvent::kStarted) {
-        recordStart(s->rec, session->setup, sessionHosting(session) ? "en ligne (hote)" : "en ligne");
+        recordStart(s->rec, session->setup,
+                    sessionHosting(session) ? "en ligne (hote)" : "en ligne");
         s->recording = true;
     }
     settle(s);

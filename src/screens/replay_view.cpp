@@ -54,11 +54,3 @@ bool replayPass(ReplayScreen* s) {
     }
     return true;
 }
-
-void playReplay(const Replay* replay, const MatchSheets* sheets) {
-    static ReplayScreen s;  // the match record is too big to sit on the stack twice
-    startReplayScreen(&s, replay, sheets);
-    while (replayPass(&s)) {
-        waitForTick(&s.pace);
-    }
-}

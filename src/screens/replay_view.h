@@ -23,6 +23,3 @@ void startReplayScreen(ReplayScreen* s, const Replay* replay, const MatchSheets*
 // Takes the events, runs the ticks that are due and shows them. False once
 // the replay is over: its end reached, Escape, or the window closed.
 bool replayPass(ReplayScreen* s);
-
-// The whole replay, pass after pass, until it is over.
-void playReplay(const Replay* replay, const MatchSheets* sheets);

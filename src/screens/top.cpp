@@ -217,10 +217,3 @@ Millis topWait(TopScreen* t) {
 void endTopScreen(TopScreen*) {
     saveSettingsIfChanged();
 }
-
-void runTopScreen(TopScreen* t) {
-    while (topPass(t)) {
-        clockSleep(topWait(t));
-    }
-    endTopScreen(t);
-}

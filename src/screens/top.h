@@ -55,6 +55,3 @@ Millis topWait(TopScreen* t);
 
 // Keeps what changed in the settings (F11 in the match the window was closed in).
 void endTopScreen(TopScreen* t);
-
-// The desktop's loop: passes until the program is over, then endTopScreen.
-void runTopScreen(TopScreen* t);

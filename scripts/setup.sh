@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the build needs (only what is missing), then configures and
 # builds the given preset. Quick on a second run: apt is skipped and make only
-# rebuilds what changed.
+# rebuilds what changed. BREVALIS_GAME_ONLY=1 (play.sh) installs and builds
+# only what a player needs: the game, its data and the question tool, without
+# the tests and the benchmarks; a later full run builds them in the same tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
+game_only="${BREVALIS_GAME_ONLY:-0}"
 
-packages=(g++ cmake make pkg-config libsdl1.2-compat-dev zlib1g-dev libgtest-dev libbenchmark-dev
-          libenet-dev)
+packages=(g++ cmake make pkg-config libsdl1.2-compat-dev zlib1g-dev libenet-dev)
+if [ "$game_only" != 1 ]; then
+  # The unit tests and the benchmarks.
+  packages+=(libgtest-dev libbenchmark-dev)
+fi
 if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   # The end-to-end tests run the game in a real X window and drive it.
   packages+=(xvfb xdotool x11-xserver-utils x11-utils x11-apps imagemagick python3)
@@ -50,11 +56,26 @@ fi
 if [ "$preset" = web ]; then
   # Debian's emcc finds its JavaScript helpers only in Debian's node modules.
   export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-  [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
-  cmake --build --preset release -j 2 --target assets  # the data the page preloads
-  [ -f build/web/CMakeCache.txt ] || emcmake cmake --preset web >/dev/null
+  # The data the page preloads: the desktop build's game directory.
+  [ -f build/release/CMakeCache.txt ] || cmake --preset release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build --preset release -j 2 --target assets
+  # The page test may have pointed it at another build's data: this one's.
+  emcmake cmake --preset web -DBREVALIS_WEB_DATA="$PWD/build/release/game" >/dev/null
   cmake --build --preset web -j 2
   exit 0
 fi
-[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+
+cache="build/$preset/CMakeCache.txt"
+if [ "$game_only" = 1 ]; then
+  # A new tree leaves the tests out; one configured for them keeps them.
+  [ -f "$cache" ] || cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)" --target brevalis assets brevalis-questions
+  exit 0
+fi
+if [ ! -f "$cache" ]; then
+  cmake --preset "$preset" >/dev/null
+elif grep -qx 'BUILD_TESTING:BOOL=OFF' "$cache"; then
+  # Configured by play.sh or for the page's data: the tests are wanted now.
+  cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
+fi
 cmake --build --preset "$preset" -j "$(nproc)"

@@ -2,6 +2,9 @@
 # brevalis-questions as a player uses it: text to question file and back,
 # refusals with their exit status, and no half-written file on a refusal.
 set -u
+# The system's words for an error (strerror) in the one language every
+# machine has, whatever the caller's locale.
+export LC_ALL=C
 tool=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

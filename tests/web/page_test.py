@@ -313,14 +313,32 @@ def fullscreen(b, shots):
     print("ok in fullscreen the menu answers clicks where its buttons are drawn")
 
 
+def first_frame(b):
+    """The page marks its first menu frame once, on the window and in its
+    console, in milliseconds since it began to load: the figure
+    scripts/measure_web.sh reads."""
+    at = b.wait("window.brevalisFirstFrame", 5, "the page did not mark its first menu frame")
+    deadline = time.monotonic() + 5
+    while True:
+        lines = [line for line in b.console() if line.startswith("premier menu")]
+        if lines or time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
+    if len(lines) != 1:
+        raise Failure("the first menu frame was logged %d times, not once" % len(lines))
+    words = lines[0].split()
+    if len(words) != 4 or words[3] != "ms" or not words[2].isdigit() or abs(int(words[2]) - at) > 1:
+        raise Failure("the first menu frame's log '%s' does not say %.0f ms" % (lines[0], at))
+    print("ok first menu frame after %s ms" % words[2])
+
+
 def main():
     site, shots = sys.argv[1], sys.argv[2]
     with Site(site) as server, Browser(width=W, height=H + 40, gesture_for_sound=True) as b:
         try:
             b.call("Page.addScriptToEvaluateOnNewDocument", source=PAD_JS)
             b.open(server.url)
-            print("ok first menu frame (%s)" % next(
-                (line for line in b.console() if line.startswith("premier menu")), "not logged"))
+            first_frame(b)
             sound_before_gesture(b)
             menus(b, shots)
             sound_after_gesture(b)

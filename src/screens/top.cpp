@@ -30,11 +30,10 @@ Screen backToMenu() {
 }
 
 #ifndef __EMSCRIPTEN__
-Screen startOnline(TopScreen* t, const OnlineChoice& choice) {
-    if (startOnlineScreen(&t->online, &t->sheets.match, choice)) {
-        return Screen::kOnline;
-    }
-    endOnlineScreen(&t->online);  // the port is taken, or the host's name unknown
+// The online match is over: its line stays up for a moment, unless the
+// player left or closed the window.
+Screen endOnline(TopScreen* t) {
+    endOnlineScreen(&t->online);
     if (!showOnlineEnd(&t->online)) {
         return backToMenu();
     }
@@ -42,16 +41,15 @@ Screen startOnline(TopScreen* t, const OnlineChoice& choice) {
     return Screen::kOnlineEnd;
 }
 
-Screen onOnline(TopScreen* t) {
-    if (onlinePass(&t->online)) {
+Screen startOnline(TopScreen* t, const OnlineChoice& choice) {
+    if (startOnlineScreen(&t->online, &t->sheets.match, choice)) {
         return Screen::kOnline;
     }
-    endOnlineScreen(&t->online);
-    if (!showOnlineEnd(&t->online)) {
-        return backToMenu();
-    }
-    t->until = clockNow() + kMessageShown;
-    return Screen::kOnlineEnd;
+    return endOnline(t);  // the port is taken, or the host's name unknown
+}
+
+Screen onOnline(TopScreen* t) {
+    return onlinePass(&t->online) ? Screen::kOnline : endOnline(t);
 }
 
 Screen onAddress(TopScreen* t) {

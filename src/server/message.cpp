@@ -2,61 +2,9 @@
 
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace {
-
-// Reads fields in order; any read past the end marks the whole read short.
-struct Reader {
-    const std::uint8_t* at;
-    std::size_t left;
-    bool shortRead;
-};
-
-bool take(Reader* r, std::size_t size) {
-    if (r->left < size) {
-        r->shortRead = true;
-        r->left = 0;
-        return false;
-    }
-    return true;
-}
-
-std::uint32_t readLittle(Reader* r, int bytes) {
-    if (!take(r, static_cast<std::size_t>(bytes))) {
-        return 0;
-    }
-    std::uint32_t value = 0;
-    for (int k = 0; k < bytes; ++k) {
-        value |= static_cast<std::uint32_t>(r->at[k]) << (8 * k);
-    }
-    r->at += bytes;
-    r->left -= static_cast<std::size_t>(bytes);
-    return value;
-}
-
-void readRaw(Reader* r, void* out, std::size_t size) {
-    if (!take(r, size)) {
-        return;
-    }
-    std::memcpy(out, r->at, size);
-    r->at += size;
-    r->left -= size;
-}
-
-struct Writer {
-    std::uint8_t* at;
-    std::size_t size;
-};
-
-void writeLittle(Writer* w, std::uint32_t value, int bytes) {
-    for (int k = 0; k < bytes; ++k) {
-        w->at[w->size++] = static_cast<std::uint8_t>(value >> (8 * k));
-    }
-}
-
-void writeRaw(Writer* w, const void* bytes, std::size_t size) {
-    std::memcpy(w->at + w->size, bytes, size);
-    w->size += size;
-}
 
 bool printable(char c) {
     return c >= 0x20 && c < 0x7f;
@@ -72,27 +20,27 @@ bool allPrintable(const char* text, std::size_t length) {
 }
 
 // The host's four bytes go as they are on the wire (network order).
-Endpoint readEndpoint(Reader* r) {
+Endpoint readEndpoint(ByteReader* r) {
     Endpoint e{};
-    readRaw(r, &e.host, 4);
-    e.port = static_cast<std::uint16_t>(readLittle(r, 2));
+    r->take(&e.host, 4);
+    e.port = static_cast<std::uint16_t>(r->little(2));
     return e;
 }
 
-void writeEndpoint(Writer* w, const Endpoint& e) {
-    writeRaw(w, &e.host, 4);
-    writeLittle(w, e.port, 2);
+void writeEndpoint(ByteWriter* w, const Endpoint& e) {
+    w->put(&e.host, 4);
+    w->little(e.port, 2);
 }
 
-Malformed readVersion(Reader* r, GameVersion* v) {
-    v->rules = static_cast<std::uint16_t>(readLittle(r, 2));
-    const std::uint32_t length = readLittle(r, 1);
+Malformed readVersion(ByteReader* r, GameVersion* v) {
+    v->rules = static_cast<std::uint16_t>(r->little(2));
+    const std::uint32_t length = r->byte();
     if (length > kGameVersionBytes) {
         return Malformed::kValue;
     }
     std::memset(v->game, 0, sizeof v->game);
-    readRaw(r, v->game, length);
-    if (r->shortRead) {
+    r->take(v->game, length);
+    if (r->bad) {
         v->game[0] = '\0';
         return Malformed::kLength;
     }
@@ -104,16 +52,16 @@ bool versionValid(const GameVersion& v) {
     return length <= kGameVersionBytes && allPrintable(v.game, length);
 }
 
-void writeVersion(Writer* w, const GameVersion& v) {
+void writeVersion(ByteWriter* w, const GameVersion& v) {
     const std::size_t length = strnlen(v.game, sizeof v.game);
-    writeLittle(w, v.rules, 2);
-    writeLittle(w, static_cast<std::uint32_t>(length), 1);
-    writeRaw(w, v.game, length);
+    w->little(v.rules, 2);
+    w->byte(static_cast<std::uint32_t>(length));
+    w->put(v.game, length);
 }
 
-Malformed readCode(Reader* r, char* code) {
-    readRaw(r, code, kCodeLength);
-    if (r->shortRead) {
+Malformed readCode(ByteReader* r, char* code) {
+    r->take(code, kCodeLength);
+    if (r->bad) {
         return Malformed::kLength;
     }
     return allPrintable(code, kCodeLength) ? Malformed::kNone : Malformed::kValue;
@@ -127,10 +75,10 @@ bool refusalValid(Refusal why) {
     return why >= Refusal::kNoSuchRoom && why < Refusal::kCount;
 }
 
-Malformed readBody(Reader* r, Message* m) {
+Malformed readBody(ByteReader* r, Message* m) {
     switch (m->kind) {
         case MessageKind::kOpen: {
-            m->open.protocol = static_cast<std::uint8_t>(readLittle(r, 1));
+            m->open.protocol = static_cast<std::uint8_t>(r->byte());
             const Malformed why = readVersion(r, &m->open.version);
             m->open.local = readEndpoint(r);
             return why;
@@ -138,7 +86,7 @@ Malformed readBody(Reader* r, Message* m) {
         case MessageKind::kOpened:
             return readCode(r, m->code);
         case MessageKind::kJoin: {
-            m->join.protocol = static_cast<std::uint8_t>(readLittle(r, 1));
+            m->join.protocol = static_cast<std::uint8_t>(r->byte());
             Malformed why = readVersion(r, &m->join.version);
             const Malformed code = readCode(r, m->join.code);
             why = why != Malformed::kNone ? why : code;
@@ -146,23 +94,25 @@ Malformed readBody(Reader* r, Message* m) {
             return why;
         }
         case MessageKind::kRefused:
-            m->refused = static_cast<Refusal>(readLittle(r, 1));
+            m->refused = static_cast<Refusal>(r->byte());
             return refusalValid(m->refused) ? Malformed::kNone : Malformed::kValue;
         case MessageKind::kPeer:
             m->peer.seen = readEndpoint(r);
             m->peer.local = readEndpoint(r);
             return Malformed::kNone;
         case MessageKind::kRelay:
-        case MessageKind::kRelayed:
+        case MessageKind::kRelayed: {
             // The rest of the message, whatever it holds; never empty.
-            if (r->left == 0 || r->left > kRelayMax) {
-                return r->left == 0 ? Malformed::kLength : Malformed::kValue;
+            const auto left = static_cast<std::size_t>(r->end - r->at);
+            if (left == 0 || left > kRelayMax) {
+                return left == 0 ? Malformed::kLength : Malformed::kValue;
             }
-            m->relay.size = static_cast<std::uint16_t>(r->left);
-            readRaw(r, m->relay.bytes, r->left);
+            m->relay.size = static_cast<std::uint16_t>(left);
+            r->take(m->relay.bytes, left);
             return Malformed::kNone;
+        }
         case MessageKind::kClosed:
-            m->closed = static_cast<Closing>(readLittle(r, 1));
+            m->closed = static_cast<Closing>(r->byte());
             return closingValid(m->closed) ? Malformed::kNone : Malformed::kValue;
     }
     return Malformed::kKind;
@@ -189,24 +139,24 @@ bool messageValid(const Message& m) {
     return false;
 }
 
-void writeBody(Writer* w, const Message& m) {
+void writeBody(ByteWriter* w, const Message& m) {
     switch (m.kind) {
         case MessageKind::kOpen:
-            writeLittle(w, m.open.protocol, 1);
+            w->byte(m.open.protocol);
             writeVersion(w, m.open.version);
             writeEndpoint(w, m.open.local);
             break;
         case MessageKind::kOpened:
-            writeRaw(w, m.code, kCodeLength);
+            w->put(m.code, kCodeLength);
             break;
         case MessageKind::kJoin:
-            writeLittle(w, m.join.protocol, 1);
+            w->byte(m.join.protocol);
             writeVersion(w, m.join.version);
-            writeRaw(w, m.join.code, kCodeLength);
+            w->put(m.join.code, kCodeLength);
             writeEndpoint(w, m.join.local);
             break;
         case MessageKind::kRefused:
-            writeLittle(w, static_cast<std::uint8_t>(m.refused), 1);
+            w->byte(static_cast<std::uint8_t>(m.refused));
             break;
         case MessageKind::kPeer:
             writeEndpoint(w, m.peer.seen);
@@ -214,10 +164,10 @@ void writeBody(Writer* w, const Message& m) {
             break;
         case MessageKind::kRelay:
         case MessageKind::kRelayed:
-            writeRaw(w, m.relay.bytes, m.relay.size);
+            w->put(m.relay.bytes, m.relay.size);
             break;
         case MessageKind::kClosed:
-            writeLittle(w, static_cast<std::uint8_t>(m.closed), 1);
+            w->byte(static_cast<std::uint8_t>(m.closed));
             break;
     }
 }
@@ -228,26 +178,26 @@ Malformed readMessage(const std::uint8_t* bytes, std::size_t size, Message* out)
     if (size == 0 || size > kMessageMax) {
         return Malformed::kLength;
     }
-    Reader r{bytes + 1, size - 1, false};
+    ByteReader r{bytes + 1, bytes + size, false};
     out->kind = static_cast<MessageKind>(bytes[0]);
     const Malformed why = readBody(&r, out);
-    if (r.shortRead) {
+    if (r.bad) {
         return Malformed::kLength;
     }
     if (why != Malformed::kNone) {
         return why;
     }
-    return r.left != 0 ? Malformed::kLength : Malformed::kNone;
+    return r.done() ? Malformed::kNone : Malformed::kLength;
 }
 
 std::size_t writeMessage(const Message& message, std::uint8_t* out) {
     if (!messageValid(message)) {
         return 0;
     }
-    Writer w{out, 0};
-    writeLittle(&w, static_cast<std::uint8_t>(message.kind), 1);
+    ByteWriter w{out, kMessageMax, 0, false};
+    w.byte(static_cast<std::uint8_t>(message.kind));
     writeBody(&w, message);
-    return w.size;
+    return w.overflow ? 0 : w.size;
 }
 
 GameVersion makeGameVersion(std::uint16_t rules, const char* game) {

@@ -36,7 +36,3 @@ void placeLevelRecord(ma* m, int type, int cell) {
         placeObstacle(m, type, cell);
     }
 }
-
-int cellAt(const Box& dir) {
-    return kGridColumns * ((dir.y - kGridY) / kCell) + (dir.x - kGridX) / kCell;
-}

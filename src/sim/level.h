@@ -11,6 +11,3 @@ constexpr int kTokenType = 99;
 // Places one record: the token for type 99, else an obstacle (none beyond the
 // 66th).
 void placeLevelRecord(ma* m, int type, int cell);
-
-// The grid cell a level record placed at `dir`; the inverse of the placement.
-int cellAt(const Box& dir);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A player's first start, timed: a fresh clone of this tree (no build/), then
 # ./play.sh in an Xvfb screen, from its start to the game's first menu frame
-# in the window (polled every 50 ms), and the CPU time the whole start took.
+# in the window (polled every 50 ms), and the CPU time the whole start took;
+# then the floor, in a second fresh clone: configuring and building the same
+# three targets with cmake alone, no script, no window.
 # The packages must be installed already (./play.sh once does it). Prints the
 # load average beside the figures: the machine may be shared.
 set -euo pipefail
@@ -59,3 +61,12 @@ printf 'CPU time of the start (configure, build, game): %.0f s user + %.0f s sys
 python3 tests/e2e/xwin.py close "$wid"
 wait "$game" || { cat "$work/out"; echo "the game did not end well"; exit 1; }
 game=""
+
+# The floor: the same configure and the same targets, straight from cmake.
+scripts/clone_tree.sh "$work/floor"
+echo "load average before the floor: $(cut -d' ' -f1-3 /proc/loadavg)"
+start=$(date +%s.%N)
+(cd "$work/floor" && cmake --preset release -DBUILD_TESTING=OFF > /dev/null &&
+    cmake --build --preset release -j 2 --target brevalis assets brevalis-questions > /dev/null)
+printf 'floor, cmake building the game, its data and the question tool: %.1f s\n' \
+    "$(echo "$(date +%s.%N) - $start" | bc -l)"

@@ -50,12 +50,13 @@ wait_for() {
     done
 }
 
-# The game's window, within 15 s. A window torn down while xdotool walks the
-# tree (the game may set its video mode more than once) makes a search fail
-# with an X error, so each search is retried rather than trusted once.
+# The game's window, within 30 s (a build beside the test can starve the
+# game's start). A window torn down while xdotool walks the tree (the game
+# may set its video mode more than once) makes a search fail with an X
+# error, so each search is retried rather than trusted once.
 find_window() {
     local id
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
         id=$(xdotool search --name '^Brevalis$' 2>/dev/null | head -1)
         if [ -n "$id" ]; then
             echo "$id"

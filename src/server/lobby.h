@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "server/message.h"
-#include "server/room_code.h"
+#include "meet/message.h"
+#include "meet/room_code.h"
 
 constexpr Millis kRoomWait = 10 * 60 * 1000;  // a room waits this long for its guest
 constexpr Millis kFailureWindow = 60 * 1000;  // wrong codes are counted over a minute

@@ -2,7 +2,7 @@
 // the bytes pinned here and reads back to the same record; cut, lengthened
 // or out-of-range versions of them are refused with their reason.
 
-#include "server/message.h"
+#include "meet/message.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,7 @@ std::vector<Pinned> pinned() {
         {"relay", relayMessage(MessageKind::kRelay, {9, 0, 255}), {6, 9, 0, 255}},
         {"relayed", relayMessage(MessageKind::kRelayed, {3}), {7, 3}},
         {"closed", simple(MessageKind::kClosed), {8, 3}},
+        {"direct", simple(MessageKind::kDirect), {9}},
     };
 }
 
@@ -118,7 +119,7 @@ TEST(LobbyMessage, RefusesWhatNoGameOrServerWouldSend) {
     const Case cases[] = {
         {"empty", {}, Malformed::kLength},
         {"no such kind", {0}, Malformed::kKind},
-        {"kind past the last", {9, 1}, Malformed::kKind},
+        {"kind past the last", {10}, Malformed::kKind},
         {"refusal none", {4, 0}, Malformed::kValue},
         {"refusal past the last", {4, 8}, Malformed::kValue},
         {"closing past the last", {8, 4}, Malformed::kValue},

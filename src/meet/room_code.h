@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "server/message.h"
+#include "meet/message.h"
 
 // Where a code's randomness comes from: fills `size` bytes, false when it
 // cannot. The server uses systemRandom; tests hand in a fixed sequence.

@@ -1,4 +1,4 @@
-#include "server/message.h"
+#include "meet/message.h"
 
 #include <cstring>
 
@@ -114,6 +114,8 @@ Malformed readBody(ByteReader* r, Message* m) {
         case MessageKind::kClosed:
             m->closed = static_cast<Closing>(r->byte());
             return closingValid(m->closed) ? Malformed::kNone : Malformed::kValue;
+        case MessageKind::kDirect:
+            return Malformed::kNone;
     }
     return Malformed::kKind;
 }
@@ -135,6 +137,8 @@ bool messageValid(const Message& m) {
             return m.relay.size > 0 && m.relay.size <= kRelayMax;
         case MessageKind::kClosed:
             return closingValid(m.closed);
+        case MessageKind::kDirect:
+            return true;
     }
     return false;
 }
@@ -168,6 +172,8 @@ void writeBody(ByteWriter* w, const Message& m) {
             break;
         case MessageKind::kClosed:
             w->byte(static_cast<std::uint8_t>(m.closed));
+            break;
+        case MessageKind::kDirect:
             break;
     }
 }

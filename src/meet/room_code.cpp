@@ -1,4 +1,4 @@
-#include "server/room_code.h"
+#include "meet/room_code.h"
 
 #include <sys/random.h>
 

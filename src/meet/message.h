@@ -11,7 +11,8 @@
 // first. When that fails, kRelay carries a game's packet through the server,
 // which hands it to the other game as kRelayed, its bytes unread. kRefused
 // answers an open or a join the server turns down; kClosed says the room is
-// gone.
+// gone. kDirect, from the host, tells the server the two games reached each
+// other, for its log and counts.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@ enum class MessageKind : std::uint8_t {
     kRelay = 6,
     kRelayed = 7,
     kClosed = 8,
+    kDirect = 9,  // the host's direct link to its guest stands: nothing to relay
 };
 
 // Why the server turns an open or a join down.

@@ -74,7 +74,7 @@ void sendHello(NetLink* link, std::uint32_t echo) {
 void refuse(ENetPeer* peer, RefusalReason reason, const Versions& ours) {
     Packet p{};
     p.kind = PacketKind::kRefusal;
-    p.refusal = Refusal{reason, ours};
+    p.refusal = Refused{reason, ours};
     sendOn(peer, p);
     enet_peer_disconnect_later(peer, 0);
 }

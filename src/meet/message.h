@@ -19,6 +19,7 @@
 #include <cstdint>
 
 constexpr std::uint8_t kLobbyProtocol = 1;
+constexpr std::uint16_t kLobbyPort = 27961;  // the server's, beside the game's own 27960
 constexpr int kCodeLength = 6;
 constexpr int kGameVersionBytes = 15;    // the game's version text, as its own packets cap it
 constexpr std::size_t kRelayMax = 1000;  // a game's packet inside a relay message

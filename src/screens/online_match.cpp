@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/quit.h"
+#include "platform/settings.h"
 #include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
@@ -57,12 +58,42 @@ void clearScreen(SDL_Surface* screen) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
+// The room's code, large and spaced so it reads aloud across a room.
+void drawRoomCode(const OnlineScreen* s, const char* code) {
+    SDL_Surface* screen = s->sheets.screen;
+    drawSmall("salle ouverte: donnez ce code a l'autre joueur", 40, 200, screen);
+    drawTXT(code, 250, 240, s->sheets.sprite_typo, screen, kLargeCell + 25);
+    drawSmall("il le tape dans rejoindre (ou --join CODE)", 40, 300, screen);
+}
+
+// At the lobby server: what the game waits for there.
+void drawMeeting(const OnlineScreen* s) {
+    SDL_Surface* screen = s->sheets.screen;
+    const OnlineSession* session = s->session;
+    char text[256];
+    const char* code = sessionRoomCode(session);
+    if (sessionHosting(session) && code[0] != '\0') {
+        drawRoomCode(s, code);
+        return;
+    }
+    if (sessionMeeting(session)) {
+        std::snprintf(text, sizeof text, "connexion au serveur %s", s->server);
+        drawSmall(text, 40, 240, screen);
+        return;
+    }
+    drawSmall(sessionWay(session) == Way::kRelayed ? "connexion a l'hote par le relais du serveur"
+                                                   : "connexion a l'hote",
+              40, 240, screen);
+}
+
 // The host's screen until a guest joins; the guest's until the start arrives.
 void drawWaiting(const OnlineScreen* s) {
     SDL_Surface* screen = s->sheets.screen;
     clearScreen(screen);
     char text[256];
-    if (sessionHosting(s->session)) {
+    if (s->server[0] != '\0') {
+        drawMeeting(s);
+    } else if (sessionHosting(s->session)) {
         char addresses[160];
         localAddresses(addresses, sizeof addresses);
         drawSmall("en attente d'un joueur", 40, 200, screen);
@@ -81,9 +112,13 @@ void drawWaiting(const OnlineScreen* s) {
 // bottom right corner.
 void drawCorner(const OnlineScreen* s) {
     char text[48];
-    std::snprintf(text, sizeof text, "ping %d ms delai %d",
-                  static_cast<int>(sessionRoundTrip(s->session)), sessionInputDelay(s->session));
-    drawSmall(text, 610, 576, s->sheets.screen);  // the letters end 2 pixels above the edge
+    const bool relayed = sessionWay(s->session) == Way::kRelayed;
+    const int length = std::snprintf(
+        text, sizeof text, "%s ping %d ms delai %d", relayed ? "relais" : "direct",
+        static_cast<int>(sessionRoundTrip(s->session)), sessionInputDelay(s->session));
+    // Right-aligned: the letters end 2 pixels above the bottom edge.
+    const int width = length * (kSmallCell - 4);
+    drawSmall(text, 796 - width, 576, s->sheets.screen);
 }
 
 void drawOnline(const OnlineScreen* s) {
@@ -127,6 +162,12 @@ void saveOnlineReplay(const OnlineScreen* s) {
     }
 }
 
+// The lobby server the settings name, if any.
+bool serverPlace(MeetingPlace* place) {
+    return splitAddress(settings()->server, kLobbyPort, place->server, sizeof place->server,
+                        &place->serverPort);
+}
+
 }  // namespace
 
 Versions gameVersions() {
@@ -143,11 +184,18 @@ bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineC
     openPads();
     startMatchInput(&s->input, Layout::kSolo);
     s->pace = startPace();
+    MeetingPlace place{};
+    const bool atServer = serverPlace(&place) && (choice.hosting || choice.byCode);
+    std::snprintf(s->server, sizeof s->server, "%s", atServer ? settings()->server : "");
     bool started = false;
     if (choice.hosting) {
         // Read as an offline match is, then sent: both sides build from the start.
         const MatchSetup offline = setupFromFiles(2, nextMatchSeed(), choice.level, questionFile());
-        started = sessionHost(s->session, choice.port, offline, gameVersions());
+        started = atServer ? sessionHostAt(s->session, place, choice.port, offline, gameVersions())
+                           : sessionHost(s->session, choice.port, offline, gameVersions());
+    } else if (choice.byCode) {
+        std::memcpy(place.code, choice.address, kCodeLength);
+        started = sessionJoinAt(s->session, place, gameVersions());  // no server: says so
     } else {
         started = sessionJoin(s->session, choice.address, choice.port, gameVersions());
     }

@@ -58,12 +58,54 @@ void clearScreen(SDL_Surface* screen) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
-// The room's code, large and spaced so it reads aloud across a room.
+constexpr int kCodeZoom = 3;
+constexpr int kCodePitch = 20;  // a letter of the large font and a gap, before the zoom
+constexpr int kCodeWidth = kCodeLength * kCodePitch;
+constexpr int kCodeHeight = kLargeCell + 2;  // the letters' outline reaches below their cell
+
+// The screen's pixel at (x, y), whatever its depth.
+Uint32 pixelAt(const SDL_Surface* screen, int x, int y) {
+    const int bytes = screen->format->BytesPerPixel;
+    const Uint8* at = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch + x * bytes;
+    Uint32 value = 0;
+    std::memcpy(&value, at, static_cast<std::size_t>(bytes));  // little-endian machines
+    return value;
+}
+
+// Copies the rectangle `from` of the screen kCodeZoom times larger to (x, y),
+// a block of pixels for each pixel.
+void magnify(SDL_Surface* screen, SDL_Rect from, int x, int y) {
+    static Uint32 pixels[kCodeWidth * kCodeHeight];
+    SDL_LockSurface(screen);
+    for (int row = 0; row < from.h; ++row) {
+        for (int col = 0; col < from.w; ++col) {
+            pixels[row * from.w + col] = pixelAt(screen, from.x + col, from.y + row);
+        }
+    }
+    SDL_UnlockSurface(screen);
+    for (int row = 0; row < from.h; ++row) {
+        for (int col = 0; col < from.w; ++col) {
+            SDL_Rect block{static_cast<Sint16>(x + col * kCodeZoom),
+                           static_cast<Sint16>(y + row * kCodeZoom), kCodeZoom, kCodeZoom};
+            SDL_FillRect(screen, &block, pixels[row * from.w + col]);
+        }
+    }
+}
+
+// The room's code, large, so it reads aloud across a room: drawn with the
+// large font in a corner, then magnified into place.
 void drawRoomCode(const OnlineScreen* s, const char* code) {
     SDL_Surface* screen = s->sheets.screen;
-    drawSmall("salle ouverte: donnez ce code a l'autre joueur", 40, 200, screen);
-    drawTXT(code, 250, 240, s->sheets.sprite_typo, screen, kLargeCell + 25);
-    drawSmall("il le tape dans rejoindre (ou --join CODE)", 40, 300, screen);
+    drawSmall("salle ouverte: donnez ce code a l'autre joueur", 40, 180, screen);
+    for (int k = 0; k < kCodeLength && code[k] != '\0'; ++k) {
+        const char letter[2] = {code[k], '\0'};
+        drawTXT(letter, k * kCodePitch, 0, s->sheets.sprite_typo, screen, kLargeCell);
+    }
+    const SDL_Rect drawn{0, 0, kCodeWidth, kCodeHeight};
+    magnify(screen, drawn, (800 - kCodeWidth * kCodeZoom) / 2, 220);
+    SDL_Rect corner = drawn;
+    SDL_FillRect(screen, &corner, SDL_MapRGB(screen->format, 0, 0, 0));
+    drawSmall("il le tape dans rejoindre (ou --join CODE)", 40, 320, screen);
 }
 
 // At the lobby server: what the game waits for there.
@@ -177,10 +219,12 @@ Versions gameVersions() {
 bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice) {
     s->session = &theSession;
     s->sheets = *sheets;
-    keyMagenta(smallFont());  // the corner and the messages draw over the arena
+    keyMagenta(smallFont());          // the corner and the messages draw over the arena
+    keyMagenta(sheets->sprite_typo);  // the room's code, before the match keys it
     s->rec = matchRecording();
     s->recording = false;
     s->interrupted = false;
+    s->codeTold = false;
     openPads();
     startMatchInput(&s->input, Layout::kSolo);
     s->pace = startPace();
@@ -236,7 +280,14 @@ bool onlinePass(OnlineScreen* s) {
         return false;
     }
     if (!sessionStarted(session)) {
-        if (due > 0 && s->pace.ticks % 30 == 0) {
+        const bool codeCame = !s->codeTold && sessionRoomCode(session)[0] != '\0';
+        if (codeCame) {
+            // Also for a player who hosts from a terminal, and for the tests.
+            printf("Salle ouverte sur %s: code %s\n", s->server, sessionRoomCode(session));
+            fflush(stdout);
+            s->codeTold = true;
+        }
+        if (codeCame || (due > 0 && s->pace.ticks % 30 == 0)) {
             drawWaiting(s);
         }
     } else if (ran || sessionInterrupted(session) != s->interrupted) {

@@ -41,6 +41,7 @@ struct OnlineScreen {
     Pace pace;
     bool recording;
     bool interrupted;                  // as last drawn
+    bool codeTold;                     // the room's code was printed
     char line[kLineMax];               // the player's line for the end, once it came
     char server[kSettingsAddressMax];  // the lobby server met at, empty when none
 };

@@ -3,6 +3,7 @@
 #include "draw/hud.h"
 #include "draw/interlude.h"
 #include "draw/sheet.h"
+#include "platform/surface.h"
 
 namespace {
 
@@ -11,12 +12,12 @@ namespace {
 void drawCell(SDL_Surface* sheet, Box sour, Box dir, SDL_Surface* screen) {
     SDL_Rect from{sour.x, sour.y, sour.w, sour.h};
     SDL_Rect to{dir.x, dir.y, dir.w, dir.h};
-    SDL_UpperBlit(sheet, &from, screen, &to);
+    blitSurface(sheet, &from, screen, &to);
 }
 
 void drawArena(const ma* m, const MatchSheets* sheets) {
     SDL_Rect whole{0, 0, 0, 0};
-    SDL_UpperBlit(sheets->sprite_fond, nullptr, sheets->screen, &whole);
+    blitSurface(sheets->sprite_fond, nullptr, sheets->screen, &whole);
     for (int k = 0; k < m->objNbr; ++k) {
         drawCell(sheets->sprite_objet, m->objetS[k].sour, m->objetS[k].dir, sheets->screen);
     }

@@ -1,5 +1,7 @@
 #include "draw/text.h"
 
+#include "platform/surface.h"
+
 namespace {
 
 SDL_Surface* smallFontSheet = nullptr;
@@ -27,7 +29,7 @@ void drawTXT(const char* TxtDraw, int dirx, int diry, SDL_Surface* sprite_typo, 
         if (nbselec >= 0) {
             src.x = static_cast<Sint16>(nbselec * espace);
             SDL_Rect dir{static_cast<Sint16>(penx), static_cast<Sint16>(diry), 0, 0};
-            SDL_UpperBlit(sprite_typo, &src, screen, &dir);
+            blitSurface(sprite_typo, &src, screen, &dir);
         }
         penx += advance;
     }

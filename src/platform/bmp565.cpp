@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/surface.h"
 
 namespace {
 
-constexpr std::size_t kInfoAt = 14;         // after the file header
-constexpr std::int32_t kMaxSide = 4096;     // far beyond any sheet
-constexpr std::uint32_t kMagenta = 0xF81F;  // the sheets' transparent colour
+constexpr std::size_t kInfoAt = 14;      // after the file header
+constexpr std::int32_t kMaxSide = 4096;  // far beyond any sheet
 
 bool readLe(const unsigned char* bytes, std::size_t size, std::size_t at, int n,
             std::uint32_t* out) {
@@ -27,7 +27,7 @@ bool readLe(const unsigned char* bytes, std::size_t size, std::size_t at, int n,
 
 }  // namespace
 
-SDL_Surface* surfaceFromBmp565(const unsigned char* bytes, std::size_t size, bool keyedRgba) {
+SDL_Surface* surfaceFromBmp565(const unsigned char* bytes, std::size_t size) {
     std::uint32_t offset = 0, infoSize = 0, w = 0, h = 0, planes = 0, bits = 0, compression = 0;
     std::uint32_t rMask = 0, gMask = 0, bMask = 0;
     if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M' || !readLe(bytes, size, 10, 4, &offset) ||
@@ -57,33 +57,17 @@ SDL_Surface* surfaceFromBmp565(const unsigned char* bytes, std::size_t size, boo
     if (offset > size || size - offset < pixels) {
         return nullptr;
     }
-    SDL_Surface* s =
-        keyedRgba
-            ? SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, width, height, 32, 0x000000FF,
-                                   0x0000FF00, 0x00FF0000, 0xFF000000)
-            : SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* s = newSurface565(width, height);
     if (s == nullptr) {
         return nullptr;
     }
-    SDL_LockSurface(s);
     for (std::int32_t y = 0; y < height; ++y) {
         const std::int32_t fileRow = bottomUp ? height - 1 - y : y;
         const unsigned char* from = bytes + offset + static_cast<std::size_t>(fileRow) * rowBytes;
         unsigned char* to =
             static_cast<unsigned char*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
-        if (!keyedRgba) {
-            std::memcpy(to, from, static_cast<std::size_t>(width) * 2);
-            continue;
-        }
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint32_t v = from[2 * x] | static_cast<std::uint32_t>(from[2 * x + 1]) << 8;
-            const std::uint32_t r = (v >> 11) * 255 / 31, g = (v >> 5 & 63) * 255 / 63,
-                                b = (v & 31) * 255 / 31, a = v == kMagenta ? 0 : 255;
-            const std::uint32_t rgba = r | g << 8 | b << 16 | a << 24;
-            std::memcpy(to + 4 * x, &rgba, 4);
-        }
+        std::memcpy(to, from, static_cast<std::size_t>(width) * 2);
     }
-    SDL_UnlockSurface(s);
     return s;
 }
 
@@ -93,10 +77,7 @@ SDL_Surface* loadBmp565(const char* path) {
         SDL_SetError("%s introuvable", path);
         return nullptr;
     }
-    // A 32-bit window (the browser's canvas) keys by alpha, not by colour.
-    const SDL_Surface* screen = SDL_GetVideoSurface();
-    const bool keyedRgba = screen != nullptr && screen->format->BitsPerPixel == 32;
-    SDL_Surface* s = surfaceFromBmp565(bytes.data(), bytes.size(), keyedRgba);
+    SDL_Surface* s = surfaceFromBmp565(bytes.data(), bytes.size());
     if (s == nullptr) {
         SDL_SetError("%s: pas une planche 16 bits 5-6-5", path);
     }

@@ -8,13 +8,10 @@
 
 #include <cstddef>
 
-// A new 5-6-5 surface holding the picture, or null when the bytes are not
-// such a BMP (truncated, another depth, sizes that overrun the data). With
-// keyedRgba, a 32-bit surface whose magenta is transparent, for windows that
-// key by alpha (the browser's canvas ignores colour keys).
-SDL_Surface* surfaceFromBmp565(const unsigned char* bytes, std::size_t size,
-                               bool keyedRgba = false);
+// A new 5-6-5 surface holding the picture (platform/surface.h), or null when
+// the bytes are not such a BMP (truncated, another depth, sizes that overrun
+// the data).
+SDL_Surface* surfaceFromBmp565(const unsigned char* bytes, std::size_t size);
 
-// Reads the file at `path` whole, then as above, keyed by alpha when the
-// window is 32-bit.
+// Reads the file at `path` whole, then as above.
 SDL_Surface* loadBmp565(const char* path);

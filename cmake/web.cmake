@@ -12,31 +12,35 @@ set(WEB_DATA_STAMP ${BREVALIS_WEB_DATA}/.stamp)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_data.txt CONTENT "${BREVALIS_WEB_DATA}\n")
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
+# What the page needs for its first frame, preloaded before the game starts:
+# the main screen's two sheets, the small font and the levels. The rest comes
+# after that frame (see below).
+set(WEB_FIRST_SHEETS btn.bmp fontcmenu.bmp typo2.bmp)
+set(WEB_PRELOAD)
+foreach(sheet ${WEB_FIRST_SHEETS})
+  list(APPEND WEB_PRELOAD "SHELL:--preload-file ${BREVALIS_WEB_DATA}/img/${sheet}@/img/${sheet}")
+endforeach()
 add_executable(brevalis ${CMAKE_SOURCE_DIR}/web/main.cpp ${CMAKE_SOURCE_DIR}/web/probe.cpp)
 target_link_libraries(brevalis PRIVATE brevalis_core)
 set_target_properties(brevalis PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 target_link_options(brevalis PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=[FS,ENV,addRunDependency,removeRunDependency]
-  "SHELL:--preload-file ${BREVALIS_WEB_DATA}/img@/img"
-  "SHELL:--preload-file ${BREVALIS_WEB_DATA}/lv@/lv"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sound@/sound --exclude-file *.stamp")
+  -sEXPORTED_RUNTIME_METHODS=[FS,ENV]
+  ${WEB_PRELOAD}
+  "SHELL:--preload-file ${BREVALIS_WEB_DATA}/lv@/lv")
 # New data packs the page again.
 set_property(TARGET brevalis APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_STAMP}
              ${BREVALIS_WEB_DATA}/lv/question ${CMAKE_BINARY_DIR}/web_data.txt)
 
-# The sounds as the page ships them: the effects as they are, the music made
-# lighter (see tools/web_music.py).
+# The rest, fetched by the page after its first frame: the other sheets as
+# they are and every sound in Ogg Vorbis at the game's rate, which browsers
+# decode themselves (tools/web_later.sh), listed in later.txt.
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/sound/.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/sound
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${BREVALIS_WEB_DATA}/sound ${CMAKE_BINARY_DIR}/sound
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web_music.py ${BREVALIS_WEB_DATA}/sound/test.wav
-          ${CMAKE_BINARY_DIR}/sound/test.wav
-  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/sound/.stamp
-  DEPENDS ${WEB_DATA_STAMP} ${CMAKE_BINARY_DIR}/web_data.txt ${CMAKE_SOURCE_DIR}/tools/web_music.py)
-add_custom_target(web_sounds DEPENDS ${CMAKE_BINARY_DIR}/sound/.stamp)
-add_dependencies(brevalis web_sounds)
+  OUTPUT ${SITE_DIR}/later.txt
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/web_later.sh ${BREVALIS_WEB_DATA} ${SITE_DIR} ${WEB_FIRST_SHEETS}
+  DEPENDS ${WEB_DATA_STAMP} ${CMAKE_BINARY_DIR}/web_data.txt ${CMAKE_SOURCE_DIR}/tools/web_later.sh)
+add_custom_target(web_later DEPENDS ${SITE_DIR}/later.txt)
+add_dependencies(brevalis web_later)
 
 add_custom_command(
   OUTPUT ${SITE_DIR}/index.html

@@ -22,8 +22,9 @@ if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   packages+=(dpkg-dev lintian desktop-file-utils appstream man-db file systemd)
 fi
 if [ "$preset" = web ] || [ "${BREVALIS_WITH_WEB:-0}" = 1 ]; then
-  # The browser's build and its tests: emscripten (its own SDL 1.2), node, chromium.
-  packages+=(emscripten nodejs chromium python3)
+  # The browser's build and its tests: emscripten (its own SDL 1.2), node,
+  # chromium, and the Ogg Vorbis encoder the page's sounds are made with.
+  packages+=(emscripten nodejs chromium python3 vorbis-tools)
 fi
 if [ "$preset" = fuzz ] || [ "${BREVALIS_WITH_FUZZ:-0}" = 1 ]; then
   # The fuzz targets: clang and its libFuzzer runtime.

@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "screen_loops.h"
 #include "screens/game.h"
+#include "screens/top.h"
 
 namespace {
 
@@ -511,6 +512,56 @@ TEST_F(MenuRun, CloseDuringAMatchEndsTheProgram) {
     EXPECT_GT(matchTicksRun() - ticksBefore, 30);
     EXPECT_TRUE(fs::exists(state / "brevalis/last-match.replay"));
     fs::remove_all(state);
+}
+
+// The browser's page shows the main screen before the other sheets and the
+// sounds are in. Every button but "Quitter" waits for them behind
+// "chargement...", drawing nothing from the missing sheets; once they are in,
+// the screen the player chose shows.
+TEST_F(MenuPass, AChoiceBeforeTheRestWaitsForIt) {
+    static TopScreen top;  // off the stack: it holds whole matches
+    MenuSheets first{};
+    first.match.screen = screen;
+    first.sprite_btn = sheets.sprite_btn;
+    first.sprite_fondm = sheets.sprite_fondm;
+    first.sprite_typo2 = sheets.sprite_typo2;
+    startTopScreenWaiting(&top, &first);
+    scriptMouse(10, 10, 0);
+    ASSERT_TRUE(topPass(&top));
+    EXPECT_EQ(buttonFace(kPlay.x, kPlay.y), bandColour(kPlay.band));
+    EXPECT_FALSE(audioOpen());  // the sound opens with the sounds
+
+    for (Button b : {kPlay, kInfo, kOptions}) {
+        initMenu(&top.menu);
+        scriptMouse(b.x + 20, b.y + 20, kLeftButton);
+        ASSERT_TRUE(topPass(&top));
+        for (int pass = 0; pass < 3; ++pass) {
+            scriptMouse(10, 10, 0);
+            ASSERT_TRUE(topPass(&top)) << b.x << "," << b.y;
+            EXPECT_TRUE(smallFontAt(screen, kWaitingWordX, kWaitingWordY));
+            EXPECT_EQ(buttonFace(kPlay.x, kPlay.y), kMenuBackground);
+        }
+    }
+
+    initMenu(&top.menu);
+    scriptMouse(kPlay.x + 20, kPlay.y + 20, kLeftButton);
+    ASSERT_TRUE(topPass(&top));
+    scriptMouse(10, 10, 0);
+    ASSERT_TRUE(topPass(&top));
+    testing::internal::CaptureStdout();  // the fake sheets' game has no sound files
+    topDataArrived(&top, &sheets);
+    ASSERT_TRUE(topPass(&top));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(smallFontAt(screen, kWaitingWordX, kWaitingWordY));
+    EXPECT_EQ(top.menu.ident, kSettingsScreen);
+    EXPECT_EQ(pixelAt(screen, 477, 320), iconColour(0));  // the first level's icon
+
+    // "Quitter" needs nothing more: it quits at once.
+    startTopScreenWaiting(&top, &first);
+    scriptMouse(kQuitButton.x + 20, kQuitButton.y + 20, kLeftButton);
+    topPass(&top);
+    scriptMouse(10, 10, 0);
+    EXPECT_FALSE(topPass(&top));
 }
 
 }  // namespace

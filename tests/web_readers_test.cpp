@@ -1,15 +1,14 @@
-// The readers the browser's build loads its sheets and sounds with: what
-// they accept comes out pixel for pixel and sample for sample, and anything
-// cut short or of another kind is refused before a byte past the end is read.
+// The reader the browser's build loads its sheets with: what it accepts comes
+// out pixel for pixel, and anything cut short or of another kind is refused
+// before a byte past the end is read.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/bmp565.h"
-#include "platform/wav.h"
+#include "platform/surface.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ TEST(Bmp565, ReadsTheGeneratorsSheetsTopRowFirst) {
                 EXPECT_EQ(pixelAt(s, x, y), pattern(x, y)) << w << " " << x << "," << y;
             }
         }
-        SDL_FreeSurface(s);
+        freeSurface(s);
     }
 }
 
@@ -98,65 +97,6 @@ TEST(Bmp565, RefusesWhatIsCutShortOrOfAnotherKind) {
     cases.push_back({"not a BMP", magic});
     for (const Case& c : cases) {
         EXPECT_EQ(surfaceFromBmp565(c.bytes.data(), c.bytes.size()), nullptr) << c.what;
-    }
-}
-
-std::vector<unsigned char> wav(int rate, int bits, const std::vector<int>& samples) {
-    const std::uint32_t width = static_cast<std::uint32_t>(bits / 8);
-    const std::uint32_t data = width * static_cast<std::uint32_t>(samples.size());
-    std::vector<unsigned char> b{'R', 'I', 'F', 'F'};
-    putLe(&b, 36 + data, 4);
-    for (char c : std::string("WAVEfmt ")) {
-        b.push_back(static_cast<unsigned char>(c));
-    }
-    putLe(&b, 16, 4);
-    putLe(&b, 1, 2);
-    putLe(&b, 1, 2);
-    putLe(&b, static_cast<std::uint32_t>(rate), 4);
-    putLe(&b, static_cast<std::uint32_t>(rate) * width, 4);
-    putLe(&b, width, 2);
-    putLe(&b, static_cast<std::uint32_t>(bits), 2);
-    for (char c : std::string("data")) {
-        b.push_back(static_cast<unsigned char>(c));
-    }
-    putLe(&b, data, 4);
-    for (int v : samples) {
-        putLe(&b, static_cast<std::uint32_t>(v), static_cast<int>(width));
-    }
-    return b;
-}
-
-TEST(Wav, ComesOutAtTheGamesRateIn16Bits) {
-    std::vector<Sint16> out;
-    // 16 bits at the game's own rate: the samples as they are.
-    const std::vector<unsigned char> same = wav(22050, 16, {0, 1000, 0xFFFF & -2000, 32767});
-    ASSERT_TRUE(decodeWav(same.data(), same.size(), 22050, &out));
-    EXPECT_EQ(out, (std::vector<Sint16>{0, 1000, -2000, 32767}));
-    // 8 bits at half the rate (the page's music): twice the samples, the
-    // middle of each pair between its neighbours.
-    const std::vector<unsigned char> light = wav(11025, 8, {128, 192, 64});
-    ASSERT_TRUE(decodeWav(light.data(), light.size(), 22050, &out));
-    EXPECT_EQ(out, (std::vector<Sint16>{0, 8192, 16384, 0, -16384, -16384}));
-    // The widest swing, from the top to the bottom, passes through the middle.
-    const std::vector<unsigned char> swing = wav(11025, 16, {32767, 0xFFFF & -32768});
-    ASSERT_TRUE(decodeWav(swing.data(), swing.size(), 22050, &out));
-    EXPECT_EQ(out, (std::vector<Sint16>{32767, 0, -32768, -32768}));
-}
-
-TEST(Wav, RefusesWhatIsCutShortOrOfAnotherKind) {
-    std::vector<Sint16> out;
-    const std::vector<unsigned char> good = wav(22050, 16, {1, 2, 3});
-    for (std::size_t n = 0; n < good.size(); ++n) {
-        EXPECT_FALSE(decodeWav(good.data(), n, 22050, &out)) << n;
-    }
-    std::vector<unsigned char> stereo = good;
-    stereo[22] = 2;
-    std::vector<unsigned char> bits24 = good;
-    bits24[34] = 24;
-    std::vector<unsigned char> overrun = good;
-    overrun[40] = 0xFF;  // a data chunk longer than the file
-    for (const auto& bytes : {stereo, bits24, overrun}) {
-        EXPECT_FALSE(decodeWav(bytes.data(), bytes.size(), 22050, &out));
     }
 }
 

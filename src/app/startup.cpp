@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/seed.h"
 #include "platform/settings.h"
+#include "platform/surface.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
 #include "screens/menu.h"
@@ -37,6 +38,7 @@ void startSoundAndPads() {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
@@ -45,17 +47,19 @@ bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
 }
 
 }  // namespace
+#endif
 
 SDL_Surface* loadSheet(const char* path) {
 #ifdef __EMSCRIPTEN__
-    SDL_Surface* loaded = loadBmp565(path);  // the browser's SDL reads no BMP
+    // The browser's SDL reads no BMP; the sheets are in the picture's own
+    // 16 bits, in the game's memory.
+    return loadBmp565(path);
 #else
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (file == nullptr) {
         return nullptr;
     }
     SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
-#endif
     const SDL_Surface* screen = SDL_GetVideoSurface();
     if (loaded == nullptr || screen == nullptr || sameFormat(loaded->format, screen->format) ||
         loaded->format->Amask != 0) {  // keyed by alpha: kept as it is
@@ -68,6 +72,7 @@ SDL_Surface* loadSheet(const char* path) {
     }
     SDL_FreeSurface(loaded);
     return converted;
+#endif
 }
 
 namespace {
@@ -75,7 +80,7 @@ namespace {
 struct SheetLoad {
     SDL_Surface** slot;
     const char* path;
-    bool onMainScreen;  // drawn by the menu's main screen
+    bool onMainScreen;  // drawn by the menu's main screen, or its word while the rest loads
 };
 
 // Loads every sheet not loaded yet (only the main screen's when `mainScreenOnly`).
@@ -86,7 +91,7 @@ bool loadMissing(Sheets* sheets, bool mainScreenOnly) {
                                {&sheets->sprite_objet, "img/objet.bmp", false},
                                {&sheets->sprite_hud, "img/hud.bmp", false},
                                {&sheets->sprite_typo, "img/typo.bmp", false},
-                               {&sheets->sprite_typo2, "img/typo2.bmp", false},
+                               {&sheets->sprite_typo2, "img/typo2.bmp", true},
                                {&sheets->sprite_info, "img/info.bmp", false},
                                {&sheets->sprite_btn, "img/btn.bmp", true},
                                {&sheets->sprite_fondm, "img/fontcmenu.bmp", true}};
@@ -125,7 +130,7 @@ void freeSheets(Sheets* sheets) {
                           sheets->sprite_typo2,   sheets->sprite_info, sheets->sprite_btn,
                           sheets->sprite_fondm};
     for (SDL_Surface* sheet : all) {
-        SDL_FreeSurface(sheet);
+        freeSurface(sheet);
     }
     *sheets = Sheets{};
 }
@@ -146,7 +151,7 @@ void nameWindow() {
 
 }  // namespace
 
-bool startGame(Started* started, const char* questionPath, bool showMenu) {
+bool startWindow(Started* started, const char* questionPath, bool showMenu) {
     *started = Started{};
     started->crt = time(nullptr);
     loadSettings();                 // before the window: it may have to fill the screen
@@ -173,6 +178,10 @@ bool startGame(Started* started, const char* questionPath, bool showMenu) {
         }
         startSoundAndPads();
     }
+    return true;
+}
+
+bool loadOtherSheets(Started* started) {
     if (!loadSheets(&started->sheets)) {
         printf("Bitmap introuvable: %s\n", SDL_GetError());
         endGame(started);
@@ -180,6 +189,10 @@ bool startGame(Started* started, const char* questionPath, bool showMenu) {
     }
     setSmallFont(started->sheets.sprite_typo2);
     return true;
+}
+
+bool startGame(Started* started, const char* questionPath, bool showMenu) {
+    return startWindow(started, questionPath, showMenu) && loadOtherSheets(started);
 }
 
 MenuSheets menuSheetsOf(const Started& started) {

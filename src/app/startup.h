@@ -35,8 +35,9 @@ SDL_Surface* loadSheet(const char* path);
 // succeeded. Sheets that did load are kept in `sheets` either way.
 bool loadSheets(Sheets* sheets);
 
-// The same for the two sheets the menu's main screen draws, so that screen
-// shows before the other eight load.
+// The same for the two sheets the menu's main screen draws and the small font
+// (its "chargement..." in the browser), so that screen shows before the other
+// seven load.
 bool loadMainScreenSheets(Sheets* sheets);
 
 void freeSheets(Sheets* sheets);
@@ -56,6 +57,11 @@ struct Started {
 // false: a replay needs neither), then the other sheets. Prints what failed
 // and returns false, with nothing left open.
 bool startGame(Started* started, const char* questionPath, bool showMenu);
+
+// Its two halves. The browser's page shows the main screen from the first
+// and fetches the rest of the data after that frame.
+bool startWindow(Started* started, const char* questionPath, bool showMenu);
+bool loadOtherSheets(Started* started);
 
 // The sheets as the menu borrows them.
 MenuSheets menuSheetsOf(const Started& started);

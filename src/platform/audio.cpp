@@ -7,9 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/wav.h"
-
 const char* const kEffectFiles[kEffectCount] = {
     "sound/strike.wav", "sound/hit.wav",   "sound/throw.wav",   "sound/impact.wav",
     "sound/token.wav",  "sound/death.wav", "sound/quiz.wav",    "sound/tick.wav",
@@ -30,9 +27,7 @@ struct Loaded {
 };
 
 void release(Loaded* l) {
-#ifndef __EMSCRIPTEN__
     SDL_FreeWAV(l->wav);
-#endif
     *l = Loaded{};
 }
 
@@ -115,19 +110,6 @@ Sint16 saturate(std::int32_t v) {
     return static_cast<Sint16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser's SDL reads and converts no WAV: the game's own reader does.
-bool loadSound(const char* path, Loaded* out) {
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(path, &bytes) ||
-        !decodeWav(bytes.data(), bytes.size(), kSoundRate, &out->converted)) {
-        SDL_SetError("%s illisible", path);
-        return false;
-    }
-    out->sound = Sound{out->converted.data(), static_cast<std::uint32_t>(out->converted.size())};
-    return true;
-}
-#else
 // Reads a WAV and converts it to the device's format. False, with SDL's
 // error set, when the file is missing, unreadable or cannot be converted.
 bool loadSound(const char* path, Loaded* out) {
@@ -163,8 +145,6 @@ bool loadSound(const char* path, Loaded* out) {
     out->sound = Sound{out->converted.data(), static_cast<std::uint32_t>(out->converted.size())};
     return true;
 }
-
-#endif
 
 void loadEffects() {
     bool reported = false;

@@ -9,6 +9,15 @@
 
 #include "platform/settings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/surface.h"
+#endif
+
 namespace {
 
 struct Display {
@@ -134,7 +143,103 @@ void changeMode(bool fullscreen) {
     presentFrame(display.picture);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's SDL keeps every surface in a canvas and draws each blit
+// through it, converting pixels in JavaScript. The game draws its 16-bit
+// picture in its own memory instead (platform/surface.h), and at the end of
+// each animation frame in which a screen presented it, the rows that changed
+// since the last frame shown are widened to the canvas's RGBA here and put on
+// the canvas in one call.
+struct Page {
+    std::vector<Uint32> rgba;  // the canvas's pixels, as last put
+    Uint32 widen[1 << 16];     // each 5-6-5 colour as the canvas's RGBA bytes
+    bool due = false;          // a screen presented the picture this frame
+};
+
+Page page;
+
+// Puts rows [top, top + rows) of the picture's RGBA copy on the canvas. The
+// image over the game's memory is made again when that memory has grown.
+EM_JS(void, putRows, (const void* rgba, int top, int rows), {
+    var p = Module.brevalisPage;
+    if (!p || p.image.data.buffer != = HEAPU8.buffer) {
+        p = Module.brevalisPage = {
+            context : Module.canvas.getContext('2d'),
+            image :
+                new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 600 * 4), 800, 600)
+        };
+    }
+    p.context.putImageData(p.image, 0, 0, 0, top, 800, rows);
+});
+
+// Compares a row eight bytes at a time: the C library's memcmp goes a byte
+// at a time here.
+bool sameRow(const Uint16* a, const Uint16* b) {
+    std::uint64_t differ = 0;
+    for (int i = 0; i < kPictureW * 2 / 8; ++i) {
+        std::uint64_t x = 0;
+        std::uint64_t z = 0;
+        std::memcpy(&x, a + 4 * i, 8);
+        std::memcpy(&z, b + 4 * i, 8);
+        differ |= x ^ z;
+    }
+    return differ == 0;
+}
+
+SDL_Surface* openPage() {
+    // The canvas: SDL's events and the page's scaling stay on it.
+    display.video = SDL_SetVideoMode(kPictureW, kPictureH, 32, SDL_HWSURFACE);
+    if (display.video == nullptr) {
+        return nullptr;
+    }
+    display.picture = newSurface565(kPictureW, kPictureH);
+    display.shown = newSurface565(kPictureW, kPictureH);
+    if (display.picture == nullptr || display.shown == nullptr) {
+        closeDisplay();
+        return nullptr;
+    }
+    page.rgba.assign(static_cast<std::size_t>(kPictureW) * kPictureH, 0);
+    for (Uint32 v = 0; v < (1u << 16); ++v) {
+        const Uint32 r = (v >> 11) * 255 / 31;
+        const Uint32 g = (v >> 5 & 63) * 255 / 63;
+        const Uint32 b = (v & 31) * 255 / 31;
+        page.widen[v] = r | g << 8 | b << 16 | 0xFF000000u;
+    }
+    display.stale = true;
+    return display.picture;
+}
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+void showDueFrame() {
+    if (!page.due || display.picture == nullptr) {
+        return;
+    }
+    page.due = false;
+    int top = kPictureH;
+    int bottom = 0;
+    for (int y = 0; y < kPictureH; ++y) {
+        const Uint16* in = row(display.picture, y);
+        Uint16* kept = row(display.shown, y);
+        if (!display.stale && sameRow(in, kept)) {
+            continue;
+        }
+        std::memcpy(kept, in, kPictureW * sizeof(Uint16));
+        Uint32* out = page.rgba.data() + static_cast<std::size_t>(y) * kPictureW;
+        for (int x = 0; x < kPictureW; ++x) {
+            out[x] = page.widen[in[x]];
+        }
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    display.stale = false;
+    if (top < bottom) {
+        putRows(page.rgba.data(), top, bottom - top);
+    }
+}
+#endif
 
 void choosePresentPath() {
     if (getenv("SDL_RENDER_DRIVER") != nullptr ||
@@ -147,13 +252,8 @@ void choosePresentPath() {
 
 SDL_Surface* openDisplay(bool fullscreen) {
 #ifdef __EMSCRIPTEN__
-    // The browser's SDL keeps every surface in a canvas and blits with the
-    // canvas's own drawing: the game draws straight into the page's canvas,
-    // in 32 bits, and the page scales it.
-    (void)fullscreen;
-    display.video = SDL_SetVideoMode(kPictureW, kPictureH, 32, SDL_HWSURFACE);
-    display.picture = display.video;
-    return display.video;
+    (void)fullscreen;  // the page has its own fullscreen button
+    return openPage();
 #endif
     if (const SDL_VideoInfo* info = SDL_GetVideoInfo()) {
         // Before the first mode set this is the desktop's own size.
@@ -186,8 +286,14 @@ void applyDisplaySettings() {
 }
 
 void closeDisplay() {
+#ifdef __EMSCRIPTEN__
+    freeSurface(display.picture);
+    freeSurface(display.shown);
+    page = Page{};
+#else
     SDL_FreeSurface(display.picture);
     SDL_FreeSurface(display.shown);
+#endif
     display = Display{};
 }
 
@@ -195,6 +301,12 @@ void presentFrame(SDL_Surface* picture) {
     if (picture == nullptr) {
         return;
     }
+#ifdef __EMSCRIPTEN__
+    if (picture == display.picture) {
+        page.due = true;  // shown at the end of the animation frame
+        return;
+    }
+#endif
     if (picture != display.picture || display.video == nullptr || picture == display.video) {
         SDL_Flip(picture);  // a test's screen, or the browser's canvas
         return;

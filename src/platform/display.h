@@ -29,8 +29,16 @@ SDL_Surface* openDisplay(bool fullscreen);
 void closeDisplay();
 
 // Shows the picture unless the window already shows exactly this frame.
-// Other surfaces (tests' in-memory screens) are passed to SDL_Flip.
+// Other surfaces (tests' in-memory screens) are passed to SDL_Flip. In the
+// browser the picture is only marked: showDueFrame() puts it on the canvas.
 void presentFrame(SDL_Surface* picture);
+
+#ifdef __EMSCRIPTEN__
+// At the end of each animation frame: if a screen presented the picture
+// during it, the rows that differ from the frame on show go to the canvas,
+// in one call. The browser shows at most one picture a frame.
+void showDueFrame();
+#endif
 
 // For every event a screen takes from the queue: F11 or Alt+Enter switches
 // fullscreen, and an uncovered window gets its last frame again; both return

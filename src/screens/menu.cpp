@@ -92,6 +92,22 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
     return true;
 }
 
+bool waitingPass(MenuState* m, const MenuSheets* s) {
+    drawBackground(s);
+    SDL_PumpEvents();
+    releaseLatch(m, readMouse(&m->x, &m->y));
+    takeEvents(nullptr, nullptr);
+    if (quitRequested()) {
+        return false;
+    }
+    if (s->sprite_typo2 != nullptr) {
+        keyMagenta(s->sprite_typo2);
+        drawSmall(s, "chargement...", kWaitingWordX, kWaitingWordY);
+    }
+    presentFrame(s->match.screen);
+    return true;
+}
+
 void showMainScreen(SDL_Surface* screen, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm) {
     MenuSheets s{};
     s.match.screen = screen;

@@ -96,3 +96,11 @@ void optionsScreen(MenuState* m, const MenuSheets* s);
 // One pass of the menu. Returns false once the player quits (the quit button
 // or the window closed); m->action says what else it asks for.
 bool menuPass(MenuState* m, const MenuSheets* s);
+
+// While the sheets after the main screen's are on their way (the browser's
+// page fetches them after its first frame): the screen the player chose
+// waits for them behind the menu background and the word "chargement...",
+// the window still answering. False once the window is closed.
+constexpr int kWaitingWordX = 330;
+constexpr int kWaitingWordY = 284;
+bool waitingPass(MenuState* m, const MenuSheets* s);

@@ -4,15 +4,20 @@
 #include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screens/menu.h"
 
 namespace {
 
 constexpr Millis kPassMillis = 16;   // about 60 menu passes a second
 constexpr Millis kEntryMillis = 15;  // the address entry and the closing line need no more
 
-void openSound() {
+void applySoundSwitches() {
     setMusicOn(settings()->music == 1);
     setEffectsOn(settings()->effects == 1);
+}
+
+void openSound() {
+    applySoundSwitches();
     openAudio();
 }
 
@@ -21,6 +26,7 @@ void startOn(TopScreen* t, const MenuSheets* sheets) {
     initMenu(&t->menu);
     t->on = Screen::kMenu;
     t->musicLoaded = false;
+    t->waiting = false;
     t->due = clockNow();
 }
 
@@ -108,11 +114,20 @@ Screen menuAction(TopScreen* t) {
     return Screen::kMenu;
 }
 
+// Only the main screen and the quit button need nothing but the main
+// screen's sheets.
+bool needsTheRest(const MenuState* m) {
+    return m->ident != kMainScreen && m->ident != kQuit;
+}
+
 Screen onMenu(TopScreen* t) {
+    if (t->waiting && needsTheRest(&t->menu)) {
+        return waitingPass(&t->menu, &t->sheets) ? Screen::kMenu : Screen::kQuit;
+    }
     if (!menuPass(&t->menu, &t->sheets)) {
         return Screen::kQuit;
     }
-    if (!t->musicLoaded) {
+    if (!t->musicLoaded && !t->waiting) {
         // Only once the first menu frame is up: the menu shows sooner.
         startMusic("sound/test.wav");
         t->musicLoaded = true;
@@ -164,6 +179,18 @@ Screen step(TopScreen* t) {
 void startTopScreen(TopScreen* t, const MenuSheets* sheets) {
     startOn(t, sheets);
     openSound();
+}
+
+void startTopScreenWaiting(TopScreen* t, const MenuSheets* sheets) {
+    startOn(t, sheets);
+    t->waiting = true;  // the sound opens with the effects: a browser takes long to open it
+}
+
+void topDataArrived(TopScreen* t, const MenuSheets* sheets) {
+    t->sheets = *sheets;
+    t->menu.nom = arenaLevel(settings()->arena);
+    openSound();
+    t->waiting = false;  // the next menu pass starts the music
 }
 
 #ifndef __EMSCRIPTEN__

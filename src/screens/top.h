@@ -31,12 +31,21 @@ struct TopScreen {
 #endif
     Millis until;  // when the online match's closing line gives way to the menu
     bool musicLoaded;
-    Millis due;  // when the next menu pass is due
+    bool waiting;  // the sheets and sounds after the main screen's are not in yet
+    Millis due;    // when the next menu pass is due
 };
 
 // Opens the audio device (without one the game runs silent) and starts on
 // the main screen.
 void startTopScreen(TopScreen* t, const MenuSheets* sheets);
+
+// The same before the other sheets and the sounds are in (the browser's page
+// fetches them after its first frame): the main screen answers, and the
+// screen the player chooses waits for them behind "chargement...".
+void startTopScreenWaiting(TopScreen* t, const MenuSheets* sheets);
+// They are in, the settings read again from the player's storage: the whole
+// set of sheets, the audio device and the effects, then the music.
+void topDataArrived(TopScreen* t, const MenuSheets* sheets);
 
 #ifndef __EMSCRIPTEN__
 // Starts on an online match instead (--host, --join); the menu follows it.

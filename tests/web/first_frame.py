@@ -1,9 +1,12 @@
 """Time from loading the page to the game's first menu frame, in headless
-Chromium with a fresh profile each run (nothing cached), on the real clock.
+Chromium with a fresh profile each run (nothing cached), on the real clock;
+the files fetched before that frame and what a server compressing with gzip
+sends of them; and when the rest of the data is in.
 
 Usage: first_frame.py SITE_DIR [RUNS]
 """
 
+import gzip
 import os
 import statistics
 import sys
@@ -22,6 +25,18 @@ FLOOR_FIRST_FRAME_JS = """
 """
 
 
+# The files the page had whole before its first frame, by their path under
+# the site.
+BEFORE_JS = """
+["index.html"].concat(performance.getEntriesByType('resource')
+  .filter(e => e.responseEnd <= window.brevalisFirstFrame)
+  .map(e => new URL(e.name).pathname.slice(1)))
+"""
+
+first_files = set()
+rest_times = []
+
+
 def one_run(site, floor=False):
     with Site(site) as server, Browser(width=800, height=640) as b:
         if floor:
@@ -30,7 +45,15 @@ def one_run(site, floor=False):
         # The page logs performance.now() at the first frame: milliseconds
         # since the navigation started.
         b.wait("window.brevalisFirstFrame !== undefined", 30, "no first frame")
+        if not floor:
+            first_files.update(b.evaluate(BEFORE_JS))
+            rest_times.append(b.wait("window.brevalisRestIn", 30, "the rest never came"))
         return b.evaluate("window.brevalisFirstFrame")
+
+
+def gzipped(path):
+    with open(path, "rb") as f:
+        return len(gzip.compress(f.read(), 9))
 
 
 def timed(site, runs, floor=False):
@@ -55,6 +78,12 @@ def main():
         return 1
     for label, t in (("page load to first menu frame", times), ("floor, a bare canvas page", floor)):
         print("%s: median %.0f ms (runs: %s)" % (label, statistics.median(t), " ".join("%.0f" % x for x in t)))
+    print("  the first frame at %.2f times the floor" % (statistics.median(times) / statistics.median(floor)))
+    files = sorted(f for f in first_files if os.path.isfile(os.path.join(site, f)))
+    sent = sum(gzipped(os.path.join(site, f)) for f in files)
+    print("sent before the first menu frame: %d bytes gzip (%s)" % (sent, ", ".join(files)))
+    print("the rest (other sheets, sounds, the player's storage) in: median %.0f ms (runs: %s)"
+          % (statistics.median(rest_times), " ".join("%.0f" % x for x in rest_times)))
     return 0
 
 

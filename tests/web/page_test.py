@@ -30,8 +30,11 @@ CORNER1 = (705, 473, 64, 127)
 BAND0 = (32, 70, 736, 99)
 BAND1 = (32, 473, 736, 127)
 PANEL = (240, 204, 320, 192)
-# The settings screen's online row, which the browser's build leaves out.
-ONLINE_ROW = (100, 520, 520, 50)
+# The settings screen's online row (en ligne, heberger, rejoindre, serveur),
+# which the browser's build leaves out.
+ONLINE_ROW = (100, 520, 640, 50)
+# Where the menu says "chargement..." while the rest of the data comes.
+WAITING_WORD = (320, 280, 200, 40)
 
 
 def rgb(path):
@@ -231,35 +234,39 @@ def storage(b, url):
     b.point(10, 10)
     options = b.settle()
     b.open(url)
-    b.click(633, 318)  # Options
+    b.click(633, 318)  # Options: shown once the page has read its storage and the rest
     b.point(10, 10)
-    if b.settle() != options:
-        raise Failure("the options screen after reloading differs: the switch was not kept")
+    b.wait_look((), lambda now: now == options, 10,
+                "the options screen after reloading differs: the switch was not kept")
     print("ok the settings outlive a reload of the page")
 
 
-# Counts what the game hands the browser's sound: the blocks and the loudest
-# sample, from now on.
+# Listens to what the game's sound sends to the speakers (its master gain):
+# every 20 ms a block of 1024 samples, counted when it holds real sound, and
+# the loudest sample, from now on.
 SOUND_JS = """
 (() => {
+  const s = Module.sound, tap = s.context.createAnalyser();
+  tap.fftSize = 1024;
+  s.master.connect(tap);
+  const block = new Float32Array(tap.fftSize);
   window.soundSeen = {blocks: 0, peak: 0};
-  const push = SDL.audio.pushAudio;
-  SDL.audio.pushAudio = function (ptr, size) {
-    soundSeen.blocks++;
-    for (let i = ptr >> 1, end = (ptr + size) >> 1; i < end; i++) {
-      soundSeen.peak = Math.max(soundSeen.peak, Math.abs(HEAP16[i]));
-    }
-    return push.apply(this, arguments);
-  };
+  setInterval(() => {
+    tap.getFloatTimeDomainData(block);
+    let peak = 0;
+    for (const v of block) peak = Math.max(peak, Math.abs(v));
+    if (peak > 0.01) soundSeen.blocks++;
+    soundSeen.peak = Math.max(soundSeen.peak, Math.round(peak * 32768));
+  }, 20);
 })()
 """
 
 
 def sound_before_gesture(b):
-    """The game opened its sound; the browser holds it until a gesture."""
-    if not b.evaluate("typeof SDL !== 'undefined' && !!SDL.audio && !!SDL.audioContext"):
-        raise Failure("the game opened no sound")
-    state = b.evaluate("SDL.audioContext.state")
+    """The game opens its sound once the sounds have come, after the first
+    frame; the browser holds it until a gesture."""
+    b.wait("!!Module.sound", 10, "the game opened no sound")
+    state = b.evaluate("Module.sound.context.state")
     if state == "running":
         raise Failure("the sound ran before any click or key")
     b.evaluate(SOUND_JS)
@@ -268,8 +275,8 @@ def sound_before_gesture(b):
 def sound_after_gesture(b):
     """After the first click the menu's music plays: blocks of real sound."""
     b.wait(
-        "SDL.audioContext.state === 'running' && soundSeen.blocks > 10 && soundSeen.peak > 1000",
-        5,
+        "Module.sound.context.state === 'running' && soundSeen.blocks > 10 && soundSeen.peak > 1000",
+        10,
         "no sound after the first click",
     )
     print("ok the music plays from the first click (%s)" % b.evaluate("JSON.stringify(soundSeen)"))
@@ -313,6 +320,38 @@ def fullscreen(b, shots):
     print("ok in fullscreen the menu answers clicks where its buttons are drawn")
 
 
+def rest_held(b, shots, url):
+    """With the rest of the data held back, the main screen shows and answers;
+    "Jouer" waits for the rest behind "chargement...", and once the rest is
+    in, the match settings show as on the desktop."""
+    b.call("Fetch.enable", patterns=[{"urlPattern": "*later.txt"}])
+    b.open(url)
+    b.click(406, 225)  # Jouer
+    b.point(10, 10)
+    waiting = b.settle()
+    time.sleep(0.5)
+    if b.look() != waiting or b.evaluate("!!Module.sound"):
+        raise Failure("the page went on without the rest of its data")
+    b.canvas_png(os.path.join(shots, "page-waiting.png"))
+    if not differing(os.path.join(shots, "page-waiting.png"),
+                     os.path.join(shots, "desktop-menu.png"), rect=WAITING_WORD):
+        raise Failure("no word on screen while the rest of the data comes")
+    with b.lock:
+        held = [e["params"]["requestId"] for e in b.events if e.get("method") == "Fetch.requestPaused"]
+    if len(held) != 1:
+        raise Failure("%d requests for later.txt held, not one" % len(held))
+    b.call("Fetch.continueRequest", requestId=held[0])
+    b.call("Fetch.disable")
+    b.wait_look((), lambda now: now != waiting, 10, "the chosen screen did not come with the rest")
+    b.settle()
+    b.canvas_png(os.path.join(shots, "page-after-waiting.png"))
+    count = differing(os.path.join(shots, "page-after-waiting.png"),
+                      os.path.join(shots, "desktop-settings.png"), rect=(0, 0, 800, 240))
+    if count:
+        raise Failure("after the wait the page shows no match settings (%d pixels)" % count)
+    print("ok a click before the rest of the data waits for it behind a word, then goes on")
+
+
 def first_frame(b):
     """The page marks its first menu frame once, on the window and in its
     console, in milliseconds since it began to load: the figure
@@ -348,6 +387,7 @@ def main():
             gamepad(b, shots)
             storage(b, server.url)
             fullscreen(b, shots)
+            rest_held(b, shots, server.url)
         except Failure as failure:
             b.canvas_png(os.path.join(shots, "page-failed.png"))
             print("FAIL: %s (the canvas at that moment: page-failed.png)" % failure)

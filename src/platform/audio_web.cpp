@@ -29,6 +29,7 @@ EffectListener listener = nullptr;
 // where it stands. The page keeps each sound's bytes in Module.soundBytes,
 // under its name with .ogg for .wav; a sound it could not fetch or the
 // browser cannot decode stays silent.
+// clang-format off
 EM_JS(int, openPageSound, (int musicVolume, int effectVolume, int voices), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context)
@@ -55,7 +56,7 @@ EM_JS(int, openPageSound, (int musicVolume, int effectVolume, int voices), {
     s.effects.connect(s.master);
     s.master.connect(c.destination);
     s.decode = function(name, then) {
-        var ogg = name.substring(0, name.length - 4) + '.ogg';  // every sound's name ends in .wav
+        var ogg = name.substring(0, name.length - 4) + '.ogg'; /* every name ends in .wav */
         var bytes = Module.soundBytes && Module.soundBytes[ogg];
         if (!bytes)
             return console.log(name + ': son introuvable');
@@ -64,14 +65,18 @@ EM_JS(int, openPageSound, (int musicVolume, int effectVolume, int voices), {
     };
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, decodeEffect, (int k, const char* name), {
     var s = Module.sound;
     s.decode(
         UTF8ToString(name), function(b) { s.buffers[k] = b; });
 });
+// clang-format on
 
 // The music loops from where it was held (musicAt seconds into it).
+// clang-format off
 EM_JS(void, musicGoes, (int on), {
     var s = Module.sound;
     if (!s.musicBuffer)
@@ -91,7 +96,9 @@ EM_JS(void, musicGoes, (int on), {
         s.musicFrom = c.currentTime;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, decodeMusic, (const char* name), {
     var s = Module.sound;
     s.decode(
@@ -105,7 +112,9 @@ EM_JS(void, decodeMusic, (const char* name), {
             _brevalisMusicDecoded();
         });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, effectsGo, (int on), {
     var s = Module.sound;
     s.effects.gain.value = on ? s.effectVolume : 0;
@@ -115,8 +124,10 @@ EM_JS(void, effectsGo, (int on), {
         s.voices = 0;
     }
 });
+// clang-format on
 
 // Every voice busy: the newcomer is dropped rather than cutting one off.
+// clang-format off
 EM_JS(void, startEffect, (int k), {
     var s = Module.sound;
     var b = s.buffers[k];
@@ -133,6 +144,7 @@ EM_JS(void, startEffect, (int k), {
     };
     p.start();
 });
+// clang-format on
 
 }  // namespace
 

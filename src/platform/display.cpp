@@ -160,9 +160,10 @@ Page page;
 
 // Puts rows [top, top + rows) of the picture's RGBA copy on the canvas. The
 // image over the game's memory is made again when that memory has grown.
+// clang-format off
 EM_JS(void, putRows, (const void* rgba, int top, int rows), {
     var p = Module.brevalisPage;
-    if (!p || p.image.data.buffer != = HEAPU8.buffer) {
+    if (!p || p.image.data.buffer != HEAPU8.buffer) {
         p = Module.brevalisPage = {
             context : Module.canvas.getContext('2d'),
             image :
@@ -171,6 +172,7 @@ EM_JS(void, putRows, (const void* rgba, int top, int rows), {
     }
     p.context.putImageData(p.image, 0, 0, 0, top, 800, rows);
 });
+// clang-format on
 
 // Compares a row eight bytes at a time: the C library's memcmp goes a byte
 // at a time here.

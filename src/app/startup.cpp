@@ -14,6 +14,16 @@
 #include "questions/shuffle.h"
 #include "screens/menu.h"
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+
+}  // namespace
+
 bool initMediaLayer() {
 #ifdef __EMSCRIPTEN__
     // The browser's SDL reads gamepads only when SDL_Init asked for them: its
@@ -172,7 +182,9 @@ bool startWindow(Started* started, const char* questionPath, bool showMenu) {
     }
     if (showMenu) {
         // The player sees the menu before the rest of start-up is done.
-        if (loadMainScreenSheets(&started->sheets)) {
+        // The browser's page shows nothing before its first animation frame,
+        // whose pass draws the main screen anyway.
+        if (loadMainScreenSheets(&started->sheets) && !kBrowser) {
             showMainScreen(started->screen, started->sheets.sprite_btn,
                            started->sheets.sprite_fondm);
         }

@@ -13,7 +13,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/surface.h"
 #endif
@@ -151,9 +151,9 @@ void changeMode(bool fullscreen) {
 // since the last frame shown are widened to the canvas's RGBA here and put on
 // the canvas in one call.
 struct Page {
-    std::vector<Uint32> rgba;  // the canvas's pixels, as last put
-    Uint32 widen[1 << 16];     // each 5-6-5 colour as the canvas's RGBA bytes
-    bool due = false;          // a screen presented the picture this frame
+    std::unique_ptr<Uint32[]> rgba;  // the canvas's pixels, as last put (all of them once stale)
+    Uint32 widen[1 << 16];           // each 5-6-5 colour as the canvas's RGBA bytes
+    bool due = false;                // a screen presented the picture this frame
 };
 
 Page page;
@@ -200,11 +200,12 @@ SDL_Surface* openPage() {
         closeDisplay();
         return nullptr;
     }
-    page.rgba.assign(static_cast<std::size_t>(kPictureW) * kPictureH, 0);
+    page.rgba.reset(new Uint32[static_cast<std::size_t>(kPictureW) * kPictureH]);
     for (Uint32 v = 0; v < (1u << 16); ++v) {
-        const Uint32 r = (v >> 11) * 255 / 31;
-        const Uint32 g = (v >> 5 & 63) * 255 / 63;
-        const Uint32 b = (v & 31) * 255 / 31;
+        // Each field's top bits repeated below it: 31 becomes 255.
+        const Uint32 r = (v >> 11) << 3 | (v >> 13);
+        const Uint32 g = (v >> 5 & 63) << 2 | (v >> 9 & 3);
+        const Uint32 b = (v & 31) << 3 | (v >> 2 & 7);
         page.widen[v] = r | g << 8 | b << 16 | 0xFF000000u;
     }
     display.stale = true;
@@ -229,7 +230,7 @@ void showDueFrame() {
             continue;
         }
         std::memcpy(kept, in, kPictureW * sizeof(Uint16));
-        Uint32* out = page.rgba.data() + static_cast<std::size_t>(y) * kPictureW;
+        Uint32* out = page.rgba.get() + static_cast<std::size_t>(y) * kPictureW;
         for (int x = 0; x < kPictureW; ++x) {
             out[x] = page.widen[in[x]];
         }
@@ -238,7 +239,7 @@ void showDueFrame() {
     }
     display.stale = false;
     if (top < bottom) {
-        putRows(page.rgba.data(), top, bottom - top);
+        putRows(page.rgba.get(), top, bottom - top);
     }
 }
 #endif
@@ -291,7 +292,8 @@ void closeDisplay() {
 #ifdef __EMSCRIPTEN__
     freeSurface(display.picture);
     freeSurface(display.shown);
-    page = Page{};
+    page.rgba.reset();
+    page.due = false;
 #else
     SDL_FreeSurface(display.picture);
     SDL_FreeSurface(display.shown);

@@ -49,7 +49,8 @@ SDL_Surface* newSurface565(int w, int h) {
         return nullptr;
     }
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    void* block = std::calloc(1, sizeof(OwnSurface) + pixels * sizeof(Uint16));
+    // Not cleared: every surface is drawn or copied whole before it is shown.
+    void* block = std::malloc(sizeof(OwnSurface) + pixels * sizeof(Uint16));
     if (block == nullptr) {
         SDL_SetError("plus de memoire pour une surface de %dx%d", w, h);
         return nullptr;

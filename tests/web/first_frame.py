@@ -41,9 +41,10 @@ def one_run(site, floor=False):
     with Site(site) as server, Browser(width=800, height=640) as b:
         if floor:
             b.call("Page.addScriptToEvaluateOnNewDocument", source=FLOOR_FIRST_FRAME_JS)
-        b.open(server.url)
-        # The page logs performance.now() at the first frame: milliseconds
-        # since the navigation started.
+        # Not Browser.open, whose test of the canvas's pixels would take the
+        # page's own time while it starts. The page logs performance.now() at
+        # the first frame: milliseconds since the navigation started.
+        b.call("Page.navigate", url=server.url)
         b.wait("window.brevalisFirstFrame !== undefined", 30, "no first frame")
         if not floor:
             first_files.update(b.evaluate(BEFORE_JS))

@@ -177,7 +177,17 @@ void takeRelay(Server* server, ENetPeer* peer, const ENetEvent& e) {
     const enet_uint32 flags =
         e.packet->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED);
     sendBytes(&server->host->peers[to], server->out, size, e.channelID, flags);
-    ++server->lobby.counts.relayed;
+    if (lobbyRelayedOnce(&server->lobby, slotOf(*server, peer))) {
+        logRoom(*server, "relayed", server->lobby.games[to].room, "");
+    }
+}
+
+void takeDirect(Server* server, ENetPeer* peer) {
+    bool first = false;
+    const int room = lobbyDirect(&server->lobby, slotOf(*server, peer), &first);
+    if (room >= 0 && first) {
+        logRoom(*server, "direct", room, "");
+    }
 }
 
 void takeReceive(Server* server, const ENetEvent& e) {
@@ -201,6 +211,9 @@ void takeReceive(Server* server, const ENetEvent& e) {
             break;
         case MessageKind::kRelay:
             takeRelay(server, e.peer, e);
+            break;
+        case MessageKind::kDirect:
+            takeDirect(server, e.peer);
             break;
         default:
             ++lobby->counts.unexpected;  // only the server sends the others
@@ -369,17 +382,18 @@ void serverPrintCounts(const Server& server, std::FILE* out) {
     const auto malformed = [&c](Malformed why) { return c.malformed[static_cast<int>(why)]; };
     std::fprintf(
         out,
-        "counts: games %u rooms %d opened %u joined %u relayed %u"
+        "counts: games %u rooms %d opened %u joined %u"
+        " | rooms direct %u rooms relayed %u relayed packets %u"
         " | closed: host left %u guest left %u expired %u"
         " | refused: no such room %u taken %u version %u full %u tries %u crowded %u"
         " already in %u"
         " | dropped: length %u kind %u value %u unexpected %u over rate %u\n",
-        c.connected, lobbyLiveRooms(server.lobby), c.opened, c.joined, c.relayed,
-        closed(Closing::kHostLeft), closed(Closing::kGuestLeft), closed(Closing::kExpired),
-        refused(Refusal::kNoSuchRoom), refused(Refusal::kRoomTaken), refused(Refusal::kVersion),
-        refused(Refusal::kServerFull), refused(Refusal::kTooManyTries), refused(Refusal::kCrowded),
-        refused(Refusal::kAlreadyIn), malformed(Malformed::kLength), malformed(Malformed::kKind),
-        malformed(Malformed::kValue), c.unexpected, c.overRate);
+        c.connected, lobbyLiveRooms(server.lobby), c.opened, c.joined, c.roomsDirect,
+        c.roomsRelayed, c.relayedPackets, closed(Closing::kHostLeft), closed(Closing::kGuestLeft),
+        closed(Closing::kExpired), refused(Refusal::kNoSuchRoom), refused(Refusal::kRoomTaken),
+        refused(Refusal::kVersion), refused(Refusal::kServerFull), refused(Refusal::kTooManyTries),
+        refused(Refusal::kCrowded), refused(Refusal::kAlreadyIn), malformed(Malformed::kLength),
+        malformed(Malformed::kKind), malformed(Malformed::kValue), c.unexpected, c.overRate);
     std::fflush(out);
 }
 

@@ -227,6 +227,13 @@ TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
                                         host.got[2].relay.bytes + host.got[2].relay.size),
               report);
 
+    // The host says its direct link stands, twice; the guest may not say it.
+    Message direct{};
+    direct.kind = MessageKind::kDirect;
+    sendReliably(&host, direct);
+    sendReliably(&host, direct);
+    sendReliably(&guest, direct);
+
     // A wrong code, and the right one once the room is full, are refused at once.
     ASSERT_TRUE(connectClient(&stranger, port));
     ASSERT_TRUE(pumpUntil({&host, &guest, &stranger}, [&] { return stranger.connected; }));
@@ -251,11 +258,20 @@ TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
     const LobbyCounts& counts = running.server.lobby.counts;
     EXPECT_EQ(counts.opened, 1u);
     EXPECT_EQ(counts.joined, 1u);
-    EXPECT_EQ(counts.relayed, 2u);
+    EXPECT_EQ(counts.relayedPackets, 2u);
+    EXPECT_EQ(counts.roomsRelayed, 1u);
+    EXPECT_EQ(counts.roomsDirect, 1u);
+    EXPECT_EQ(counts.unexpected, 1u);
     const std::string log = running.logText();
     for (const char* line : {" opened by 127.0.0.1:", " joined by 127.0.0.1:", ": no such room",
                              ": room taken", " closed: host left"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    }
+    const std::string room = "room " + std::string(host.got[0].code, kCodeLength);
+    for (const std::string& once : {room + " relayed\n", room + " direct\n"}) {
+        const auto at = log.find(once);
+        EXPECT_NE(at, std::string::npos) << once << " in\n" << log;
+        EXPECT_EQ(log.find(once, at + 1), std::string::npos) << once << " twice in\n" << log;
     }
     closeClient(&guest);
     closeClient(&stranger);
@@ -295,7 +311,7 @@ TEST(LobbyServer, DropsAndCountsWhatItDoesNotTakeAndServesOn) {
     EXPECT_EQ(counts.malformed[static_cast<int>(Malformed::kKind)], 1u);
     EXPECT_GE(counts.overRate, 60u);
     EXPECT_EQ(counts.unexpected + counts.overRate, 102u);
-    EXPECT_EQ(counts.relayed, 0u);
+    EXPECT_EQ(counts.relayedPackets, 0u);
     closeClient(&game);
 }
 

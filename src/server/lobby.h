@@ -70,6 +70,7 @@ struct LobbyCounts {
     std::uint32_t malformed[static_cast<int>(Malformed::kCount)];
     std::uint32_t unexpected;  // a well-formed message the server does not take from a game
     std::uint32_t overRate;    // dropped beyond packetsPerSecond
+    std::uint32_t backlog;     // relays dropped for a game that takes in nothing
     std::uint32_t roomsDirect;
     std::uint32_t roomsRelayed;
     std::uint32_t relayedPackets;

@@ -277,6 +277,49 @@ TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
     closeClient(&stranger);
 }
 
+// A guest that takes nothing in (it neither reads nor acknowledges) while its
+// host relays reliably: what the server queues for it stays bounded and the
+// rest is dropped and counted.
+TEST(LobbyServer, RelaysToAGameThatTakesNothingInAreBounded) {
+    LobbyLimits limits = defaultLimits();
+    limits.packetsPerSecond = 100000;
+    RunningServer running;
+    ASSERT_TRUE(running.start(limits));
+    const std::uint16_t port = serverPort(running.server);
+    Client host{}, guest{};
+    ASSERT_TRUE(connectClient(&host, port));
+    ASSERT_TRUE(connectClient(&guest, port));
+    ASSERT_TRUE(pumpUntil({&host, &guest}, [&] { return host.connected && guest.connected; }));
+    Message open{};
+    open.kind = MessageKind::kOpen;
+    open.open = OpenRoom{kLobbyProtocol, makeGameVersion(1, "1.1.0"), Endpoint{}};
+    sendReliably(&host, open);
+    ASSERT_TRUE(pumpUntil({&host}, [&] { return !host.got.empty(); }));
+    sendReliably(&guest, joinBy(std::string(host.got[0].code, kCodeLength)));
+    ASSERT_TRUE(pumpUntil({&host, &guest}, [&] { return host.got.size() == 2; }));
+
+    constexpr int kSent = 400;  // 400 KB, six times what ENet keeps in flight
+    for (int k = 0; k < kSent; ++k) {
+        sendReliably(&host, relayOf(std::vector<std::uint8_t>(kRelayMax, 7)));
+    }
+    // Only the host is serviced from here: once the server holds all it sent.
+    ASSERT_TRUE(pumpUntil({&host}, [&] {
+        return enet_list_empty(&host.peer->outgoingCommands) &&
+               enet_list_empty(&host.peer->sentReliableCommands);
+    }));
+    running.halt();
+    const LobbyCounts& counts = running.server.lobby.counts;
+    EXPECT_EQ(counts.relayedPackets + counts.backlog, static_cast<std::uint32_t>(kSent));
+    EXPECT_GT(counts.backlog, 0u);
+    std::size_t queued = 0;
+    for (std::size_t k = 0; k < running.server.host->peerCount; ++k) {
+        queued = std::max(queued, enet_list_size(&running.server.host->peers[k].outgoingCommands));
+    }
+    EXPECT_LE(queued, kRelayQueueMax);
+    closeClient(&host);
+    closeClient(&guest);
+}
+
 // Junk, a message only the server sends, a relay outside any room and a
 // flood beyond the rate are each counted by why and answered with nothing;
 // the server goes on serving the same game.

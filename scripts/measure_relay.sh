@@ -5,7 +5,7 @@
 # measured in the same run: the same packets at the same rate through a bare
 # UDP echo. Everything runs on 127.0.0.1.
 #
-#   scripts/measure_relay.sh [MATCHES...]     (100 300 1000 by default)
+#   scripts/measure_relay.sh [MATCHES...]     (100 300 600 1000 by default)
 #   RELAY_SECONDS=10                           the measured window of each run
 #   RELAY_SERVER=path                          another server binary (a before/after)
 #
@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${RELAY_SECONDS:-10}
 matches=("$@")
-[ ${#matches[@]} -gt 0 ] || matches=(100 300 1000)
+[ ${#matches[@]} -gt 0 ] || matches=(100 300 600 1000)
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target brevalis-server relay_load -j 2 >/dev/null

@@ -53,14 +53,8 @@ printf 'server = %s\nhost-port = %s\n' "$old_server" "$(pick_port)" > "$WORK/con
 
 start_host
 click 406 225    # Jouer
-point 682 542    # serveur
-settings_screen=$(settle)
-click 682 542
-entry=$(settle)
-xdotool windowfocus "$HOST_WID"
-erase_entry ${#old_server}
-wait_change "$entry" || fail "the remembered server was not offered or not erased"
-xdotool type --delay 20 "$SERVER"
+retype_entry 682 542 ${#old_server} "$SERVER"    # serveur
+settings_screen=$SETTINGS_LOOK
 shot server-entry
 xdotool key Return
 wait_look "$settings_screen" || fail "Enter did not go back to the match settings screen"
@@ -90,16 +84,11 @@ wait_for 10 drawn || fail "the guest's window was never drawn"
 grep -qx "server = $SERVER" "$WORK/config-850/brevalis/settings" ||
     fail "the guest did not keep the server given by --server"
 click 406 225    # Jouer
-point 520 542    # rejoindre
-guest_settings=$(settle)
 
 # One character off: still a code, not the host's.
 wrong=$([ "${CODE:0:1}" = A ] && echo B || echo A)${CODE:1}
-click 520 542
-entry=$(settle)
-xdotool windowfocus "$GUEST_WID"
-xdotool type --delay 20 "$wrong"
-wait_change "$entry" || fail "the entry did not take the code"
+retype_entry 520 542 0 "$wrong"    # rejoindre
+guest_settings=$SETTINGS_LOOK
 xdotool key Return
 refused() { grep -qx "Code inconnu ou expire: verifiez-le aupres de l'hote" "$WORK/guest"; }
 wait_for 3 refused || fail "the wrong code $wrong was not refused: $(cat "$WORK/guest")"
@@ -111,12 +100,7 @@ grep -q "^refused 127\.0\.0\.1:[0-9]*: no such room" "$WORK/server" ||
 wait_for 10 looks_like "$guest_settings" || fail "the guest did not come back to the match settings"
 
 # The host's code in lower case, over the wrong one offered again.
-click 520 542
-entry=$(settle)
-xdotool windowfocus "$GUEST_WID"
-erase_entry ${#wrong}
-wait_change "$entry" || fail "the wrong code was not offered again or not erased"
-xdotool type --delay 20 "${CODE,,}"
+retype_entry 520 542 ${#wrong} "${CODE,,}"
 host_from=$(lines_in "$WORK/out")
 guest_from=$(lines_in "$WORK/guest")
 xdotool key Return

@@ -87,14 +87,8 @@ import -window "$HOST_WID" "$WORK/hosting.png" 2> /dev/null
 # The guest: "Jouer", then "rejoindre", whose address it types.
 WID=$GUEST_WID
 click 406 225    # Jouer
-point 520 542    # rejoindre
-guest_settings=$(settle)
-click 520 542
-entry=$(settle)
-xdotool windowfocus "$GUEST_WID"
-erase_entry ${#remembered}
-wait_change "$entry" || fail "the remembered address was not offered or not erased"
-xdotool type --delay 20 "127.0.0.1:$MENU_PORT"
+retype_entry 520 542 ${#remembered} "127.0.0.1:$MENU_PORT"    # rejoindre
+guest_settings=$SETTINGS_LOOK
 import -window "$GUEST_WID" "$WORK/joining.png" 2> /dev/null
 xdotool key Return
 

@@ -83,11 +83,23 @@ guest_walks() {
     [ "$(arena "$HOST_WID")" != "$before" ] || fail "the guest's move did not show"
 }
 
-# Erases $1 characters of the entry that has the focus.
-erase_entry() {
-    local keys=()
-    for _ in $(seq "$1"); do keys+=(BackSpace); done
-    xdotool key --delay 20 "${keys[@]}"
+# On the match settings screen of the window WID: opens the entry of the
+# word at ($1, $2), erases the $3 characters it offers (it must offer some
+# when $3 is not 0) and types $4, leaving Enter to the caller. The screen as
+# it was with the pointer on the word stays in SETTINGS_LOOK.
+retype_entry() {
+    point "$1" "$2"
+    SETTINGS_LOOK=$(settle)
+    click "$1" "$2"
+    local entry keys=()
+    entry=$(settle)
+    xdotool windowfocus "$WID"
+    if [ "$3" -gt 0 ]; then
+        for _ in $(seq "$3"); do keys+=(BackSpace); done
+        xdotool key --delay 20 "${keys[@]}"
+        wait_change "$entry" || fail "the entry at $1,$2 offered nothing to erase"
+    fi
+    xdotool type --delay 20 "$4"
 }
 
 # The guest's process ended with status 0.

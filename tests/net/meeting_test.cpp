@@ -57,6 +57,8 @@ void playAndLeave(Way way) {
     for (const Side& s : sides) {
         EXPECT_EQ(sessionWay(&s.session), way);
         EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
+        // Once they reached each other, neither holds a place at the server.
+        EXPECT_EQ(s.session.link.lobby == nullptr, way == Way::kDirect);
     }
     EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
     sessionLeave(&sides[1].session);
@@ -75,8 +77,6 @@ TEST(Meeting, TwoGamesMeetByTheCodeAsTypedGoStraightAndLeaveTheServer) {
     ASSERT_TRUE(sessionJoinAt(&sides[1].session, placeOf(server, lowerCase(code).c_str(), false),
                               ourVersions()));
     playAndLeave(Way::kDirect);
-    // Once they reached each other, neither holds a place at the server.
-    EXPECT_EQ(sides[0].session.link.lobby, nullptr);
     closeSides();
     server.halt();
     EXPECT_EQ(server.server.lobby.counts.relayed, 0u);

@@ -176,7 +176,8 @@ wait_line() {
 # One meeting through the lobby server in net: meet_side hosts from one home,
 # another joins its code from another home, both play TICKS ticks (further
 # arguments go to both sides). Leaves in DIR the outputs (server.out,
-# host.out, guest.out), the sides' exit statuses (host.rc, guest.rc) and the
+# host.out, guest.out), the sides' exit statuses (host.rc, guest.rc), when
+# each was started in ms since the epoch (host.start, guest.start) and the
 # room's code (code). Every program runs under timeout; the server is stopped
 # by SIGTERM once both sides are done, so its counts end server.out.
 #
@@ -193,11 +194,13 @@ meet() {
     local lobby rc
     if wait_line 5 '^listening on UDP port' "$dir/server.out" "$server_pid"; then
         lobby=$SERVER_IP:$(sed -n 's/^listening on UDP port \([0-9]*\)$/\1/p' "$dir/server.out")
+        date +%s%3N > "$dir/host.start"
         timeout "$limit" ip netns exec "$(ns_of "$host")" "$meet_side" --server "$lobby" --host \
             --ticks "$ticks" "$@" > "$dir/host.out" 2>&1 &
         local host_pid=$!
         if wait_line 10 '^code [0-9A-Z]{6}$' "$dir/host.out" "$host_pid"; then
             sed -n 's/^code \([0-9A-Z]*\)$/\1/p' "$dir/host.out" | head -n 1 > "$dir/code"
+            date +%s%3N > "$dir/guest.start"
             timeout "$limit" ip netns exec "$(ns_of "$guest")" "$meet_side" --server "$lobby" \
                 --join "$(cat "$dir/code")" --ticks "$ticks" "$@" > "$dir/guest.out" 2>&1 || rc=$?
             echo "${rc:-0}" > "$dir/guest.rc"

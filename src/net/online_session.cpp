@@ -214,26 +214,38 @@ void startSession(OnlineSession* s) {
     s->report = LinkReport{};
 }
 
+// A link that failed at once ends the session with its reason.
+bool opened(OnlineSession* s, bool linked) {
+    if (!linked) {
+        finishLink(s);
+    }
+    return linked;
+}
+
 }  // namespace
 
 bool sessionHost(OnlineSession* s, std::uint16_t port, const MatchSetup& offline,
                  const Versions& ours) {
     startSession(s);
     s->offline = offline;
-    if (!netHost(&s->link, nullptr, port, ours)) {
-        finishLink(s);
-        return false;
-    }
-    return true;
+    return opened(s, netHost(&s->link, nullptr, port, ours));
 }
 
 bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours) {
     startSession(s);
-    if (!netJoin(&s->link, address, port, ours)) {
-        finishLink(s);
-        return false;
-    }
-    return true;
+    return opened(s, netJoin(&s->link, address, port, ours));
+}
+
+bool sessionHostAt(OnlineSession* s, const MeetingPlace& place, std::uint16_t port,
+                   const MatchSetup& offline, const Versions& ours) {
+    startSession(s);
+    s->offline = offline;
+    return opened(s, netHostAt(&s->link, place, port, ours));
+}
+
+bool sessionJoinAt(OnlineSession* s, const MeetingPlace& place, const Versions& ours) {
+    startSession(s);
+    return opened(s, netJoinAt(&s->link, place, ours));
 }
 
 bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {

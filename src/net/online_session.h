@@ -81,6 +81,12 @@ bool sessionHost(OnlineSession* s, std::uint16_t port, const MatchSetup& offline
 // fails at once.
 bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours);
 
+// The same through the lobby server at `place`: the host's room code is
+// sessionRoomCode() once the server opened it; the guest joins place.code.
+bool sessionHostAt(OnlineSession* s, const MeetingPlace& place, std::uint16_t port,
+                   const MatchSetup& offline, const Versions& ours);
+bool sessionJoinAt(OnlineSession* s, const MeetingPlace& place, const Versions& ours);
+
 // One frame: takes what arrived, plays a tick with this side's `buttons`
 // when `tickDue` and the match is neither waiting nor interrupted, and sends
 // this side's inputs and digests. True when it played a tick.
@@ -134,6 +140,18 @@ inline int sessionInputDelay(const OnlineSession* s) {
 // The port a host listens on; 0 when it does not.
 inline std::uint16_t sessionPort(const OnlineSession* s) {
     return netPort(&s->link);
+}
+// The host's room at the lobby server: its code, "" until the server opened it.
+inline const char* sessionRoomCode(const OnlineSession* s) {
+    return s->link.code;
+}
+// Whether the game is still at the lobby server, before the other game is
+// known to it.
+inline bool sessionMeeting(const OnlineSession* s) {
+    return s->link.state == LinkState::kMeeting;
+}
+inline Way sessionWay(const OnlineSession* s) {
+    return s->link.way;
 }
 // The number both sides agreed on for this match, 0 before the handshake.
 inline std::uint32_t sessionNumber(const OnlineSession* s) {

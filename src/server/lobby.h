@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/clock.h"
 #include "meet/message.h"
 #include "meet/room_code.h"
+#include "platform/clock.h"
 
 constexpr Millis kRoomWait = 10 * 60 * 1000;  // a room waits this long for its guest
 constexpr Millis kFailureWindow = 60 * 1000;  // wrong codes are counted over a minute

@@ -209,6 +209,9 @@ TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
     EXPECT_EQ(toGuest.peer.seen.port, clientPort(host));
     EXPECT_EQ(toGuest.peer.local.host, 0x0100a8c0u);
     EXPECT_EQ(toGuest.peer.local.port, 27960);
+    // Each also learns where the server saw it, to tell one router from two.
+    EXPECT_EQ(toHost.peer.yours.port, clientPort(host));
+    EXPECT_EQ(toGuest.peer.yours.port, clientPort(guest));
 
     // An input packet unsequenced on channel 1 one way, a report reliably the other.
     const std::vector<std::uint8_t> input = {3, 1, 2, 3, 0xff, 0};

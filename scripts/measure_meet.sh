@@ -59,26 +59,29 @@ both_playing() {
     echo $((host_at > guest_ms ? host_at : guest_ms))
 }
 
-# One row: MEETINGS meetings between two homes, each checked to have gone the
-# expected WAY; prints the median, the least and the most beside the floor.
+# One row: MEETINGS meetings between two homes; prints the median, the least
+# and the most of those that played the expected WAY, beside the floor, and
+# how many did not (their outputs go to stderr).
 row() {
     local label=$1 host=$2 guest=$3 way=$4 floor=$5
     shift 5
-    local k times=() ms
+    local k times=() ms failed=0
     for k in $(seq "$meetings"); do
         local dir=$WORK/$host-$guest-$way-$k
         meet "$MEET_SIDE" "$SERVER" "$dir" "$host" "$guest" 60 "$@"
-        if ! grep -qx "way $way" "$dir/guest.out" 2> /dev/null || ! ms=$(both_playing "$dir"); then
+        if grep -qx "way $way" "$dir/guest.out" 2> /dev/null && ms=$(both_playing "$dir"); then
+            times+=("$ms")
+        else
+            failed=$((failed + 1))
             echo "$label: meeting $k did not play $way:" >&2
-            cat "$dir"/*.out >&2
-            exit 1
+            tail -n +1 "$dir"/*.out >&2
         fi
-        times+=("$ms")
     done
-    local sorted
-    sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-    printf '%-34s %8s %8s %8s %10s\n' "$label" "$(echo "$sorted" | sed -n "$(((meetings + 1) / 2))p")" \
-        "$(echo "$sorted" | head -n 1)" "$(echo "$sorted" | tail -n 1)" "$floor"
+    local sorted=""
+    [ ${#times[@]} -gt 0 ] && sorted=$(printf '%s\n' "${times[@]}" | sort -n)
+    printf '%-34s %8s %8s %8s %10s %8s\n' "$label" \
+        "$(echo "$sorted" | sed -n "$(((${#times[@]} + 1) / 2))p")" \
+        "$(echo "$sorted" | head -n 1)" "$(echo "$sorted" | tail -n 1)" "$floor" "$failed"
 }
 
 server_rtt=$(rtt h1 "$SERVER_IP")
@@ -91,8 +94,9 @@ floor() {
     awk -v s="$server_rtt" -v p="$1" -v wait="$2" -v relayed="$3" \
         'BEGIN { printf "%.1f", 2 * s + wait + (relayed ? 4 * s : 3 * p) }'
 }
-echo "ms from the guest's Enter to both sides playing, $meetings meetings each:"
-printf '%-34s %8s %8s %8s %10s\n' "" median least most floor
+echo "ms from the guest's Enter to both sides playing, $meetings meetings each" \
+    "(load $(cut -d ' ' -f 1 /proc/loadavg)):"
+printf '%-34s %8s %8s %8s %10s %8s\n' "" median least most floor failed
 row "direct, two cone routers" h1 h2 direct "$(floor "$peer_rtt" 150 0)"
 row "direct, behind one router" h1 h1b direct "$(floor "$lan_rtt" 150 0)"
 row "relayed, asked (--relay)" h1 h2 relayed "$(floor 0 0 1)" --relay

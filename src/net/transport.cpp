@@ -537,6 +537,9 @@ bool failOpen(NetLink* link, LinkEnd why) {
 
 // Connects to the lobby server; the rest happens as it answers.
 bool meetAt(NetLink* link, const MeetingPlace& place) {
+    if (place.server[0] == '\0') {
+        return failOpen(link, LinkEnd::kNoServerSet);
+    }
     ENetAddress server{0, place.serverPort};
     if (enet_address_set_host(&server, place.server) != 0) {
         return failOpen(link, LinkEnd::kNoServer);

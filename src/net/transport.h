@@ -83,6 +83,7 @@ enum class LinkEnd : std::uint8_t {
     kTheyLostUs,     // the other side heard nothing from this one for too long
     kSilence,        // nothing heard from the other side for kEndedAfter
     kCut,            // ENet gave up on the connection
+    kNoServerSet,    // a room's code to join, but no lobby server to join it at
     kNoServer,       // the lobby server does not resolve or never answered (report.address)
     kServerRefused,  // the server turned the room or the code down (report.refusal)
     kRoomClosed,     // the room closed before the match (report.closing)

@@ -94,6 +94,10 @@ void onlineLine(const LinkReport& r, char* out, std::size_t size) {
                        static_cast<int>(kEndedAfter / 1000));
         case LinkEnd::kCut:
             return say(out, size, "La connexion avec l'autre jeu est coupee");
+        case LinkEnd::kNoServerSet:
+            return say(out, size,
+                       "Un code se rejoint sur un serveur: choisissez-le (serveur) ou "
+                       "--server");
         case LinkEnd::kNoServer:
             return say(out, size, "Pas de reponse du serveur %s (port UDP %u)", r.address, r.port);
         case LinkEnd::kServerRefused:

@@ -63,6 +63,8 @@ TEST(OnlineLines, EachCodeWithItsDetailsGivesItsLine) {
         {LinkEnd::kTheyLostUs, "Connexion perdue: plus de nouvelles de l'autre jeu"},
         {LinkEnd::kSilence, "Connexion perdue: plus de nouvelles de l'autre jeu depuis 5 s"},
         {LinkEnd::kCut, "La connexion avec l'autre jeu est coupee"},
+        {LinkEnd::kNoServerSet,
+         "Un code se rejoint sur un serveur: choisissez-le (serveur) ou --server"},
         {LinkEnd::kNoServer, "Pas de reponse du serveur salle-b (port UDP 30000)"},
         {LinkEnd::kServerRefused, "Code inconnu ou expire: verifiez-le aupres de l'hote"},
         {LinkEnd::kRoomClosed, "La salle a expire: personne n'est venu en 10 minutes"},

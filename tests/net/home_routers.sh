@@ -32,6 +32,11 @@ ns_of() {
     echo "$ROUTERS_RUN-$1"
 }
 
+# Ends what runs inside a role's namespace.
+end_in_ns() {
+    end_in "$(ns_of "$1")"
+}
+
 # Runs a command inside a role's namespace.
 in_ns() {
     local role=$1
@@ -55,14 +60,19 @@ routers_unavailable() {
     ip netns del "$probe"
 }
 
+# Ends what runs inside a namespace.
+end_in() {
+    local pid
+    for pid in $(ip netns pids "$1" 2> /dev/null); do
+        kill -9 "$pid" 2> /dev/null
+    done
+}
+
 # Ends what runs inside a namespace, then deletes it (and so its links and
 # its rules).
 remove_ns() {
-    local name=$1 pid
-    for pid in $(ip netns pids "$name" 2> /dev/null); do
-        kill -9 "$pid" 2> /dev/null
-    done
-    ip netns del "$name" 2> /dev/null
+    end_in "$1"
+    ip netns del "$1" 2> /dev/null
 }
 
 # Namespaces left by runs of this prefix whose process is gone.

@@ -48,10 +48,10 @@ why=$(routers_unavailable)
 command -v python3 > /dev/null || fail "no python3 to check the routers with"
 routers_up || fail "cannot make the home routers"
 
-# Each datagram a UDP port receives within $4 seconds, as "FROM_IP FROM_PORT",
-# after a line "bound" once it listens.
+# Each datagram a UDP port receives, as "FROM_IP FROM_PORT", after a line
+# "bound" once it listens; it stops after $4 seconds without one.
 listen() {
-    in_ns "$1" timeout 10 python3 -c '
+    in_ns "$1" timeout 60 python3 -c '
 import socket, sys
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind((sys.argv[1], int(sys.argv[2])))
@@ -70,7 +70,7 @@ except socket.timeout:
 send_from() {
     local role=$1
     shift
-    in_ns "$role" timeout 10 python3 -c '
+    in_ns "$role" timeout 30 python3 -c '
 import socket, sys
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("0.0.0.0", int(sys.argv[1])))
@@ -82,32 +82,34 @@ for to in sys.argv[3:]:
 }
 
 check_routers() {
-    local dir=$WORK/routers probe listeners=()
+    local dir=$WORK/routers probe senders=()
     mkdir -p "$dir"
-    listen net "$SERVER_IP" 5000 5 > "$dir/a.out" &
-    listeners+=($!)
-    listen net "$SERVER_IP" 5001 5 > "$dir/b.out" &
-    listeners+=($!)
-    listen r2 "$(wan_of 2)" 6000 5 > "$dir/ttl2.out" &
-    listeners+=($!)
-    listen r2 "$(wan_of 2)" 6001 5 > "$dir/ttl3.out" &
-    listeners+=($!)
+    listen net "$SERVER_IP" 5000 30 > "$dir/a.out" &
+    listen net "$SERVER_IP" 5001 30 > "$dir/b.out" &
+    listen r2 "$(wan_of 2)" 6000 30 > "$dir/ttl2.out" &
+    listen r2 "$(wan_of 2)" 6001 30 > "$dir/ttl3.out" &
     for probe in a b ttl2 ttl3; do
-        wait_line 5 '^bound$' "$dir/$probe.out" || fail "a probe could not listen"
+        wait_line 20 '^bound$' "$dir/$probe.out" || fail "a probe could not listen"
     done
     send_from h1 40001 64 "$SERVER_IP:5000" "$SERVER_IP:5001" &
+    senders+=($!)
     send_from h3 40003 64 "$SERVER_IP:5000" "$SERVER_IP:5001" &
+    senders+=($!)
     send_from h1 40002 2 "$(wan_of 2):6000" &
+    senders+=($!)
     send_from h1 40004 3 "$(wan_of 2):6001" &
+    senders+=($!)
+    wait "${senders[@]}"
     for probe in a b; do
-        wait_line 5 "^$(wan_of 1) " "$dir/$probe.out"
-        wait_line 5 "^$(wan_of 3) " "$dir/$probe.out"
+        wait_line 10 "^$(wan_of 1) " "$dir/$probe.out"
+        wait_line 10 "^$(wan_of 3) " "$dir/$probe.out"
     done
-    wait_line 5 "^$(wan_of 1) " "$dir/ttl3.out"
+    wait_line 10 "^$(wan_of 1) " "$dir/ttl3.out"
     # What the TTL 2 datagram would have taken to arrive, had it been let through.
     sleep 0.5
-    kill "${listeners[@]}" 2> /dev/null
-    wait
+    end_in_ns net
+    end_in_ns r2
+    wait 2> /dev/null
     local cone sym_a sym_b
     cone="$(wan_of 1) 40001"
     [ "$(grep -c "^$cone$" "$dir/a.out")" = 1 ] && [ "$(grep -c "^$cone$" "$dir/b.out")" = 1 ] ||

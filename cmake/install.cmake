@@ -16,8 +16,10 @@ set(BREVALIS_RELEASE_DATE "Tue, 15 Dec 2026 08:00:00 +0000")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS brevalis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set(BREVALIS_PROGRAMS brevalis)
+# The lobby server lies beside the game, as Debian's game servers do: anyone
+# may run it, on a port above 1024 and without privilege.
+install(TARGETS brevalis brevalis-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(BREVALIS_PROGRAMS brevalis brevalis-server)
 if(TARGET brevalis-questions)
   install(TARGETS brevalis-questions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   list(APPEND BREVALIS_PROGRAMS brevalis-questions)
@@ -32,22 +34,36 @@ install(DIRECTORY ${ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hi
 set(DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 set(DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 
-# The desktop entry names the binary by its full path, which is known only
-# once the prefix is (cmake --install --prefix, or the package's /usr), so it
-# is written at install time.
+# The lobby server's systemd unit, for a machine that runs it as a service:
+# installed, never enabled (the package has no maintainer script to do so).
+set(BREVALIS_SYSTEMD_UNITDIR lib/systemd/system
+    CACHE PATH "Where the lobby server's systemd unit is installed, under the prefix")
+
+# The desktop entry and the unit name the binaries by their full path, which
+# is known only once the prefix is (cmake --install --prefix, or the
+# package's /usr), so they are written at install time. The unit in dist/
+# names the package's path; another prefix's replaces it.
 install(CODE "
   set(CMAKE_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\"
              OUTPUT_VARIABLE bindir)
   set(BREVALIS_TRYEXEC \"\${bindir}/brevalis\")
   set(BREVALIS_EXEC \"\${BREVALIS_TRYEXEC}\")
-  if(BREVALIS_EXEC MATCHES \"[ \\t]\")  # a prefix with spaces is quoted
+  set(server \"\${bindir}/brevalis-server\")
+  if(bindir MATCHES \"[ \\t]\")  # a prefix with spaces is quoted
     set(BREVALIS_EXEC \"\\\"\${BREVALIS_EXEC}\\\"\")
+    set(server \"\\\"\${server}\\\"\")
   endif()
-  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications/brevalis.desktop\")
+  set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(entry \"\${root}/${CMAKE_INSTALL_DATAROOTDIR}/applications/brevalis.desktop\")
   message(STATUS \"Installing: \${entry}\")
   configure_file(\"${DIST_DIR}/brevalis.desktop.in\" \"\${entry}\" @ONLY)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
+  set(unit \"\${root}/${BREVALIS_SYSTEMD_UNITDIR}/brevalis-server.service\")
+  message(STATUS \"Installing: \${unit}\")
+  file(READ \"${DIST_DIR}/brevalis-server.service\" text)
+  string(REPLACE \"ExecStart=/usr/games/brevalis-server \" \"ExecStart=\${server} \" text \"\${text}\")
+  file(WRITE \"\${unit}\" \"\${text}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\" \"\${unit}\")
 ")
 
 configure_file(${DIST_DIR}/brevalis.metainfo.xml.in ${DIST_OUT}/${BREVALIS_APPSTREAM_ID}.metainfo.xml

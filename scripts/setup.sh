@@ -13,12 +13,15 @@ packages=(g++ cmake make pkg-config libsdl1.2-compat-dev zlib1g-dev libenet-dev)
 if [ "$game_only" != 1 ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)
+  # The home routers' test: network namespaces, their NAT, its probes, ping.
+  packages+=(iproute2 nftables python3 iputils-ping)
 fi
 if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   # The end-to-end tests run the game in a real X window and drive it.
   packages+=(xvfb xdotool x11-xserver-utils x11-utils x11-apps imagemagick python3)
-  # The install and package tests check what an install and the .deb hold.
-  packages+=(dpkg-dev lintian desktop-file-utils appstream man-db file)
+  # The install and package tests check what an install and the .deb hold
+  # (systemd for systemd-analyze, which reads the lobby server's unit).
+  packages+=(dpkg-dev lintian desktop-file-utils appstream man-db file systemd)
 fi
 if [ "$preset" = web ] || [ "${BREVALIS_WITH_WEB:-0}" = 1 ]; then
   # The browser's build and its tests: emscripten (its own SDL 1.2), node, chromium.

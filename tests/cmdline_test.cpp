@@ -76,6 +76,46 @@ TEST(CommandLine, HostAndJoinTakeTheirPortOrTheDefault) {
     }
 }
 
+// --join takes a room's code or an address, never one for the other; --server
+// takes a host and its port if given.
+TEST(CommandLine, JoinTellsACodeFromAnAddressAndServerNamesTheLobby) {
+    struct Case {
+        std::vector<const char*> args;
+        CommandLineVerdict verdict;
+        bool byCode;
+        const char* join;
+        const char* server;
+    };
+    const Case cases[] = {
+        {{"--join", "7kx2qd"}, CommandLineVerdict::kRun, true, "7kx2qd", ""},
+        {{"--join", "salon1"}, CommandLineVerdict::kRun, true, "salon1", ""},
+        {{"--join", "salon1:27960"}, CommandLineVerdict::kRun, false, "salon1", ""},
+        {{"--join", "7KX2QU"}, CommandLineVerdict::kRun, false, "7KX2QU", ""},
+        {{"--server", "club.example", "--join", "7KX2QD"},
+         CommandLineVerdict::kRun,
+         true,
+         "7KX2QD",
+         "club.example"},
+        {{"--server", "10.0.0.9:4000", "--host"},
+         CommandLineVerdict::kRun,
+         false,
+         "",
+         "10.0.0.9:4000"},
+        {{"--server", "a:0"}, CommandLineVerdict::kBadUsage, false, "", ""},
+        {{"--server"}, CommandLineVerdict::kBadUsage, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        CommandLine line;
+        ASSERT_EQ(parse(c.args, &line), c.verdict);
+        if (c.verdict == CommandLineVerdict::kRun) {
+            EXPECT_EQ(line.byCode, c.byCode);
+            EXPECT_EQ(line.join, c.join);
+            EXPECT_EQ(line.server, c.server);
+        }
+    }
+}
+
 // --host plays the arena last chosen in the match settings, as the settings
 // file keeps it, whatever its port; --join leaves the arena to the host.
 TEST(CommandLine, HostPlaysTheArenaTheSettingsKept) {

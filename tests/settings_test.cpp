@@ -37,6 +37,12 @@ Settings joined(const char* address) {
     return s;
 }
 
+Settings meetingAt(const char* server) {
+    Settings s;
+    std::snprintf(s.server, sizeof s.server, "%s", server);
+    return s;
+}
+
 Settings inArena(int arena) {
     Settings s;
     s.arena = arena;
@@ -84,6 +90,8 @@ TEST(ParseSettings, GoodMalformedAndUnknown) {
         {"binary junk", "\x89PNG\r\n\x1a\n", false, kDefaults},
         {"an address", "address = salle-b.lan:27960\n", true, joined("salle-b.lan:27960")},
         {"no address", "address =\n", true, kDefaults},
+        {"a server", "server = club.example:27961\n", true, meetingAt("club.example:27961")},
+        {"a server with a slash", "server = a/b\n", false, kDefaults},
         {"an address with a space", "address = salle b\n", false, kDefaults},
         {"an address with a slash", "address = a/b\n", false, kDefaults},
         {"an address too long", "address = " + std::string(kSettingsAddressMax, 'a') + "\n", false,
@@ -137,6 +145,8 @@ TEST(ParseSettings, FormatRoundTrips) {
                                       display & 1, display >> 1 & 1, 1 + (display >> 2));
                     std::snprintf(s.address, sizeof s.address, "%s",
                                   display == 5 ? "10.0.0.2:4000" : "");
+                    std::snprintf(s.server, sizeof s.server, "%s",
+                                  display == 3 ? "club.example" : "");
                     s.arena = 1 + (display + layout) % 3;
                     s.hostPort = display == 6 ? 65535 : display == 3 ? 1 : kHostPortDefault;
                     const std::string text = formatSettings(s);

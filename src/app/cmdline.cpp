@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "meet/room_code.h"
 #include "net/addresses.h"
 #include "net/transport.h"
+#include "platform/settings.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: brevalis [--help] [--version] [--questions FICHIER] "
-    "[--replay FICHIER [--headless]] [--host [PORT] | --join HOTE[:PORT]]";
+    "[--replay FICHIER [--headless]] [--server SERVEUR[:PORT]] "
+    "[--host [PORT] | --join CODE|HOTE[:PORT]]";
 
 // The answer to --help: the usage line, then every option and where the
 // game finds its data.
@@ -26,12 +29,18 @@ constexpr const char* kHelp =
     "                       au lieu de celles du jeu\n"
     "  --replay FICHIER     rejoue le match enregistre dans FICHIER\n"
     "  --headless           avec --replay: rejoue sans fenetre, affiche le resultat\n"
-    "  --host [PORT]        heberge une partie en ligne sur le port UDP PORT\n"
-    "                       (27960 par defaut) et attend un joueur; l'arene est la\n"
-    "                       derniere choisie dans les parametres de la partie (la\n"
-    "                       troisieme tant qu'aucune ne l'a ete)\n"
-    "  --join HOTE[:PORT]   rejoint la partie en ligne hebergee par HOTE (un nom ou\n"
-    "                       une adresse IPv4), sur le port 27960 par defaut\n"
+    "  --server SERVEUR[:PORT]\n"
+    "                       le serveur de rencontre ou les jeux se retrouvent par un\n"
+    "                       code (port UDP 27961 par defaut), garde dans les reglages\n"
+    "  --host [PORT]        heberge une partie en ligne: ouvre une salle sur le\n"
+    "                       serveur et montre son code, ou sans serveur attend un\n"
+    "                       joueur sur le port UDP PORT (27960 par defaut); l'arene\n"
+    "                       est la derniere choisie dans les parametres de la partie\n"
+    "                       (la troisieme tant qu'aucune ne l'a ete)\n"
+    "  --join CODE|HOTE[:PORT]\n"
+    "                       rejoint la salle CODE sur le serveur (six lettres ou\n"
+    "                       chiffres), ou la partie hebergee par HOTE (un nom ou une\n"
+    "                       adresse IPv4), sur le port 27960 par defaut\n"
     "  --help               affiche cette aide et quitte\n"
     "  --version            affiche la version et quitte\n"
     "\n"
@@ -52,6 +61,18 @@ bool readPort(const char* text, std::uint16_t* port) {
     char host[2];
     const std::string withHost = std::string("h:") + text;
     return splitAddress(withHost.c_str(), 0, host, sizeof host, port);
+}
+
+// A lobby server as the settings keep it: a host, and its port if given.
+bool readServer(const char* text, std::string* server) {
+    char host[kHostNameMax];
+    std::uint16_t port = 0;
+    if (std::strlen(text) >= kSettingsAddressMax ||
+        !splitAddress(text, kLobbyPort, host, sizeof host, &port)) {
+        return false;
+    }
+    *server = text;
+    return true;
 }
 
 // An absolute copy of a path (as given when it cannot be made absolute).
@@ -91,19 +112,34 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
             }
         } else if (std::strcmp(arg, "--join") == 0 && hasValue) {
             char host[kHostNameMax];
-            if (!splitAddress(argv[i + 1], kDefaultPort, host, sizeof host, &line->port)) {
-                printf("brevalis: adresse invalide apres --join: %s (HOTE ou HOTE:PORT). %s\n",
-                       argv[i + 1], kUsage);
+            line->byCode = isRoomCode(argv[i + 1]);
+            if (line->byCode) {
+                std::snprintf(host, sizeof host, "%s", argv[i + 1]);
+            } else if (!splitAddress(argv[i + 1], kDefaultPort, host, sizeof host, &line->port)) {
+                printf(
+                    "brevalis: adresse invalide apres --join: %s (CODE, HOTE ou HOTE:PORT). "
+                    "%s\n",
+                    argv[i + 1], kUsage);
                 return CommandLineVerdict::kBadUsage;
             }
             line->join = host;
             line->host = false;
             ++i;
+        } else if (std::strcmp(arg, "--server") == 0 && hasValue) {
+            if (!readServer(argv[i + 1], &line->server)) {
+                printf(
+                    "brevalis: serveur invalide apres --server: %s (SERVEUR ou "
+                    "SERVEUR:PORT). %s\n",
+                    argv[i + 1], kUsage);
+                return CommandLineVerdict::kBadUsage;
+            }
+            ++i;
         } else {
             // One line: what was wrong, then how it is used.
             const bool needsFile =
                 std::strcmp(arg, "--questions") == 0 || std::strcmp(arg, "--replay") == 0;
-            const bool needsHost = std::strcmp(arg, "--join") == 0;
+            const bool needsHost =
+                std::strcmp(arg, "--join") == 0 || std::strcmp(arg, "--server") == 0;
             printf("brevalis: %s %s (--help pour l'aide). %s\n",
                    needsFile   ? "FICHIER manque apres"
                    : needsHost ? "HOTE manque apres"

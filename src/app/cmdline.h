@@ -12,8 +12,10 @@ struct CommandLine {
     std::string replay;      // --replay FILE: play a recorded match
     bool headless = false;   // --headless (with --replay): simulate, print, exit
     bool host = false;       // --host [PORT]: wait for a guest, then play online
-    std::string join;        // --join HOST[:PORT]: the host's name or number
+    std::string join;        // --join CODE|HOST[:PORT]: a room's code, or the host's name or number
+    bool byCode = false;     // `join` is a room's code
     std::uint16_t port = 0;  // of --host or --join; the default port when not given
+    std::string server;      // --server HOST[:PORT]: the lobby server, kept in the settings
 };
 
 enum class CommandLineVerdict {

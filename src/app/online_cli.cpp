@@ -10,6 +10,7 @@ OnlineChoice onlineChoiceFromLine(const CommandLine& line) {
     choice.hosting = line.host;
     choice.port = line.port;
     std::snprintf(choice.address, sizeof choice.address, "%s", line.join.c_str());
+    choice.byCode = line.byCode;
     choice.level = arenaLevel(settings()->arena);
     return choice;
 }

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/datadir.h"
+#include "platform/settings.h"
 #include "screens/top.h"
 
 int runGame(int argc, char** argv) {
@@ -39,6 +40,11 @@ int runGame(int argc, char** argv) {
     if (!startGame(&started, line.questions.empty() ? nullptr : line.questions.c_str(),
                    replay == nullptr)) {
         return 1;
+    }
+    if (!line.server.empty()) {
+        // As if chosen on the settings screen: kept for the next runs too.
+        std::snprintf(settings()->server, sizeof settings()->server, "%s", line.server.c_str());
+        saveSettingsIfChanged();
     }
     const MenuSheets sheets = menuSheetsOf(started);
     static TopScreen top;  // off the stack: it holds whole matches

@@ -99,6 +99,7 @@ Malformed readBody(ByteReader* r, Message* m) {
         case MessageKind::kPeer:
             m->peer.seen = readEndpoint(r);
             m->peer.local = readEndpoint(r);
+            m->peer.yours = readEndpoint(r);
             return Malformed::kNone;
         case MessageKind::kRelay:
         case MessageKind::kRelayed: {
@@ -165,6 +166,7 @@ void writeBody(ByteWriter* w, const Message& m) {
         case MessageKind::kPeer:
             writeEndpoint(w, m.peer.seen);
             writeEndpoint(w, m.peer.local);
+            writeEndpoint(w, m.peer.yours);
             break;
         case MessageKind::kRelay:
         case MessageKind::kRelayed:

@@ -7,8 +7,9 @@
 //
 // A host sends kOpen and gets kOpened with the room's code; a guest sends
 // kJoin with that code. Once both are in, each gets kPeer: the other's
-// address as the server saw it and as the other saw itself, so both can send
-// first. When that fails, kRelay carries a game's packet through the server,
+// address as the server saw it and as the other saw itself, and its own as
+// the server saw it, so both can send first, and two games behind one router
+// meet on their own network. When that fails, kRelay carries a game's packet through the server,
 // which hands it to the other game as kRelayed, its bytes unread. kRefused
 // answers an open or a join the server turns down; kClosed says the room is
 // gone. kDirect, from the host, tells the server the two games reached each
@@ -18,6 +19,7 @@
 #include <cstdint>
 
 constexpr std::uint8_t kLobbyProtocol = 1;
+constexpr std::uint16_t kLobbyPort = 27961;  // the server's, beside the game's own 27960
 constexpr int kCodeLength = 6;
 constexpr int kGameVersionBytes = 15;    // the game's version text, as its own packets cap it
 constexpr std::size_t kRelayMax = 1000;  // a game's packet inside a relay message
@@ -84,6 +86,7 @@ struct JoinRoom {
 struct PeerAddresses {
     Endpoint seen;   // as the server saw the other game
     Endpoint local;  // as the other game saw itself
+    Endpoint yours;  // as the server saw this game: the same host as `seen` means one router
 };
 
 struct RelayBytes {

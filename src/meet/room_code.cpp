@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -75,4 +76,9 @@ bool readRoomCode(const char typed[kCodeLength], char code[kCodeLength]) {
         }
     }
     return true;
+}
+
+bool isRoomCode(const char* typed) {
+    char code[kCodeLength];
+    return std::strlen(typed) == kCodeLength && readRoomCode(typed, code);
 }

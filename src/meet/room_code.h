@@ -26,3 +26,9 @@ bool drawRoomCode(RandomSource source, char code[kCodeLength]);
 // The code as the lobby keeps it (upper case, look-alikes replaced), or false
 // when a character is none of the alphabet's.
 bool readRoomCode(const char typed[kCodeLength], char code[kCodeLength]);
+
+// Whether what a player typed is a room code rather than an address: exactly
+// kCodeLength characters of the alphabet or its look-alikes. A host name or
+// an IP address has a dot or a colon, or another length; a host name of six
+// such characters is given with its port ("salon1:27960").
+bool isRoomCode(const char* typed);

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -71,4 +73,39 @@ bool splitAddress(const char* text, std::uint16_t fallback, char* host, std::siz
     host[length] = '\0';
     *port = static_cast<std::uint16_t>(number);
     return true;
+}
+
+std::uint32_t ownAddressTowards(std::uint32_t host) {
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) {
+        return 0;
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);  // any port: a UDP connect only picks the route
+    to.sin_addr.s_addr = host;
+    sockaddr_in own{};
+    socklen_t size = sizeof own;
+    const bool found = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+                       getsockname(s, reinterpret_cast<sockaddr*>(&own), &size) == 0;
+    close(s);
+    return found ? own.sin_addr.s_addr : 0;
+}
+
+void sendShortLived(int socket, std::uint32_t host, std::uint16_t port, int ttl) {
+    int usual = 64;
+    socklen_t size = sizeof usual;
+    const bool known = getsockopt(socket, IPPROTO_IP, IP_TTL, &usual, &size) == 0;
+    if (setsockopt(socket, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
+        return;  // a datagram at the usual TTL could shut the other's router
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = host;
+    const std::uint8_t nothing = 0;  // shorter than any ENet header: ignored on arrival
+    sendto(socket, &nothing, 1, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (known) {
+        setsockopt(socket, IPPROTO_IP, IP_TTL, &usual, sizeof usual);
+    }
 }

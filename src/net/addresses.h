@@ -15,3 +15,12 @@ void localAddresses(char* out, std::size_t size);
 // host too long, or a port that is not a number from 1 to 65535.
 bool splitAddress(const char* text, std::uint16_t fallback, char* host, std::size_t hostSize,
                   std::uint16_t* port);
+
+// This machine's IPv4 address on the way to `host` (network order), as the
+// routing table chooses it; 0 when there is none. Sends nothing.
+std::uint32_t ownAddressTowards(std::uint32_t host);
+
+// Sends one byte from `socket` to host:port (network order, port as is)
+// with the IP time-to-live `ttl`, then puts the socket's own back: a first
+// datagram that opens this side's router without reaching the other's.
+void sendShortLived(int socket, std::uint32_t host, std::uint16_t port, int ttl);

@@ -48,6 +48,13 @@ constexpr Millis kLeaveWait = 300;         // for the end report to leave
 constexpr Millis kLeaveInputsWait = 500;   // at most, for the other side's inputs to our last
 constexpr Millis kLeaveReportWait = 1000;  // at most, for the leave report to be acknowledged
 
+// A session that is closing, frame by frame: never holding a frame up.
+enum class Leaving : std::uint8_t {
+    kNo,
+    kSettling,   // this side's player left: settling the last tick with the other side
+    kReporting,  // the end or leave report is leaving, then the link closes
+};
+
 struct OnlineSession {
     NetLink link;
     Rollback<ma> rollback;
@@ -64,6 +71,9 @@ struct OnlineSession {
     Millis finishingSince;
     SessionEnd end;
     LinkReport report;  // why it ended, for the player's line
+    Leaving leaving;
+    Millis leavingUntil;  // the last tick's settling gives up then
+    Millis inputsSentAt;  // while settling, our inputs go out once a frame
 };
 
 // What happened in the frames since the screen last asked.
@@ -81,15 +91,30 @@ bool sessionHost(OnlineSession* s, std::uint16_t port, const MatchSetup& offline
 // fails at once.
 bool sessionJoin(OnlineSession* s, const char* address, std::uint16_t port, const Versions& ours);
 
+// The same through the lobby server at `place`: the host's room code is
+// sessionRoomCode() once the server opened it; the guest joins place.code.
+bool sessionHostAt(OnlineSession* s, const MeetingPlace& place, std::uint16_t port,
+                   const MatchSetup& offline, const Versions& ours);
+bool sessionJoinAt(OnlineSession* s, const MeetingPlace& place, const Versions& ours);
+
 // One frame: takes what arrived, plays a tick with this side's `buttons`
 // when `tickDue` and the match is neither waiting nor interrupted, and sends
 // this side's inputs and digests. True when it played a tick.
 bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue);
 
-// The player leaves (Escape or the window closed): settles the last tick
-// with the other side and tells it, holding the caller up for at most
-// kLeaveInputsWait + kLeaveReportWait.
+// The player leaves (Escape or the window closed): the frames that follow
+// settle the last tick with the other side and tell it, for at most
+// kLeaveInputsWait + kLeaveReportWait, while sessionLeaving() holds; the
+// session is over from the moment the report goes.
+void sessionBeginLeave(OnlineSession* s);
+
+// The same, holding the caller until the link is closed (tools and tests).
 void sessionLeave(OnlineSession* s);
+
+// Whether the session is still closing: its frames are still due.
+inline bool sessionLeaving(const OnlineSession* s) {
+    return s->leaving != Leaving::kNo;
+}
 
 // Ticks whose states are final and that belong to the match: the confirmed
 // ones, up to the tick the match is over at or a player left it at.
@@ -134,6 +159,18 @@ inline int sessionInputDelay(const OnlineSession* s) {
 // The port a host listens on; 0 when it does not.
 inline std::uint16_t sessionPort(const OnlineSession* s) {
     return netPort(&s->link);
+}
+// The host's room at the lobby server: its code, "" until the server opened it.
+inline const char* sessionRoomCode(const OnlineSession* s) {
+    return s->link.code;
+}
+// Whether the game is still at the lobby server, before the other game is
+// known to it.
+inline bool sessionMeeting(const OnlineSession* s) {
+    return s->link.state == LinkState::kMeeting;
+}
+inline Way sessionWay(const OnlineSession* s) {
+    return s->link.way;
 }
 // The number both sides agreed on for this match, 0 before the handshake.
 inline std::uint32_t sessionNumber(const OnlineSession* s) {

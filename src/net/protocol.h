@@ -131,7 +131,7 @@ struct Error {
     std::uint32_t tick;
 };
 
-struct Refusal {
+struct Refused {
     RefusalReason reason;
     Versions versions;
 };
@@ -145,7 +145,7 @@ struct Packet {
     Digest digest;
     End end;
     Error error;
-    Refusal refusal;
+    Refused refusal;
     Leave leave;
 };
 

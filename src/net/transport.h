@@ -16,11 +16,23 @@
 // The screen calls netService() once a frame (it never blocks) until it says
 // kEnded; why it ended is then in NetLink::report, as a code and the details
 // the player's line names: the screens word it (screens/online_lines.h).
+//
+// Two games can also meet at a lobby server (meet/message.h) by a room's
+// code. The host's ENet host then holds a peer for the server beside the one
+// for its guest; the server tells each game where the other is, both send a
+// first datagram from their ENet socket with a low TTL, so that their own
+// router maps the port without the other's router seeing it, and the guest
+// connects straight to the host. When no direct connection stands within
+// kDirectWait, the guest says hello through the server instead, and the
+// host follows whichever way that hello came: every packet of the game then
+// travels inside the server's relay messages, unread by it. A direct link
+// leaves the server once the handshake is over.
 
 #include <enet/enet.h>
 
 #include <cstdint>
 
+#include "meet/message.h"
 #include "net/addresses.h"
 #include "net/protocol.h"
 #include "platform/clock.h"
@@ -29,9 +41,12 @@ constexpr std::uint16_t kDefaultPort = 27960;
 constexpr std::size_t kEnetPacketMax = 1024;
 constexpr Millis kInterruptedAfter = 500;
 constexpr Millis kEndedAfter = 5000;
+constexpr Millis kDirectWait = 2000;  // after the server's introduction, then the relay
+constexpr Millis kPunchLead = 150;    // the guest connects once the host's first datagram left
 
 enum class LinkState : std::uint8_t {
     kClosed,
+    kMeeting,     // at the lobby server: connecting, a room open, or being introduced
     kListening,   // a host waiting for a guest
     kConnecting,  // a guest waiting for the host
     kHandshake,
@@ -52,22 +67,27 @@ enum class NetEvent : std::uint8_t {
 // session's own.
 enum class LinkEnd : std::uint8_t {
     kNone,
-    kBadAddress,   // the address to host on is no IP number (report.address)
-    kPortClosed,   // the UDP port to host on (report.port) cannot be opened, or ENet
-                   // does not start
-    kNoSocket,     // a guest's UDP socket cannot be opened, or ENet does not start
-    kUnknownHost,  // the host's name does not resolve (report.address)
-    kUnreachable,  // ENet cannot start a connection to it (report.address)
-    kNoAnswer,     // the host never answered
-    kBusy,         // the host refused: it plays with someone else
-    kVersions,     // the versions differ (report.ours, report.theirs)
-    kDesync,       // the digests differ at report.tick, seen here or by the other side
-    kProtocol,     // the other side says this one broke the protocol
-    kFinished,     // the match reached its end
-    kTheyLeft,     // the other player left
-    kTheyLostUs,   // the other side heard nothing from this one for too long
-    kSilence,      // nothing heard from the other side for kEndedAfter
-    kCut,          // ENet gave up on the connection
+    kBadAddress,     // the address to host on is no IP number (report.address)
+    kPortClosed,     // the UDP port to host on (report.port) cannot be opened, or ENet
+                     // does not start
+    kNoSocket,       // a guest's UDP socket cannot be opened, or ENet does not start
+    kUnknownHost,    // the host's name does not resolve (report.address)
+    kUnreachable,    // ENet cannot start a connection to it (report.address)
+    kNoAnswer,       // the host never answered
+    kBusy,           // the host refused: it plays with someone else
+    kVersions,       // the versions differ (report.ours, report.theirs)
+    kDesync,         // the digests differ at report.tick, seen here or by the other side
+    kProtocol,       // the other side says this one broke the protocol
+    kFinished,       // the match reached its end
+    kTheyLeft,       // the other player left
+    kTheyLostUs,     // the other side heard nothing from this one for too long
+    kSilence,        // nothing heard from the other side for kEndedAfter
+    kCut,            // ENet gave up on the connection
+    kNoServerSet,    // a room's code to join, but no lobby server to join it at
+    kNoServer,       // the lobby server does not resolve or never answered (report.address)
+    kServerRefused,  // the server turned the room or the code down (report.refusal)
+    kRoomClosed,     // the room closed before the match (report.closing)
+    kServerLost,     // the connection to the server broke before the match
     // The session's:
     kStartNotSent,  // the host could not send the match start
     kLeft,          // this side's player left
@@ -81,12 +101,37 @@ struct LinkReport {
     std::uint32_t tick;          // the desync's
     char address[kHostNameMax];  // as asked for
     std::uint16_t port;
+    Refusal refusal;  // the server's reason
+    Closing closing;
+};
+
+// Where two games meet: a lobby server, by the code of the host's room.
+struct MeetingPlace {
+    char server[kHostNameMax];
+    std::uint16_t serverPort;
+    char code[kCodeLength];  // a guest's, as typed
+    bool relayOnly;          // never try the direct way (for tests and measurements)
+};
+
+// How the games of a match reach each other.
+enum class Way : std::uint8_t {
+    kDirect,
+    kRelayed,
 };
 
 struct NetLink {
     ENetHost* host;
-    ENetPeer* peer;
+    ENetPeer* peer;   // the other game's, on the direct way
+    ENetPeer* lobby;  // the lobby server's; null without one
     bool hosting;
+    Way way;
+    bool relayOnly;
+    char code[kCodeLength + 1];  // the host's room, once the server opened it
+    bool atServer;               // connected to the lobby server
+    bool introduced;             // the server said where the other game is
+    PeerAddresses other;
+    Millis introducedAt;
+    char joinCode[kCodeLength];
     LinkState state;
     bool interrupted;
     Versions ours;
@@ -97,6 +142,7 @@ struct NetLink {
     Millis startedAt;
     std::uint32_t refused;  // peers turned away while busy
     EndReason leaving;      // why this side is closing, once it is
+    Millis drainUntil;      // when a closing link closes at the latest
     DropCounts drops;
     LinkReport report;  // why it ended; LinkEnd::kNone while it runs
 };
@@ -109,6 +155,15 @@ bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versi
 // does not resolve or ENet cannot start.
 bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
+// Hosts on `port` through the lobby server at `place`: the server opens a
+// room whose code appears in link->code. False, with the reason in report,
+// when the port cannot be opened or the server's name does not resolve.
+bool netHostAt(NetLink* link, const MeetingPlace& place, std::uint16_t port, const Versions& ours);
+
+// Joins the room place.code at the lobby server. False, with the reason in
+// report, when the server's name does not resolve or ENet cannot start.
+bool netJoinAt(NetLink* link, const MeetingPlace& place, const Versions& ours);
+
 // The port the host listens on (useful when it was asked for port 0).
 std::uint16_t netPort(const NetLink* link);
 
@@ -119,12 +174,19 @@ NetEvent netService(NetLink* link, Packet* out);
 // there is no peer or the packet does not encode.
 bool netSend(NetLink* link, const Packet& packet);
 
-// Tells the other side the match ends, then closes within `waitMs` (the time
-// the end report has to leave).
-void netLeave(NetLink* link, EndReason reason, Millis waitMs);
+// Tells the other side the match ends, then lets the end report leave for at
+// most `waitMs`: netDrainPass() once a frame until it says the link closed.
+void netBeginLeave(NetLink* link, EndReason reason, Millis waitMs);
 
-// Lets what is queued (a refusal, an end or error report) leave, for at most
-// `waitMs` or until the other side has gone, then closes.
+// Lets what is queued (a refusal, an end or error report) leave for at most
+// `waitMs` or until the other side has gone: netDrainPass() once a frame.
+void netBeginDrain(NetLink* link, Millis waitMs);
+
+// One frame of the drain, never waiting: true once the link is closed.
+bool netDrainPass(NetLink* link);
+
+// The same, holding the caller until the link is closed (tools and tests).
+void netLeave(NetLink* link, EndReason reason, Millis waitMs);
 void netDrain(NetLink* link, Millis waitMs);
 
 // Closes at once; safe on a closed link.

@@ -91,6 +91,16 @@ bool parseAddress(std::string_view value, char* out) {
     return true;
 }
 
+// An address field as the file takes it: empty rather than a line the next
+// run would refuse.
+std::string writableAddress(const char* field) {
+    char address[kSettingsAddressMax] = {};
+    if (!parseAddress(std::string_view(field, strnlen(field, kSettingsAddressMax)), address)) {
+        address[0] = '\0';
+    }
+    return address;
+}
+
 // One "key = value" line. Unknown keys are fine: a newer game may have
 // written them.
 bool parseLine(std::string_view key, std::string_view value, Settings* s) {
@@ -114,6 +124,9 @@ bool parseLine(std::string_view key, std::string_view value, Settings* s) {
     }
     if (key == "address") {
         return parseAddress(value, s->address);
+    }
+    if (key == "server") {
+        return parseAddress(value, s->server);
     }
     if (key == "arena") {
         return parseDigit(value, 1, 3, &s->arena);
@@ -197,12 +210,8 @@ std::string formatSettings(const Settings& s) {
     text += "fullscreen = " + std::to_string(s.fullscreen) + "\n";
     text += "fill = " + std::to_string(s.fill) + "\n";
     text += "window-scale = " + std::to_string(s.windowScale == 2 ? 2 : 1) + "\n";
-    char address[kSettingsAddressMax] = {};
-    if (!parseAddress(std::string_view(s.address, strnlen(s.address, kSettingsAddressMax)),
-                      address)) {
-        address[0] = '\0';  // never write a line the next run would refuse
-    }
-    text += std::string("address = ") + address + "\n";
+    text += std::string("address = ") + writableAddress(s.address) + "\n";
+    text += std::string("server = ") + writableAddress(s.server) + "\n";
     text += "arena = " + std::to_string(s.arena >= 1 && s.arena <= 3 ? s.arena : 3) + "\n";
     const bool portOk = s.hostPort >= 1 && s.hostPort <= 65535;
     text += "host-port = " + std::to_string(portOk ? s.hostPort : kHostPortDefault) + "\n";

@@ -11,7 +11,10 @@
 //   fill = 1             fullscreen fills the screen's height (or width): 1,
 //                        or keeps to whole factors, the sharpest pixels: 0
 //   window-scale = 1     the window's size: 1 the picture's, 2 twice that
-//   address = salle-b:27960   the host last joined online (letters, digits, . - :)
+//   address = salle-b:27960   the host or room code last joined online (letters,
+//                        digits, . - :)
+//   server = club.example:27961   the lobby server where games meet by a room's
+//                        code; empty: none, a host waits on its own port
 //   arena = 3            the arena last chosen in the match settings: 1, 2 or 3,
 //                        as their icons stand from the left; --host plays it
 //   host-port = 27960    the UDP port "heberger" waits on, 1 to 65535
@@ -40,6 +43,7 @@ struct Settings {
     int windowScale = 1;  // 1: an 800 x 600 window; 2: 1600 x 1200, for high-density desktops
 
     char address[kSettingsAddressMax] = {};  // the host last joined, empty when none
+    char server[kSettingsAddressMax] = {};   // the lobby server, empty when none
     int arena = 3;  // the arena last chosen, 1 to 3: the third is the menu's first choice
     int hostPort = kHostPortDefault;  // where hosting from the menu waits for a guest
 

@@ -1,6 +1,7 @@
 #pragma once
-// "rejoindre": the host's address typed on the keyboard, the last one joined
-// offered again. One pass draws the entry and takes the keys.
+// "rejoindre": a room's code or the host's address typed on the keyboard,
+// the last one joined offered again; "serveur": the lobby server where games
+// meet by a code, empty for none. One pass draws the entry and takes the keys.
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 struct OnlineChoice;
 
 struct AddressEntry {
+    bool forServer;  // the lobby server's address rather than the one to join
     char text[kSettingsAddressMax];
     const char* problem;  // why the last address given was refused, or null
     int unicode;          // SDL's key translation as it was before the entry
@@ -19,9 +21,10 @@ struct AddressEntry {
 
 enum class AddressStep { kTyping, kBack, kChosen };
 
-void startAddressEntry(AddressEntry* entry);
+void startAddressEntry(AddressEntry* entry, bool forServer);
 
 // One pass: the keys typed since the last one, then the entry drawn. kChosen
-// fills `choice` with the host and port and keeps the address in the
-// settings; kBack when the player goes back (Escape, or the window closed).
+// keeps what was typed in the settings and, to join, fills `choice` with the
+// room's code or the host and port; kBack when the player goes back (Escape,
+// or the window closed).
 AddressStep addressPass(AddressEntry* entry, const MenuSheets* s, OnlineChoice* choice);

@@ -31,9 +31,10 @@ constexpr int kButtonH = 64;  // also the distance from a normal image to its ho
 // What the menu asks the top screen to start once its pass is over.
 enum class MenuAction : int {
     kNone,
-    kPlay,  // the offline match on `nom` with `nbplay` players
-    kHost,  // an online match on `nom`, waiting for a guest
-    kJoin,  // the address entry, then an online match
+    kPlay,    // the offline match on `nom` with `nbplay` players
+    kHost,    // an online match on `nom`, waiting for a guest
+    kJoin,    // the address entry, then an online match
+    kServer,  // the lobby server's entry, then back to the settings
 };
 
 struct MenuState {

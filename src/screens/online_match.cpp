@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/quit.h"
+#include "platform/settings.h"
 #include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
@@ -57,12 +58,84 @@ void clearScreen(SDL_Surface* screen) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
+constexpr int kCodeZoom = 3;
+constexpr int kCodePitch = 20;  // a letter of the large font and a gap, before the zoom
+constexpr int kCodeWidth = kCodeLength * kCodePitch;
+constexpr int kCodeHeight = kLargeCell + 2;  // the letters' outline reaches below their cell
+
+// The screen's pixel at (x, y), whatever its depth.
+Uint32 pixelAt(const SDL_Surface* screen, int x, int y) {
+    const int bytes = screen->format->BytesPerPixel;
+    const Uint8* at = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch + x * bytes;
+    Uint32 value = 0;
+    std::memcpy(&value, at, static_cast<std::size_t>(bytes));  // little-endian machines
+    return value;
+}
+
+// Copies the rectangle `from` of the screen kCodeZoom times larger to (x, y),
+// a block of pixels for each pixel.
+void magnify(SDL_Surface* screen, SDL_Rect from, int x, int y) {
+    static Uint32 pixels[kCodeWidth * kCodeHeight];
+    SDL_LockSurface(screen);
+    for (int row = 0; row < from.h; ++row) {
+        for (int col = 0; col < from.w; ++col) {
+            pixels[row * from.w + col] = pixelAt(screen, from.x + col, from.y + row);
+        }
+    }
+    SDL_UnlockSurface(screen);
+    for (int row = 0; row < from.h; ++row) {
+        for (int col = 0; col < from.w; ++col) {
+            SDL_Rect block{static_cast<Sint16>(x + col * kCodeZoom),
+                           static_cast<Sint16>(y + row * kCodeZoom), kCodeZoom, kCodeZoom};
+            SDL_FillRect(screen, &block, pixels[row * from.w + col]);
+        }
+    }
+}
+
+// The room's code, large, so it reads aloud across a room: drawn with the
+// large font in a corner, then magnified into place.
+void drawRoomCode(const OnlineScreen* s, const char* code) {
+    SDL_Surface* screen = s->sheets.screen;
+    drawSmall("salle ouverte: donnez ce code a l'autre joueur", 40, 180, screen);
+    for (int k = 0; k < kCodeLength && code[k] != '\0'; ++k) {
+        const char letter[2] = {code[k], '\0'};
+        drawTXT(letter, k * kCodePitch, 0, s->sheets.sprite_typo, screen, kLargeCell);
+    }
+    const SDL_Rect drawn{0, 0, kCodeWidth, kCodeHeight};
+    magnify(screen, drawn, (800 - kCodeWidth * kCodeZoom) / 2, 220);
+    SDL_Rect corner = drawn;
+    SDL_FillRect(screen, &corner, SDL_MapRGB(screen->format, 0, 0, 0));
+    drawSmall("il le tape dans rejoindre (ou --join CODE)", 40, 320, screen);
+}
+
+// At the lobby server: what the game waits for there.
+void drawMeeting(const OnlineScreen* s) {
+    SDL_Surface* screen = s->sheets.screen;
+    const OnlineSession* session = s->session;
+    char text[256];
+    const char* code = sessionRoomCode(session);
+    if (sessionHosting(session) && code[0] != '\0') {
+        drawRoomCode(s, code);
+        return;
+    }
+    if (sessionMeeting(session)) {
+        std::snprintf(text, sizeof text, "connexion au serveur %s", s->server);
+        drawSmall(text, 40, 240, screen);
+        return;
+    }
+    drawSmall(sessionWay(session) == Way::kRelayed ? "connexion a l'hote par le relais du serveur"
+                                                   : "connexion a l'hote",
+              40, 240, screen);
+}
+
 // The host's screen until a guest joins; the guest's until the start arrives.
 void drawWaiting(const OnlineScreen* s) {
     SDL_Surface* screen = s->sheets.screen;
     clearScreen(screen);
     char text[256];
-    if (sessionHosting(s->session)) {
+    if (s->server[0] != '\0') {
+        drawMeeting(s);
+    } else if (sessionHosting(s->session)) {
         char addresses[160];
         localAddresses(addresses, sizeof addresses);
         drawSmall("en attente d'un joueur", 40, 200, screen);
@@ -81,9 +154,13 @@ void drawWaiting(const OnlineScreen* s) {
 // bottom right corner.
 void drawCorner(const OnlineScreen* s) {
     char text[48];
-    std::snprintf(text, sizeof text, "ping %d ms delai %d",
-                  static_cast<int>(sessionRoundTrip(s->session)), sessionInputDelay(s->session));
-    drawSmall(text, 610, 576, s->sheets.screen);  // the letters end 2 pixels above the edge
+    const bool relayed = sessionWay(s->session) == Way::kRelayed;
+    const int length = std::snprintf(
+        text, sizeof text, "%s ping %d ms delai %d", relayed ? "relais" : "direct",
+        static_cast<int>(sessionRoundTrip(s->session)), sessionInputDelay(s->session));
+    // Right-aligned: the letters end 2 pixels above the bottom edge.
+    const int width = length * (kSmallCell - 4);
+    drawSmall(text, 796 - width, 576, s->sheets.screen);
 }
 
 void drawOnline(const OnlineScreen* s) {
@@ -127,6 +204,12 @@ void saveOnlineReplay(const OnlineScreen* s) {
     }
 }
 
+// The lobby server the settings name, if any.
+bool serverPlace(MeetingPlace* place) {
+    return splitAddress(settings()->server, kLobbyPort, place->server, sizeof place->server,
+                        &place->serverPort);
+}
+
 }  // namespace
 
 Versions gameVersions() {
@@ -136,18 +219,27 @@ Versions gameVersions() {
 bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice) {
     s->session = &theSession;
     s->sheets = *sheets;
-    keyMagenta(smallFont());  // the corner and the messages draw over the arena
+    keyMagenta(smallFont());          // the corner and the messages draw over the arena
+    keyMagenta(sheets->sprite_typo);  // the room's code, before the match keys it
     s->rec = matchRecording();
     s->recording = false;
     s->interrupted = false;
+    s->codeTold = false;
     openPads();
     startMatchInput(&s->input, Layout::kSolo);
     s->pace = startPace();
+    MeetingPlace place{};
+    const bool atServer = serverPlace(&place) && (choice.hosting || choice.byCode);
+    std::snprintf(s->server, sizeof s->server, "%s", atServer ? settings()->server : "");
     bool started = false;
     if (choice.hosting) {
         // Read as an offline match is, then sent: both sides build from the start.
         const MatchSetup offline = setupFromFiles(2, nextMatchSeed(), choice.level, questionFile());
-        started = sessionHost(s->session, choice.port, offline, gameVersions());
+        started = atServer ? sessionHostAt(s->session, place, choice.port, offline, gameVersions())
+                           : sessionHost(s->session, choice.port, offline, gameVersions());
+    } else if (choice.byCode) {
+        std::memcpy(place.code, choice.address, kCodeLength);
+        started = sessionJoinAt(s->session, place, gameVersions());  // no server: says so
     } else {
         started = sessionJoin(s->session, choice.address, choice.port, gameVersions());
     }
@@ -161,9 +253,8 @@ bool onlinePass(OnlineScreen* s) {
     OnlineSession* session = s->session;
     takeEvents(takeEvent, s);
     if (quitRequested() || s->input.leave) {
-        settle(s);
-        sessionLeave(session);
-        return false;
+        // The passes that follow settle the last tick and tell the other side.
+        sessionBeginLeave(session);
     }
     bool ran = false;
     int due = 0;
@@ -185,10 +276,17 @@ bool onlinePass(OnlineScreen* s) {
     }
     settle(s);
     if (sessionOver(session)) {
-        return false;
+        return sessionLeaving(session);  // until the last report has left
     }
     if (!sessionStarted(session)) {
-        if (due > 0 && s->pace.ticks % 30 == 0) {
+        const bool codeCame = !s->codeTold && sessionRoomCode(session)[0] != '\0';
+        if (codeCame) {
+            // Also for a player who hosts from a terminal, and for the tests.
+            printf("Salle ouverte sur %s: code %s\n", s->server, sessionRoomCode(session));
+            fflush(stdout);
+            s->codeTold = true;
+        }
+        if (codeCame || (due > 0 && s->pace.ticks % 30 == 0)) {
             drawWaiting(s);
         }
     } else if (ran || sessionInterrupted(session) != s->interrupted) {

@@ -5,7 +5,9 @@
 // draws the newest state with the round trip and the input delay in a corner,
 // and plays the sounds of the confirmed ticks while it records them: every
 // online match is kept as a replay on both sides. A host waits on a screen
-// showing its addresses and port until a guest joins.
+// showing its room's code, or without a server its addresses and port, until
+// a guest joins; the corner says whether the match goes direct or through the
+// server's relay.
 
 #include <cstdint>
 
@@ -13,16 +15,21 @@
 #include "input/match_input.h"
 #include "net/addresses.h"
 #include "net/online_session.h"
+#include "platform/settings.h"
 #include "replay/replay.h"
 #include "screens/online_lines.h"
 #include "screens/pace.h"
 
 constexpr Millis kMessageShown = 3000;  // how long the line of the end stays on screen
 
+// A host opens a room at the lobby server the settings name, or without one
+// waits on its port; a guest joins a room's code at that server, or a host's
+// address.
 struct OnlineChoice {
     bool hosting;
     std::uint16_t port;
-    char address[kHostNameMax];  // the host's name or number, when joining
+    char address[kHostNameMax];  // when joining: the host's name or number, or the room's code
+    bool byCode;                 // `address` is a room's code
     const char* level;           // the arena, when hosting
 };
 
@@ -33,8 +40,10 @@ struct OnlineScreen {
     Recording* rec;
     Pace pace;
     bool recording;
-    bool interrupted;     // as last drawn
-    char line[kLineMax];  // the player's line for the end, once it came
+    bool interrupted;                  // as last drawn
+    bool codeTold;                     // the room's code was printed
+    char line[kLineMax];               // the player's line for the end, once it came
+    char server[kSettingsAddressMax];  // the lobby server met at, empty when none
 };
 
 // What both games must agree on to play together.

@@ -1,12 +1,15 @@
-// The online choice of the match settings screen: "heberger" waits for a
-// guest with the chosen arena, on the port the settings name (27960 unless
-// changed); "rejoindre" asks for the host's address with the keyboard, the
-// last one offered again (screens/address_entry.h).
+// The online choice of the match settings screen: "heberger" opens a room at
+// the lobby server the settings name, or without one waits for a guest on
+// the port they name (27960 unless changed), with the chosen arena;
+// "rejoindre" asks for a room's code or the host's address with the
+// keyboard, the last one offered again; "serveur" asks for the lobby server
+// (screens/address_entry.h).
 
 #include <cstdio>
 #include <cstring>
 
 #include "draw/text.h"
+#include "meet/room_code.h"
 #include "net/addresses.h"
 #include "net/transport.h"
 #include "platform/display.h"
@@ -49,7 +52,7 @@ void takeKey(const SDL_Event* event, void* context) {
     const SDL_keysym& key = event->key.keysym;
     const std::size_t length = std::strlen(entry->text);
     if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) {
-        entry->done = length > 0;
+        entry->done = length > 0 || entry->forServer;  // an empty server: none
     } else if (key.sym == SDLK_ESCAPE) {
         entry->cancelled = true;
     } else if (key.sym == SDLK_BACKSPACE) {
@@ -63,17 +66,30 @@ void takeKey(const SDL_Event* event, void* context) {
 void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* problem) {
     SDL_Surface* screen = s->match.screen;
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-    drawLarge(s, "rejoindre une partie", 75, 160);
-    drawTXT("adresse de l'hote (nom ou numero, et :port si besoin)", 75, 230, s->sprite_typo2,
-            screen, kSmallCell);
+    char server[kSettingsAddressMax + 40];
+    if (entry.forServer) {
+        drawLarge(s, "serveur de rencontre", 75, 160);
+        drawTXT("ou les jeux se retrouvent par un code (nom ou numero, et :port si besoin)", 75,
+                200, s->sprite_typo2, screen, kSmallCell);
+        drawTXT("vide: aucun, l'hote attend sur son port", 75, 230, s->sprite_typo2, screen,
+                kSmallCell);
+    } else {
+        drawLarge(s, "rejoindre une partie", 75, 160);
+        drawTXT("code de la salle (6 caracteres), ou adresse de l'hote (et :port si besoin)", 75,
+                200, s->sprite_typo2, screen, kSmallCell);
+        std::snprintf(server, sizeof server, "serveur: %s",
+                      settings()->server[0] != '\0' ? settings()->server : "aucun");
+        drawTXT(server, 75, 230, s->sprite_typo2, screen, kSmallCell);
+    }
     char shown[kSettingsAddressMax + 2];
     std::snprintf(shown, sizeof shown, "%s_", entry.text);
     drawTXT(shown, 75, 270, s->sprite_typo2, screen, kSmallCell);
     if (problem != nullptr) {
         drawTXT(problem, 75, 310, s->sprite_typo2, screen, kSmallCell);
     }
-    drawTXT("entree pour rejoindre, echap pour revenir", 75, 360, s->sprite_typo2, screen,
-            kSmallCell);
+    drawTXT(entry.forServer ? "entree pour garder, echap pour revenir"
+                            : "entree pour rejoindre, echap pour revenir",
+            75, 360, s->sprite_typo2, screen, kSmallCell);
     presentFrame(screen);
 }
 
@@ -87,11 +103,47 @@ bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int
 
 }  // namespace
 
-void startAddressEntry(AddressEntry* entry) {
+void startAddressEntry(AddressEntry* entry, bool forServer) {
     *entry = AddressEntry{};
-    std::snprintf(entry->text, sizeof entry->text, "%s", settings()->address);
+    entry->forServer = forServer;
+    std::snprintf(entry->text, sizeof entry->text, "%s",
+                  forServer ? settings()->server : settings()->address);
     entry->unicode = SDL_EnableUNICODE(1);
 }
+
+namespace {
+
+// What was typed, read: a room's code, the host to join, or the server.
+// Null when it is fine, else why not.
+const char* readEntry(const AddressEntry& entry, OnlineChoice* choice) {
+    if (entry.forServer) {
+        char host[kHostNameMax];
+        std::uint16_t port = 0;
+        const bool none = entry.text[0] == '\0';
+        return none || splitAddress(entry.text, kLobbyPort, host, sizeof host, &port)
+                   ? nullptr
+                   : "adresse invalide: serveur ou serveur:port";
+    }
+    choice->byCode = isRoomCode(entry.text);
+    if (choice->byCode) {
+        std::snprintf(choice->address, sizeof choice->address, "%s", entry.text);
+        return nullptr;
+    }
+    return splitAddress(entry.text, kDefaultPort, choice->address, sizeof choice->address,
+                        &choice->port)
+               ? nullptr
+               : "adresse invalide: code, hote ou hote:port";
+}
+
+// Kept at once, before the match: offered again next time however this
+// match ends.
+void keepEntry(const AddressEntry& entry) {
+    char* field = entry.forServer ? settings()->server : settings()->address;
+    std::snprintf(field, kSettingsAddressMax, "%s", entry.text);
+    saveSettingsIfChanged();
+}
+
+}  // namespace
 
 AddressStep addressPass(AddressEntry* entry, const MenuSheets* s, OnlineChoice* choice) {
     takeEvents(takeKey, entry);
@@ -100,19 +152,14 @@ AddressStep addressPass(AddressEntry* entry, const MenuSheets* s, OnlineChoice* 
         step = AddressStep::kBack;
     } else if (entry->done) {
         entry->done = false;
-        const bool valid = splitAddress(entry->text, kDefaultPort, choice->address,
-                                        sizeof choice->address, &choice->port);
-        entry->problem = valid ? nullptr : "adresse invalide: hote ou hote:port";
-        step = valid ? AddressStep::kChosen : AddressStep::kTyping;
+        entry->problem = readEntry(*entry, choice);
+        step = entry->problem == nullptr ? AddressStep::kChosen : AddressStep::kTyping;
     }
     if (step != AddressStep::kTyping) {
         SDL_EnableUNICODE(entry->unicode);
     }
     if (step == AddressStep::kChosen) {
-        // Kept at once, before the match: offered again next time however
-        // this match ends.
-        std::snprintf(settings()->address, sizeof settings()->address, "%s", entry->text);
-        saveSettingsIfChanged();
+        keepEntry(*entry);
     }
     if (step == AddressStep::kTyping) {
         drawEntry(s, *entry, entry->problem);
@@ -126,6 +173,8 @@ bool onlineChoices(MenuState* m, const MenuSheets* s) {
         m->action = MenuAction::kHost;
     } else if (clickedWord(m, s, "rejoindre", 460, 530, 135)) {
         m->action = MenuAction::kJoin;
+    } else if (clickedWord(m, s, "serveur", 625, 530, 115)) {
+        m->action = MenuAction::kServer;
     }
     return true;
 }

@@ -62,7 +62,7 @@ Screen onAddress(TopScreen* t) {
         case AddressStep::kChosen:
             break;
     }
-    return startOnline(t, choice);
+    return t->address.forServer ? Screen::kMenu : startOnline(t, choice);
 }
 
 // The closing line stays up for a moment, the window still answering.
@@ -95,11 +95,13 @@ Screen menuAction(TopScreen* t) {
             return startOnline(t, choice);
         }
         case MenuAction::kJoin:
-            startAddressEntry(&t->address);
+        case MenuAction::kServer:
+            startAddressEntry(&t->address, action == MenuAction::kServer);
             return Screen::kAddress;
 #else
         case MenuAction::kHost:
         case MenuAction::kJoin:
+        case MenuAction::kServer:
             break;  // the browser's build has no online play
 #endif
     }

@@ -152,7 +152,7 @@ void sendPeers(Server* server, const Room& room) {
         const Game& other = server->lobby.games[slots[1 - k]];
         Message m{};
         m.kind = MessageKind::kPeer;
-        m.peer = PeerAddresses{other.seen, other.local};
+        m.peer = PeerAddresses{other.seen, other.local, server->lobby.games[slots[k]].seen};
         sendMessage(server, &server->host->peers[slots[k]], m);
     }
 }

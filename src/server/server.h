@@ -16,7 +16,6 @@
 
 #include "server/lobby.h"
 
-constexpr std::uint16_t kLobbyPort = 27961;  // beside the game's own 27960
 constexpr int kSpareSlots = 8;   // ENet peers beyond the games limit, to tell them "full"
 constexpr int kMaxSlots = 4000;  // ENet numbers its peers in 12 bits
 // Packets queued for one game beyond what ENet has in flight: a game that

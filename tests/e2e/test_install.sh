@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix: the installed files pass their
-# validators, the installed binary started from an unrelated directory finds
-# its data, shows the menu and starts a match; without its data it says in
-# one line where it looked.
+# validators (the lobby server's unit naming the installed server among
+# them), the installed binary started from an unrelated directory finds its
+# data, shows the menu and starts a match; without its data it says in one
+# line where it looked.
 set -u
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 BUILD=$(dirname "$BIN")
@@ -39,6 +40,16 @@ if [ -x "$BUILD/brevalis-questions" ]; then
     [ -x "$PREFIX/games/brevalis-questions" ] || fail "the question tool is not installed"
     [ -f "$PREFIX/share/man/man6/brevalis-questions.6.gz" ] || fail "no manual page for the question tool"
 fi
+
+# The lobby server's unit starts the server of this prefix, its path quoted
+# for the space in it, and systemd reads it without a word.
+[ -x "$PREFIX/games/brevalis-server" ] || fail "the lobby server is not installed"
+unit="$PREFIX/lib/systemd/system/brevalis-server.service"
+# shellcheck disable=SC2016  # systemd expands the variable, not the shell
+grep -qxF "ExecStart=\"$PREFIX/games/brevalis-server\" \$BREVALIS_SERVER_OPTIONS" "$unit" ||
+    fail "the unit does not start the installed server: $(grep ExecStart= "$unit" 2>&1)"
+systemd-analyze verify --man=no "$unit" > "$WORK/verify.log" 2>&1 && [ ! -s "$WORK/verify.log" ] ||
+    { cat "$WORK/verify.log" >&2; fail "systemd-analyze verify"; }
 
 # Started the way a launcher does: from a directory unrelated to the game.
 BIN="$PREFIX/games/brevalis"

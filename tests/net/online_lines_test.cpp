@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "net_support.h"
 
@@ -24,6 +26,8 @@ LinkReport reportOf(LinkEnd why) {
     r.tick = 1830;
     std::snprintf(r.address, sizeof r.address, "%s", "salle-b");
     r.port = 30000;
+    r.refusal = Refusal::kNoSuchRoom;
+    r.closing = Closing::kExpired;
     return r;
 }
 
@@ -59,6 +63,12 @@ TEST(OnlineLines, EachCodeWithItsDetailsGivesItsLine) {
         {LinkEnd::kTheyLostUs, "Connexion perdue: plus de nouvelles de l'autre jeu"},
         {LinkEnd::kSilence, "Connexion perdue: plus de nouvelles de l'autre jeu depuis 5 s"},
         {LinkEnd::kCut, "La connexion avec l'autre jeu est coupee"},
+        {LinkEnd::kNoServerSet,
+         "Un code se rejoint sur un serveur: choisissez-le (serveur) ou --server"},
+        {LinkEnd::kNoServer, "Pas de reponse du serveur salle-b (port UDP 30000)"},
+        {LinkEnd::kServerRefused, "Code inconnu ou expire: verifiez-le aupres de l'hote"},
+        {LinkEnd::kRoomClosed, "La salle a expire: personne n'est venu en 10 minutes"},
+        {LinkEnd::kServerLost, "La connexion avec le serveur est coupee"},
         {LinkEnd::kStartNotSent, "Impossible d'envoyer le debut de la partie"},
         {LinkEnd::kLeft, "Vous avez quitte la partie"},
     };
@@ -68,6 +78,26 @@ TEST(OnlineLines, EachCodeWithItsDetailsGivesItsLine) {
         SCOPED_TRACE(cases[k].line);
         EXPECT_EQ(static_cast<std::size_t>(cases[k].why), k);
         EXPECT_EQ(lineOf(reportOf(cases[k].why)), cases[k].line);
+    }
+}
+
+// The server's every reason to refuse, and to close a room, has its own line.
+TEST(OnlineLines, EachOfTheServersReasonsHasItsOwnLine) {
+    std::vector<std::string> seen;
+    LinkReport r = reportOf(LinkEnd::kServerRefused);
+    for (int k = 1; k < static_cast<int>(Refusal::kCount); ++k) {
+        r.refusal = static_cast<Refusal>(k);
+        seen.push_back(lineOf(r));
+    }
+    r = reportOf(LinkEnd::kRoomClosed);
+    for (int k = 1; k < static_cast<int>(Closing::kCount); ++k) {
+        r.closing = static_cast<Closing>(k);
+        seen.push_back(lineOf(r));
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(seen[k].empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), seen[k]), 1);
     }
 }
 

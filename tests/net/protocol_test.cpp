@@ -84,7 +84,7 @@ std::vector<Packet> everyKind() {
     p.error = Error{5, ErrorCode::kDesync, 60};
     all.push_back(p);
     p.kind = PacketKind::kRefusal;
-    p.refusal = Refusal{RefusalReason::kVersion, makeVersions(2, "1.0.9-rc1")};
+    p.refusal = Refused{RefusalReason::kVersion, makeVersions(2, "1.0.9-rc1")};
     all.push_back(p);
     p = inputs(false);
     p.kind = PacketKind::kLeave;
@@ -218,7 +218,7 @@ std::vector<Pinned> pinnedPackets() {
     p.error = Error{kSession, ErrorCode::kDesync, 90};
     rows.push_back({"error", p, "06 0d0c0b0a 01 5a000000"});
     p.kind = PacketKind::kRefusal;
-    p.refusal = Refusal{RefusalReason::kBusy, makeVersions(3, "1.1")};
+    p.refusal = Refused{RefusalReason::kBusy, makeVersions(3, "1.1")};
     rows.push_back({"refusal", p, "07 01 02 0300 03 312e31"});
     p.kind = PacketKind::kLeave;
     p.leave = Leave{Inputs{kSession, 300, 3, {1, 1, 2}, 298, 301, 0}, 303};

@@ -2,9 +2,11 @@
 # The Debian package: cpack builds it from the build tree, for the maintainer
 # named in DEBFULLNAME and DEBEMAIL, and refuses to without one; it holds the
 # binary, the whole game directory, the desktop entry, the icons, the
-# metainfo, the manual page, the licence and a changelog naming the
-# maintainer; lintian finds no error nor warning; unpacked anywhere, its
-# binary finds the data beside it. Usage: test_deb.sh <build dir> <game dir>
+# metainfo, the manual pages, the licence and a changelog naming the
+# maintainer, and the lobby server with its systemd unit, installed but not
+# enabled; lintian finds no error nor warning; unpacked anywhere, its binary
+# finds the data beside it, and the server runs as its manual page says.
+# Usage: test_deb.sh <build dir> <game dir>
 set -u
 BUILD=$(realpath "$1")
 GAME_DIR=$(realpath "$2")
@@ -15,6 +17,70 @@ trap 'rm -rf "$WORK"' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# The unit starts the packaged server; systemd reads it without a word (run
+# on a copy naming the unpacked binary, which is not installed here); what
+# its sandbox leaves open is only what a public UDP service needs.
+check_unit() {
+    local unit="$1/usr/lib/systemd/system/brevalis-server.service"
+    # shellcheck disable=SC2016  # systemd expands the variable, not the shell
+    grep -qxF 'ExecStart=/usr/games/brevalis-server $BREVALIS_SERVER_OPTIONS' "$unit" ||
+        fail "the unit does not start /usr/games/brevalis-server: $(grep ExecStart= "$unit")"
+    mkdir -p "$WORK/unit"
+    sed "s|^ExecStart=/usr/games/|ExecStart=$1/usr/games/|" "$unit" > "$WORK/unit/brevalis-server.service"
+    systemd-analyze verify --man=no "$WORK/unit/brevalis-server.service" > "$WORK/verify.log" 2>&1 &&
+        [ ! -s "$WORK/verify.log" ] || { cat "$WORK/verify.log" >&2; fail "systemd-analyze verify"; }
+    systemd-analyze security --offline=yes --threshold=20 "$WORK/unit/brevalis-server.service" \
+        > "$WORK/security.log" 2>&1 || { cat "$WORK/security.log" >&2; fail "the unit's exposure is over 2.0"; }
+    grep 'Overall exposure level' "$WORK/security.log"
+    local open
+    for open in $(sed -n 's/^✗ \([^ ]*\).*/\1/p' "$WORK/security.log"); do
+        case $open in
+            # It answers the internet on one IPv4 UDP port, wherever players are.
+            'RestrictAddressFamilies=~AF_(INET|INET6)' | PrivateNetwork= | IPAddressDeny=) ;;
+            # ProtectClock= lets it read the clock device; a root of its own would
+            # have to hold its libraries.
+            DeviceAllow= | RootDirectory=/RootImage=) ;;
+            *) fail "the unit leaves open: $(grep -F "✗ $open" "$WORK/security.log")" ;;
+        esac
+    done
+}
+
+# The server as its manual page says: the version; port 0 takes a free port
+# and names it; SIGUSR1 prints the counts and SIGTERM prints them and ends it
+# with status 0; a port in use is status 1 with one line, a wrong option 2.
+check_server() {
+    local server=$1 version=${2%-*} port="" pid status
+    [ "$("$server" --version)" = "brevalis-server $version" ] ||
+        fail "brevalis-server --version: $("$server" --version 2>&1)"
+    "$server" --port 0 --address 127.0.0.1 > "$WORK/server.out" 2> "$WORK/server.err" &
+    pid=$!
+    for _ in $(seq 50); do
+        port=$(sed -n 's/^listening on UDP port \([0-9][0-9]*\)$/\1/p' "$WORK/server.out")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] && [ "$port" -gt 0 ] || { kill "$pid"; fail "the server named no port: $(cat "$WORK/server.out")"; }
+    "$server" --port "$port" --address 127.0.0.1 > /dev/null 2> "$WORK/busy.err"
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(grep -c . "$WORK/busy.err")" -eq 1 ] ||
+        { kill "$pid"; fail "a second server on port $port: status $status, $(cat "$WORK/busy.err")"; }
+    kill -USR1 "$pid"
+    for _ in $(seq 50); do
+        grep -q '^counts: games 0 rooms 0 ' "$WORK/server.out" && break
+        sleep 0.1
+    done
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the server ended with status $status"
+    [ "$(grep -c '^counts: ' "$WORK/server.out")" -eq 2 ] ||
+        fail "not one counts line on SIGUSR1 and one at the end: $(cat "$WORK/server.out")"
+    [ ! -s "$WORK/server.err" ] || fail "the server wrote errors: $(cat "$WORK/server.err")"
+    "$server" --rooms 0 > /dev/null 2>&1
+    status=$?
+    [ "$status" -eq 2 ] || fail "a wrong option: status $status, expected 2"
 }
 
 env -u DEBEMAIL -u DEBFULLNAME cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/none" \
@@ -32,7 +98,8 @@ DEB=${debs[0]}
 dpkg-deb -c "$DEB" | awk '{print $NF}' | sed 's|^\./|/|' > "$WORK/contents"
 for f in /usr/games/brevalis /usr/share/applications/brevalis.desktop \
     /usr/share/man/man6/brevalis.6.gz /usr/share/doc/brevalis/copyright \
-    /usr/share/doc/brevalis/changelog.Debian.gz; do
+    /usr/share/doc/brevalis/changelog.Debian.gz /usr/games/brevalis-server \
+    /usr/share/man/man6/brevalis-server.6.gz /usr/lib/systemd/system/brevalis-server.service; do
     grep -qx "$f" "$WORK/contents" || fail "not in the package: $f"
 done
 if [ -x "$BUILD/brevalis-questions" ]; then
@@ -41,6 +108,11 @@ if [ -x "$BUILD/brevalis-questions" ]; then
     done
 fi
 grep -qx '/usr/share/metainfo/.*\.metainfo\.xml' "$WORK/contents" || fail "no metainfo in the package"
+# The server's unit is there for whoever wants it: nothing in /etc enables it
+# and no maintainer script runs that could.
+grep '^/etc/' "$WORK/contents" && fail "the package writes to /etc"
+scripts=$(dpkg-deb --ctrl-tarfile "$DEB" | tar -t | grep -E 'preinst|postinst|prerm|postrm')
+[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
 for size in 32 48 64 128 256; do
     grep -qx "/usr/share/icons/hicolor/${size}x${size}/apps/brevalis.png" "$WORK/contents" ||
         fail "no ${size}x${size} icon in the package"
@@ -80,4 +152,12 @@ kill -TERM "$pid"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "the packaged game ended with status $status"
+
+# The manual pages render without a warning.
+for page in "$WORK"/root/usr/share/man/man6/*.6.gz; do
+    man -l --warnings=all "$page" 2>&1 > /dev/null | grep . && fail "$page has warnings"
+done
+
+check_unit "$WORK/root"
+check_server "$WORK/root/usr/games/brevalis-server" "$(dpkg-deb -f "$DEB" Version)"
 echo "package: all checks passed"

@@ -101,6 +101,23 @@ TEST(RoomCode, ReadsTypedCodesForgivingly) {
     }
 }
 
+// What a player types into "rejoindre" is a code or an address, never both.
+TEST(RoomCode, ACodeIsNeverMistakenForAnAddressNorAnAddressForACode) {
+    struct Case {
+        const char* typed;
+        bool code;
+    };
+    const Case cases[] = {
+        {"7KX2QD", true},     {"7kx2qd", true},  {"salon1", true},   {"salon1:27960", false},
+        {"10.0.0.2", false},  {"7KX2Q", false},  {"7KX2QDA", false}, {"7KX2Q.", false},
+        {"localhost", false}, {"aula-3", false}, {"::1", false},     {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(isRoomCode(c.typed), c.code);
+    }
+}
+
 TEST(RoomCode, TheSystemSourceDrawsCodesThatDoNotRepeatOrFollowEachOther) {
     std::set<std::string> codes;
     std::string previous;

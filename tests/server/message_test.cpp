@@ -51,7 +51,7 @@ Message simple(MessageKind kind) {
     } else if (kind == MessageKind::kOpened) {
         std::memcpy(m.code, "7KX2QD", kCodeLength);
     } else if (kind == MessageKind::kPeer) {
-        m.peer = PeerAddresses{{0x04030201, 0x1234}, {0x0101a8c0, 27960}};
+        m.peer = PeerAddresses{{0x04030201, 0x1234}, {0x0101a8c0, 27960}, {0x08070605, 80}};
     }
     return m;
 }
@@ -78,7 +78,7 @@ std::vector<Pinned> pinned() {
         {"refused", simple(MessageKind::kRefused), {4, 2}},
         {"peer",
          simple(MessageKind::kPeer),
-         {5, 1, 2, 3, 4, 0x34, 0x12, 192, 168, 1, 1, 0x38, 0x6d}},
+         {5, 1, 2, 3, 4, 0x34, 0x12, 192, 168, 1, 1, 0x38, 0x6d, 5, 6, 7, 8, 80, 0}},
         {"relay", relayMessage(MessageKind::kRelay, {9, 0, 255}), {6, 9, 0, 255}},
         {"relayed", relayMessage(MessageKind::kRelayed, {3}), {7, 3}},
         {"closed", simple(MessageKind::kClosed), {8, 3}},

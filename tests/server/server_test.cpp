@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "running_server.h"
+
 namespace {
 
 constexpr Millis kPatience = 3000;  // no step here takes more than a few ms unloaded
@@ -122,50 +124,6 @@ Message relayOf(const std::vector<std::uint8_t>& payload) {
     return m;
 }
 
-// The server's loop in its own thread, as brevalis-server runs it.
-struct RunningServer {
-    Server server{};
-    std::atomic<bool> stop{false};
-    std::thread loop;
-    std::FILE* log = nullptr;
-
-    bool start(const LobbyLimits& limits) {
-        log = std::tmpfile();
-        const ServerOptions options{"127.0.0.1", 0, limits};
-        if (log == nullptr || !serverStart(&server, options, systemRandom(), log)) {
-            return false;
-        }
-        loop = std::thread([this] {
-            while (!stop.load()) {
-                serverPass(&server, 2);
-            }
-        });
-        return true;
-    }
-    // Stops the loop; the server's tables may be read after it.
-    void halt() {
-        stop = true;
-        if (loop.joinable()) {
-            loop.join();
-        }
-    }
-    std::string logText() {
-        std::string text;
-        std::rewind(log);
-        for (int c = std::fgetc(log); c != EOF; c = std::fgetc(log)) {
-            text += static_cast<char>(c);
-        }
-        return text;
-    }
-    ~RunningServer() {
-        halt();
-        serverStop(&server);
-        if (log != nullptr) {
-            std::fclose(log);
-        }
-    }
-};
-
 void closeClient(Client* c) {
     if (c->host != nullptr) {
         enet_host_destroy(c->host);
@@ -209,6 +167,9 @@ TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
     EXPECT_EQ(toGuest.peer.seen.port, clientPort(host));
     EXPECT_EQ(toGuest.peer.local.host, 0x0100a8c0u);
     EXPECT_EQ(toGuest.peer.local.port, 27960);
+    // Each also learns where the server saw it, to tell one router from two.
+    EXPECT_EQ(toHost.peer.yours.port, clientPort(host));
+    EXPECT_EQ(toGuest.peer.yours.port, clientPort(guest));
 
     // An input packet unsequenced on channel 1 one way, a report reliably the other.
     const std::vector<std::uint8_t> input = {3, 1, 2, 3, 0xff, 0};

@@ -1,9 +1,11 @@
 // brevalis-server: the lobby where two games meet by a room's code, and the
 // relay between them when they cannot reach each other. SIGUSR1 prints the
-// counts; SIGINT and SIGTERM end it, printing them once more.
+// counts; SIGINT and SIGTERM end it, printing them once more. Its manual page
+// is dist/brevalis-server.6.
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "server/server.h"
 
@@ -27,18 +29,51 @@ void catchSignal(int number, void (*handler)(int)) {
     sigaction(number, &action, nullptr);
 }
 
+void printUsage(std::FILE* out) {
+    std::fputs(
+        "usage: brevalis-server [--port N] [--address IP] [--rooms N] [--games N]\n"
+        "                       [--games-per-address N] [--packets-per-second N]\n"
+        "                       [--failed-codes-per-minute N]\n",
+        out);
+}
+
+// The options with their defaults, then what the signals do.
+void printHelp() {
+    const LobbyLimits l = defaultLimits();
+    printUsage(stdout);
+    std::printf(
+        "The lobby where two Brevalis games meet by a room's code, and the relay\n"
+        "between them when they cannot reach each other.\n"
+        "  --port N                     UDP port, 0 for any free one (%u)\n"
+        "  --address IP                 listen on this IPv4 address only (all of them)\n"
+        "  --rooms N                    rooms open at once (%d)\n"
+        "  --games N                    games connected at once (%d)\n"
+        "  --games-per-address N        games connected from one address (%d)\n"
+        "  --packets-per-second N       from one game, the rest dropped (%d)\n"
+        "  --failed-codes-per-minute N  wrong codes from one address before its joins\n"
+        "                               are refused for two minutes (%d)\n"
+        "One line per event on standard output; SIGUSR1 prints the counts, SIGINT and\n"
+        "SIGTERM print them and end it.\n",
+        kLobbyPort, l.rooms, l.games, l.gamesPerAddress, l.packetsPerSecond,
+        l.failedCodesPerMinute);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        printHelp();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("brevalis-server " BREVALIS_VERSION);
+        return 0;
+    }
     ServerOptions options;
     char error[160];
     if (!readServerOptions(argc, argv, &options, error, sizeof error)) {
-        std::fprintf(stderr,
-                     "brevalis-server: %s\n"
-                     "usage: brevalis-server [--port N (%u)] [--address IP] [--rooms N]"
-                     " [--games N] [--games-per-address N] [--packets-per-second N]"
-                     " [--failed-codes-per-minute N]\n",
-                     error, kLobbyPort);
+        std::fprintf(stderr, "brevalis-server: %s\n", error);
+        printUsage(stderr);
         return 2;
     }
     catchSignal(SIGINT, onStop);

@@ -1,0 +1,179 @@
+// Two games meet at the real lobby server on 127.0.0.1, each an OnlineSession
+// as the match screen drives it (session_pair.h): by the room's code as a
+// player types it, straight to each other or through the server's relay;
+// each refusal reaches the player as its own line within a second, and a
+// code without a server, or a server that never answers, says so.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "net_support.h"
+#include "real_match.h"
+#include "running_server.h"
+#include "session_pair.h"
+
+namespace {
+
+constexpr Millis kRefusalWithin = 1000;
+
+MeetingPlace placeOf(const RunningServer& server, const char* code, bool relayOnly) {
+    MeetingPlace place{};
+    std::snprintf(place.server, sizeof place.server, "127.0.0.1");
+    place.serverPort = serverPort(server.server);
+    std::memcpy(place.code, code,
+                std::strlen(code) < kCodeLength ? std::strlen(code) : kCodeLength);
+    place.relayOnly = relayOnly;
+    return place;
+}
+
+// The host opens its room; its code, as a player reads it off the screen.
+std::string openRoom(const RunningServer& server, bool relayOnly, const Versions& v) {
+    if (!sessionHostAt(&sides[0].session, placeOf(server, "", relayOnly), 0, hostSetup(11), v)) {
+        return "";
+    }
+    const bool opened =
+        runSides(2000, [] { return sessionRoomCode(&sides[0].session)[0] != '\0'; });
+    return opened ? sessionRoomCode(&sides[0].session) : "";
+}
+
+std::string lowerCase(std::string code) {
+    for (char& c : code) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return code;
+}
+
+// Both sides play the host's match the same way, and the guest's leaving
+// ends the host within a second.
+void playAndLeave(Way way) {
+    ASSERT_TRUE(runSides(5000, bothDigested));
+    for (const Side& s : sides) {
+        EXPECT_EQ(sessionWay(&s.session), way);
+        EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
+        // Once they reached each other, neither holds a place at the server.
+        EXPECT_EQ(s.session.link.lobby == nullptr, way == Way::kDirect);
+    }
+    EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
+    sessionLeave(&sides[1].session);
+    const Millis left = clockNow();
+    ASSERT_TRUE(runSides(2000, [] { return sessionOver(&sides[0].session); }));
+    EXPECT_LT(clockNow() - left, 1000);
+    EXPECT_EQ(sessionReport(&sides[0].session).why, LinkEnd::kTheyLeft);
+}
+
+TEST(Meeting, TwoGamesMeetByTheCodeAsTypedGoStraightAndLeaveTheServer) {
+    RunningServer server;
+    ASSERT_TRUE(server.start(defaultLimits()));
+    startSides(kButtonRight, kButtonLeft);
+    const std::string code = openRoom(server, false, ourVersions());
+    ASSERT_EQ(code.size(), static_cast<std::size_t>(kCodeLength));
+    ASSERT_TRUE(sessionJoinAt(&sides[1].session, placeOf(server, lowerCase(code).c_str(), false),
+                              ourVersions()));
+    playAndLeave(Way::kDirect);
+    closeSides();
+    server.halt();
+    EXPECT_EQ(server.server.lobby.counts.relayed, 0u);
+    EXPECT_EQ(lobbyLiveRooms(server.server.lobby), 0);
+    EXPECT_NE(server.logText().find("room " + code + " joined"), std::string::npos);
+}
+
+TEST(Meeting, ThroughTheRelayBothPlayTheSameMatchAndTheEndReachesTheOther) {
+    RunningServer server;
+    ASSERT_TRUE(server.start(defaultLimits()));
+    startSides(kButtonRight, kButtonLeft);
+    const std::string code = openRoom(server, true, ourVersions());
+    ASSERT_FALSE(code.empty());
+    ASSERT_TRUE(
+        sessionJoinAt(&sides[1].session, placeOf(server, code.c_str(), true), ourVersions()));
+    playAndLeave(Way::kRelayed);
+    closeSides();
+    server.halt();
+    // Every input, digest and report went through the server, a few hundred.
+    EXPECT_GT(server.server.lobby.counts.relayed, 200u);
+}
+
+TEST(Meeting, EachRefusalReachesThePlayerAsItsOwnReasonWithinASecond) {
+    RunningServer server;
+    ASSERT_TRUE(server.start(defaultLimits()));
+    startSides(0, 0);
+    // Through the relay, so the room stays at the server once its guest is in.
+    const std::string code = openRoom(server, true, ourVersions());
+    ASSERT_FALSE(code.empty());
+    std::string wrong = code;
+    wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* what;
+        std::string code;
+        Versions version;
+        Refusal why;
+    };
+    const Case cases[] = {
+        {"a wrong code", wrong, ourVersions(), Refusal::kNoSuchRoom},
+        {"another version", code, makeVersions(9, "0.9"), Refusal::kVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnlineSession* guest = &sides[1].session;
+        ASSERT_TRUE(sessionJoinAt(guest, placeOf(server, c.code.c_str(), false), c.version));
+        const Millis asked = clockNow();
+        ASSERT_TRUE(runSides(2000, [] { return sessionOver(&sides[1].session); }));
+        EXPECT_LT(clockNow() - asked, kRefusalWithin);
+        EXPECT_EQ(sessionReport(guest).why, LinkEnd::kServerRefused);
+        EXPECT_EQ(sessionReport(guest).refusal, c.why);
+        sessionLeave(guest);
+    }
+    // The room still waits for its guest; once one is in, a second is turned away.
+    OnlineSession* guest = &sides[1].session;
+    ASSERT_TRUE(sessionJoinAt(guest, placeOf(server, code.c_str(), true), ourVersions()));
+    ASSERT_TRUE(runSides(3000, [] { return sessionStarted(&sides[1].session); }));
+    static OnlineSession late;
+    ASSERT_TRUE(sessionJoinAt(&late, placeOf(server, code.c_str(), false), ourVersions()));
+    const Millis until = clockNow() + 2000;
+    while (!sessionOver(&late) && clockNow() < until) {
+        sessionFrame(&late, 0, false);
+        clockSleep(1);
+    }
+    EXPECT_EQ(sessionReport(&late).refusal, Refusal::kRoomTaken);
+    sessionLeave(&late);
+    closeSides();
+}
+
+TEST(Meeting, ACodeWithoutAServerOrAServerThatNeverAnswersSaysSo) {
+    static OnlineSession s;
+    MeetingPlace none{};
+    std::memcpy(none.code, "7KX2QD", kCodeLength);
+    EXPECT_FALSE(sessionJoinAt(&s, none, ourVersions()));
+    EXPECT_EQ(sessionReport(&s).why, LinkEnd::kNoServerSet);
+    // A port held by a socket that never answers: the player hears so once
+    // the link's patience is out, never an endless wait.
+    const int mute = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(mute, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(getsockname(mute, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    MeetingPlace silent = none;
+    std::snprintf(silent.server, sizeof silent.server, "127.0.0.1");
+    silent.serverPort = ntohs(at.sin_port);
+    ASSERT_TRUE(sessionJoinAt(&s, silent, ourVersions()));
+    const Millis asked = clockNow();
+    while (!sessionOver(&s) && clockNow() - asked < kEndedAfter + 2000) {
+        sessionFrame(&s, 0, false);
+        clockSleep(5);
+    }
+    EXPECT_EQ(sessionReport(&s).why, LinkEnd::kNoServer);
+    EXPECT_LE(clockNow() - asked, kEndedAfter + 1000);
+    sessionLeave(&s);
+    close(mute);
+}
+
+}  // namespace

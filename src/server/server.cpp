@@ -179,7 +179,7 @@ void takeRelay(Server* server, ENetPeer* peer, const ENetEvent& e) {
         return;
     }
     ENetList* queued = &server->host->peers[to].outgoingCommands;
-    if (!enet_list_empty(queued) && enet_list_size(queued) >= kRelayQueueMax) {
+    if (!enet_list_empty(queued) && enet_list_size(queued) >= kRelayBacklogMax) {
         ++server->lobby.counts.backlog;
         return;
     }

@@ -22,7 +22,7 @@ constexpr int kMaxSlots = 4000;  // ENet numbers its peers in 12 bits
 // stops acknowledging while the other keeps relaying reliably would make the
 // server hold them for as long as it lingers. Two seconds of inputs; the rest
 // is dropped.
-constexpr std::size_t kRelayQueueMax = 128;
+constexpr std::size_t kRelayBacklogMax = 128;
 
 struct ServerOptions {
     const char* address;  // null: every interface

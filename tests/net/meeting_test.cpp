@@ -79,9 +79,12 @@ TEST(Meeting, TwoGamesMeetByTheCodeAsTypedGoStraightAndLeaveTheServer) {
     playAndLeave(Way::kDirect);
     closeSides();
     server.halt();
-    EXPECT_EQ(server.server.lobby.counts.relayed, 0u);
+    EXPECT_EQ(server.server.lobby.counts.relayedPackets, 0u);
+    EXPECT_EQ(server.server.lobby.counts.roomsDirect, 1u);
     EXPECT_EQ(lobbyLiveRooms(server.server.lobby), 0);
-    EXPECT_NE(server.logText().find("room " + code + " joined"), std::string::npos);
+    const std::string log = server.logText();
+    EXPECT_NE(log.find("room " + code + " joined"), std::string::npos);
+    EXPECT_NE(log.find("room " + code + " direct"), std::string::npos) << log;
 }
 
 TEST(Meeting, ThroughTheRelayBothPlayTheSameMatchAndTheEndReachesTheOther) {
@@ -96,7 +99,9 @@ TEST(Meeting, ThroughTheRelayBothPlayTheSameMatchAndTheEndReachesTheOther) {
     closeSides();
     server.halt();
     // Every input, digest and report went through the server, a few hundred.
-    EXPECT_GT(server.server.lobby.counts.relayed, 200u);
+    EXPECT_GT(server.server.lobby.counts.relayedPackets, 200u);
+    EXPECT_EQ(server.server.lobby.counts.roomsRelayed, 1u);
+    EXPECT_EQ(server.server.lobby.counts.roomsDirect, 0u);
 }
 
 TEST(Meeting, EachRefusalReachesThePlayerAsItsOwnReasonWithinASecond) {

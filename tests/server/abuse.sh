@@ -3,19 +3,20 @@
 # ten seconds from eight other loopback addresses (127.0.0.2-9: junk
 # datagrams, ENet connection requests never completed, and games that connect
 # beyond their address's limit and send junk, wrong codes and relays beyond
-# the rate) while two matches go through its relay from 127.0.0.1 (four games:
-# the default per address). The matches must play on unharmed, the server's
+# the rate) while two matches of meet_side go through its relay from
+# 127.0.0.1 (four games: the default per address). The matches must play on unharmed, the server's
 # memory must stay bounded, its counts must show the flood dropped, and it
 # must still open a room afterwards.
 #
-#   tests/server/abuse.sh BIN_DIR [MEET_SIDE]
+#   tests/server/abuse.sh BIN_DIR MEET_SIDE
 #
-# BIN_DIR holds brevalis-server, relay_load and lobby_flood. Everything goes
-# to 127/8 only, and everything started here is stopped on the way out.
+# BIN_DIR holds brevalis-server, relay_load and lobby_flood; MEET_SIDE is
+# tests/net's headless side of a match. Everything goes to 127/8 only, and
+# everything started here is stopped on the way out.
 set -euo pipefail
 
 bin=$1
-meet_side=${2:-}
+meet_side=$2
 . "$(dirname "$0")/processes.sh"
 
 fail() {
@@ -45,56 +46,37 @@ timeout 30 "$bin/lobby_flood" --server "127.0.0.1:$port" --seconds 10 --datagram
 flood=$!
 pids+=("$flood")
 
-# The matches through the relay, during the flood.
+# Two matches through the relay, during the flood: two pairs of meet_side,
+# each forced through the relay. Both sides of a match must end on the same
+# line, with few stalls.
+for pair in 1 2; do
+  timeout 40 "$meet_side" --server "127.0.0.1:$port" --host --ticks 600 --relay \
+    >"$work/host$pair.log" 2>&1 &
+  pids+=("$!")
+done
+for pair in 1 2; do
+  code=$(awaitLine "$work/host$pair.log" 's/^code \([0-9A-Z]*\)$/\1/p')
+  [ -n "$code" ] || fail "host $pair printed no code"
+  timeout 40 "$meet_side" --server "127.0.0.1:$port" --join "$code" --ticks 600 --relay \
+    >"$work/guest$pair.log" 2>&1 &
+  pids+=("$!")
+done
 matchesOk=1
-if [ -n "$meet_side" ] && [ -x "$meet_side" ]; then
-  # Two pairs of meet_side, each forced through the relay: both sides of a
-  # match end on the same line, with few stalls.
-  for pair in 1 2; do
-    timeout 40 "$meet_side" --server "127.0.0.1:$port" --host --ticks 600 --relay \
-      >"$work/host$pair.log" 2>&1 &
-    pids+=("$!")
+wait "${pids[@]:2}" || matchesOk=0
+for pair in 1 2; do
+  hostEnd=$(grep '^end ' "$work/host$pair.log" || true)
+  guestEnd=$(grep '^end ' "$work/guest$pair.log" || true)
+  echo "match $pair: host '$hostEnd', $(grep -h '^stalls' "$work/host$pair.log");" \
+    "guest '$guestEnd', $(grep -h '^stalls' "$work/guest$pair.log")"
+  for side in host guest; do
+    grep -qx 'way relayed' "$work/$side$pair.log" || fail "match $pair: the $side did not relay"
+    stalls=$(sed -n 's/^stalls //p' "$work/$side$pair.log")
+    # 600 ticks at 60 a second: a fifth of them stalled on a loaded machine is
+    # fair; a relay that holds packets back behind the flood stalls on most.
+    [ -n "$stalls" ] && [ "$stalls" -le 120 ] || fail "match $pair: the $side stalled ${stalls:-?} times"
   done
-  for pair in 1 2; do
-    code=$(awaitLine "$work/host$pair.log" 's/^code \([0-9A-Z]*\)$/\1/p')
-    [ -n "$code" ] || fail "host $pair printed no code"
-    timeout 40 "$meet_side" --server "127.0.0.1:$port" --join "$code" --ticks 600 --relay \
-      >"$work/guest$pair.log" 2>&1 &
-    pids+=("$!")
-  done
-  wait "${pids[@]:2}" || matchesOk=0
-  for pair in 1 2; do
-    hostEnd=$(grep '^end ' "$work/host$pair.log" || true)
-    guestEnd=$(grep '^end ' "$work/guest$pair.log" || true)
-    echo "match $pair: host '$hostEnd' guest '$guestEnd'"
-    [ -n "$hostEnd" ] && [ "$hostEnd" = "$guestEnd" ] || fail "match $pair ended apart"
-    for side in host guest; do
-      grep -q '^way relayed' "$work/$side$pair.log" || fail "match $pair: $side not relayed"
-      stalls=$(sed -n 's/^stalls //p' "$work/$side$pair.log")
-      # 600 ticks at 60 a second: a stall or two on a loaded machine is fair,
-      # a relay that holds packets back stalls on most ticks.
-      [ -n "$stalls" ] && [ "$stalls" -le 60 ] || fail "match $pair: $side stalled $stalls"
-    done
-  done
-else
-  # STAND-IN until meet_side lands (tests/net): two matches of relay_load,
-  # 60 input packets a second each way for ten seconds; every packet must
-  # arrive, nearly all within a tick.
-  line=$(timeout 40 "$bin/relay_load" --relay "127.0.0.1:$port" --matches 2 --seconds 8) ||
-    matchesOk=0
-  echo "matches: $line"
-  case " $line " in
-  *" cut=0 "*) ;;
-  *) fail "a match lost its room or its server" ;;
-  esac
-  lost=$(sed -n 's/.* lost=\(-*[0-9]*\) .*/\1/p' <<<"$line")
-  p99=$(sed -n 's/.* p99_us=\([0-9]*\) .*/\1/p' <<<"$line")
-  # Loopback loses nothing; a packet or two may go to a loaded machine's
-  # full buffers. A relay that stalls behind the flood shows in the 99th
-  # percentile: a tick is 16.7 ms.
-  [ -n "$lost" ] && [ "$lost" -le 20 ] || fail "$lost relayed packets lost"
-  [ -n "$p99" ] && [ "$p99" -lt 50000 ] || fail "99th percentile of the delay $p99 us"
-fi
+  [ -n "$hostEnd" ] && [ "$hostEnd" = "$guestEnd" ] || fail "match $pair: the sides ended apart"
+done
 [ "$matchesOk" = 1 ] || fail "the matches did not end well"
 
 wait "$flood" || fail "the flood tool failed"

@@ -276,7 +276,7 @@ TEST(LobbyServer, RelaysToAGameThatTakesNothingInAreBounded) {
     for (std::size_t k = 0; k < running.server.host->peerCount; ++k) {
         queued = std::max(queued, enet_list_size(&running.server.host->peers[k].outgoingCommands));
     }
-    EXPECT_LE(queued, kRelayQueueMax);
+    EXPECT_LE(queued, kRelayBacklogMax);
     closeClient(&host);
     closeClient(&guest);
 }

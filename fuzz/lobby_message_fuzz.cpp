@@ -1,7 +1,8 @@
 // What a game sends the lobby server is untrusted. Reads the input as a
 // message: one the reader accepts must write back to exactly the same bytes.
-// Opens and joins then go to a small lobby, as the server hands them on, and
-// its tables must stay within their limits and its rooms consistent.
+// Opens, joins, relays and direct links then go to a small lobby, as the
+// server hands them on, and its tables must stay within their limits and its
+// rooms consistent.
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +51,13 @@ void feed(Lobby* lobby, const Message& m, std::uint8_t seed) {
         lobbyOpen(lobby, slot, m.open, now, &room);
     } else if (m.kind == MessageKind::kJoin) {
         lobbyJoin(lobby, slot, m.join, now, &room);
+    } else if (m.kind == MessageKind::kDirect) {
+        bool first = false;
+        room = lobbyDirect(lobby, slot, &first);
+        check(room < 0 || lobby->rooms[room].host == slot);
+    } else if (m.kind == MessageKind::kRelay && lobbyRelayTarget(*lobby, slot) >= 0) {
+        lobbyRelayedOnce(lobby, slot);
+        check(lobby->counts.roomsRelayed <= lobby->counts.joined);
     } else if (m.kind == MessageKind::kClosed) {
         Closing why{};
         lobbyLeave(lobby, slot, &why);

@@ -13,6 +13,8 @@ packages=(g++ cmake make pkg-config libsdl1.2-compat-dev zlib1g-dev libenet-dev)
 if [ "$game_only" != 1 ]; then
   # The unit tests and the benchmarks.
   packages+=(libgtest-dev libbenchmark-dev)
+  # The home routers' test: network namespaces, their NAT, its probes, ping.
+  packages+=(iproute2 nftables python3 iputils-ping)
 fi
 if [ "${BREVALIS_WITH_X:-0}" = 1 ]; then
   # The end-to-end tests run the game in a real X window and drive it.

@@ -129,7 +129,8 @@ void service(OnlineSession* s) {
                     catchUp(s);
                 }
                 finishLink(s);
-                netDrain(&s->link, kLeaveWait);  // a refusal or an end report still queued
+                netBeginDrain(&s->link, kLeaveWait);  // a refusal or an end report still queued
+                s->leaving = Leaving::kReporting;
                 return;
             case NetEvent::kInterrupted:
             case NetEvent::kResumed:
@@ -149,45 +150,20 @@ void send(OnlineSession* s) {
     }
 }
 
+// Tells the other side the match ends; the frames that follow let the report
+// leave, for at most `waitMs`.
+void reportEnd(OnlineSession* s, EndReason reason, Millis waitMs) {
+    netBeginLeave(&s->link, reason, waitMs);
+    s->leaving = Leaving::kReporting;
+}
+
 void reportDesync(OnlineSession* s) {
     Packet p{};
     p.kind = PacketKind::kError;
     p.error = Error{s->link.session, ErrorCode::kDesync, s->rollback.sync.desyncTick};
     netSend(&s->link, p);
-    netLeave(&s->link, EndReason::kLeft, kLeaveWait);
+    reportEnd(s, EndReason::kLeft, kLeaveWait);
     finishDesync(s, s->rollback.sync.desyncTick);
-}
-
-// This side's player left: its last input is the one read last. Stays, still
-// sending our inputs and acks, until the other side's inputs to that tick are
-// here and played, or kLeaveInputsWait has passed, or the link ended.
-void settleLastTick(OnlineSession* s) {
-    InputSync* sync = &s->rollback.sync;
-    const std::uint32_t last = std::min(sync->localCount, s->overTick);
-    const Millis until = clockNow() + kLeaveInputsWait;
-    Millis sentAt = clockNow() - kFrameMs;
-    Packet p{};
-    while (rollbackConfirmed(&s->rollback) < last && clockNow() < until &&
-           s->link.state == LinkState::kReady) {
-        NetEvent event = NetEvent::kNone;
-        for (int k = 0; k < kEventsPerFrame && s->link.state == LinkState::kReady; ++k) {
-            event = netService(&s->link, &p);
-            if (event == NetEvent::kPacket) {
-                countPacket(&s->link.drops, takePacket(s, p));
-            } else if (event == NetEvent::kNone) {
-                break;
-            }
-        }
-        catchUp(s);
-        if (clockNow() - sentAt >= kFrameMs) {
-            p.kind = PacketKind::kInputs;
-            p.inputs = syncOutgoing(sync);
-            netSend(&s->link, p);
-            sentAt = clockNow();
-        }
-        clockSleep(1);
-    }
-    catchUp(s);
 }
 
 // The leave report: the last tick, and our inputs to it the other side has
@@ -203,6 +179,50 @@ void sendLeave(OnlineSession* s, std::uint32_t lastTick) {
     netSend(&s->link, p);
 }
 
+// This side's player left: its last input is the one read last. The frames
+// that follow still send our inputs and acks, until the other side's inputs
+// to that tick are here and played, or kLeaveInputsWait has passed, or the
+// link ended; then the leave report goes.
+void settleLastTick(OnlineSession* s) {
+    InputSync* sync = &s->rollback.sync;
+    const std::uint32_t last = std::min(sync->localCount, s->overTick);
+    Packet p{};
+    for (int k = 0; k < kEventsPerFrame && s->link.state == LinkState::kReady; ++k) {
+        const NetEvent event = netService(&s->link, &p);
+        if (event == NetEvent::kPacket) {
+            countPacket(&s->link.drops, takePacket(s, p));
+        } else if (event == NetEvent::kNone) {
+            break;
+        }
+    }
+    catchUp(s);
+    const bool settled = rollbackConfirmed(&s->rollback) >= last || clockNow() >= s->leavingUntil ||
+                         s->link.state != LinkState::kReady;
+    if (!settled) {
+        if (clockNow() - s->inputsSentAt >= kFrameMs) {
+            p.kind = PacketKind::kInputs;
+            p.inputs = syncOutgoing(sync);
+            netSend(&s->link, p);
+            s->inputsSentAt = clockNow();
+        }
+        return;
+    }
+    s->leaveTick = sessionConfirmed(s);
+    sendLeave(s, s->leaveTick);
+    // ENet sends the reports again until the other side acknowledges them.
+    reportEnd(s, EndReason::kLeft, kLeaveReportWait);
+    finish(s, SessionEnd::kLeft, LinkEnd::kLeft);
+}
+
+// One frame of a session that is closing.
+void leavingFrame(OnlineSession* s) {
+    if (s->leaving == Leaving::kSettling) {
+        settleLastTick(s);
+    } else if (netDrainPass(&s->link)) {
+        s->leaving = Leaving::kNo;
+    }
+}
+
 void startSession(OnlineSession* s) {
     s->started = false;
     s->startTold = false;
@@ -212,6 +232,7 @@ void startSession(OnlineSession* s) {
     s->finishingSince = 0;
     s->end = SessionEnd::kNone;
     s->report = LinkReport{};
+    s->leaving = Leaving::kNo;
 }
 
 // A link that failed at once ends the session with its reason.
@@ -249,6 +270,10 @@ bool sessionJoinAt(OnlineSession* s, const MeetingPlace& place, const Versions& 
 }
 
 bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
+    if (s->leaving != Leaving::kNo) {
+        leavingFrame(s);
+        return false;
+    }
     service(s);
     if (sessionOver(s) || !s->started) {
         return false;
@@ -264,7 +289,7 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
         if (s->rollback.sync.remoteAcked >= s->overTick ||
             clockNow() - s->finishingSince > kFinishWait) {
             send(s);
-            netLeave(&s->link, EndReason::kFinished, kLeaveWait);
+            reportEnd(s, EndReason::kFinished, kLeaveWait);
             finish(s, SessionEnd::kFinished, LinkEnd::kFinished);
             return false;
         }
@@ -282,16 +307,29 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
     return played;
 }
 
+void sessionBeginLeave(OnlineSession* s) {
+    if (s->leaving != Leaving::kNo) {
+        return;
+    }
+    if (sessionOver(s)) {
+        netClose(&s->link);
+        return;
+    }
+    if (s->started && s->link.state == LinkState::kReady) {
+        s->leaving = Leaving::kSettling;
+        s->leavingUntil = clockNow() + kLeaveInputsWait;
+        s->inputsSentAt = clockNow() - kFrameMs;
+        return;
+    }
+    reportEnd(s, EndReason::kLeft, kLeaveReportWait);
+    finish(s, SessionEnd::kLeft, LinkEnd::kLeft);
+}
+
 void sessionLeave(OnlineSession* s) {
-    if (!sessionOver(s)) {
-        if (s->started && s->link.state == LinkState::kReady) {
-            settleLastTick(s);
-            s->leaveTick = sessionConfirmed(s);
-            sendLeave(s, s->leaveTick);
-        }
-        // ENet sends the reports again until the other side acknowledges them.
-        netLeave(&s->link, EndReason::kLeft, kLeaveReportWait);
-        finish(s, SessionEnd::kLeft, LinkEnd::kLeft);
+    sessionBeginLeave(s);
+    while (sessionLeaving(s)) {
+        sessionFrame(s, 0, false);
+        clockSleep(1);
     }
     netClose(&s->link);
 }

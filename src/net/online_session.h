@@ -48,6 +48,13 @@ constexpr Millis kLeaveWait = 300;         // for the end report to leave
 constexpr Millis kLeaveInputsWait = 500;   // at most, for the other side's inputs to our last
 constexpr Millis kLeaveReportWait = 1000;  // at most, for the leave report to be acknowledged
 
+// A session that is closing, frame by frame: never holding a frame up.
+enum class Leaving : std::uint8_t {
+    kNo,
+    kSettling,   // this side's player left: settling the last tick with the other side
+    kReporting,  // the end or leave report is leaving, then the link closes
+};
+
 struct OnlineSession {
     NetLink link;
     Rollback<ma> rollback;
@@ -64,6 +71,9 @@ struct OnlineSession {
     Millis finishingSince;
     SessionEnd end;
     LinkReport report;  // why it ended, for the player's line
+    Leaving leaving;
+    Millis leavingUntil;  // the last tick's settling gives up then
+    Millis inputsSentAt;  // while settling, our inputs go out once a frame
 };
 
 // What happened in the frames since the screen last asked.
@@ -92,10 +102,19 @@ bool sessionJoinAt(OnlineSession* s, const MeetingPlace& place, const Versions& 
 // this side's inputs and digests. True when it played a tick.
 bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue);
 
-// The player leaves (Escape or the window closed): settles the last tick
-// with the other side and tells it, holding the caller up for at most
-// kLeaveInputsWait + kLeaveReportWait.
+// The player leaves (Escape or the window closed): the frames that follow
+// settle the last tick with the other side and tell it, for at most
+// kLeaveInputsWait + kLeaveReportWait, while sessionLeaving() holds; the
+// session is over from the moment the report goes.
+void sessionBeginLeave(OnlineSession* s);
+
+// The same, holding the caller until the link is closed (tools and tests).
 void sessionLeave(OnlineSession* s);
+
+// Whether the session is still closing: its frames are still due.
+inline bool sessionLeaving(const OnlineSession* s) {
+    return s->leaving != Leaving::kNo;
+}
 
 // Ticks whose states are final and that belong to the match: the confirmed
 // ones, up to the tick the match is over at or a player left it at.

@@ -116,17 +116,17 @@ std::uint32_t newSession() {
     return session;
 }
 
-// Two games that reached each other need the server no more: the host tells
-// it so, for its log, and both free their place there.
+// Two games that reached each other need the server no more. The host, ready
+// last, tells it so for its log and leaves, which closes the room; the guest
+// leaves when told the room closed. A guest that left first would close the
+// room under a host still in its handshake.
 void leaveServerIfDirect(NetLink* link) {
-    if (link->lobby == nullptr || link->way != Way::kDirect) {
+    if (link->lobby == nullptr || link->way != Way::kDirect || !link->hosting) {
         return;
     }
-    if (link->hosting) {
-        Message m{};
-        m.kind = MessageKind::kDirect;
-        sendMessage(link, m);
-    }
+    Message m{};
+    m.kind = MessageKind::kDirect;
+    sendMessage(link, m);
     enet_peer_disconnect_later(link->lobby, 0);
 }
 
@@ -407,7 +407,11 @@ NetEvent takeMessage(NetLink* link, const Message& m, Packet* out) {
             if (beforeMatch(link)) {
                 return end(link, LinkEnd::kRoomClosed);
             }
-            return link->way == Way::kRelayed ? end(link, LinkEnd::kCut) : NetEvent::kNone;
+            if (link->way == Way::kRelayed) {
+                return end(link, LinkEnd::kCut);
+            }
+            enet_peer_disconnect_later(link->lobby, 0);  // the host left it: so does the guest
+            return NetEvent::kNone;
         default:
             countPacket(&link->drops, Drop::kKind);  // only a game sends the others
             return NetEvent::kNone;
@@ -644,7 +648,7 @@ ENetPeer* wayToOther(const NetLink* link) {
 
 }  // namespace
 
-void netLeave(NetLink* link, EndReason reason, Millis waitMs) {
+void netBeginLeave(NetLink* link, EndReason reason, Millis waitMs) {
     ENetPeer* way = wayToOther(link);
     if (way != nullptr && link->state == LinkState::kReady) {
         Packet p{};
@@ -654,27 +658,48 @@ void netLeave(NetLink* link, EndReason reason, Millis waitMs) {
         enet_peer_disconnect_later(way, static_cast<enet_uint32>(reason));
         link->leaving = reason;
         // The end report must leave before the socket closes.
-        netDrain(link, waitMs);
+        netBeginDrain(link, waitMs);
         return;
     }
-    netClose(link);
+    netBeginDrain(link, 0);  // nothing to tell: closes at the next pass
+}
+
+void netBeginDrain(NetLink* link, Millis waitMs) {
+    link->drainUntil = clockNow() + waitMs;
+}
+
+bool netDrainPass(NetLink* link) {
+    if (link->host == nullptr) {
+        return true;
+    }
+    ENetPeer* way = wayToOther(link);
+    bool gone = way == nullptr;
+    ENetEvent e;
+    while (!gone && enet_host_service(link->host, &e, 0) > 0) {
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(e.packet);
+        }
+        gone = e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == way;
+    }
+    if (gone || clockNow() >= link->drainUntil) {
+        netClose(link);
+        return true;
+    }
+    return false;
+}
+
+void netLeave(NetLink* link, EndReason reason, Millis waitMs) {
+    netBeginLeave(link, reason, waitMs);
+    while (!netDrainPass(link)) {
+        clockSleep(1);
+    }
 }
 
 void netDrain(NetLink* link, Millis waitMs) {
-    const Millis until = clockNow() + waitMs;
-    ENetEvent e;
-    ENetPeer* way = wayToOther(link);
-    bool gone = way == nullptr;
-    while (link->host != nullptr && !gone && clockNow() < until) {
-        while (!gone && enet_host_service(link->host, &e, 0) > 0) {
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                enet_packet_destroy(e.packet);
-            }
-            gone = e.type == ENET_EVENT_TYPE_DISCONNECT && e.peer == way;
-        }
+    netBeginDrain(link, waitMs);
+    while (!netDrainPass(link)) {
         clockSleep(1);
     }
-    netClose(link);
 }
 
 void netClose(NetLink* link) {

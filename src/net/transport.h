@@ -142,6 +142,7 @@ struct NetLink {
     Millis startedAt;
     std::uint32_t refused;  // peers turned away while busy
     EndReason leaving;      // why this side is closing, once it is
+    Millis drainUntil;      // when a closing link closes at the latest
     DropCounts drops;
     LinkReport report;  // why it ended; LinkEnd::kNone while it runs
 };
@@ -173,12 +174,19 @@ NetEvent netService(NetLink* link, Packet* out);
 // there is no peer or the packet does not encode.
 bool netSend(NetLink* link, const Packet& packet);
 
-// Tells the other side the match ends, then closes within `waitMs` (the time
-// the end report has to leave).
-void netLeave(NetLink* link, EndReason reason, Millis waitMs);
+// Tells the other side the match ends, then lets the end report leave for at
+// most `waitMs`: netDrainPass() once a frame until it says the link closed.
+void netBeginLeave(NetLink* link, EndReason reason, Millis waitMs);
 
-// Lets what is queued (a refusal, an end or error report) leave, for at most
-// `waitMs` or until the other side has gone, then closes.
+// Lets what is queued (a refusal, an end or error report) leave for at most
+// `waitMs` or until the other side has gone: netDrainPass() once a frame.
+void netBeginDrain(NetLink* link, Millis waitMs);
+
+// One frame of the drain, never waiting: true once the link is closed.
+bool netDrainPass(NetLink* link);
+
+// The same, holding the caller until the link is closed (tools and tests).
+void netLeave(NetLink* link, EndReason reason, Millis waitMs);
 void netDrain(NetLink* link, Millis waitMs);
 
 // Closes at once; safe on a closed link.

@@ -253,9 +253,8 @@ bool onlinePass(OnlineScreen* s) {
     OnlineSession* session = s->session;
     takeEvents(takeEvent, s);
     if (quitRequested() || s->input.leave) {
-        settle(s);
-        sessionLeave(session);
-        return false;
+        // The passes that follow settle the last tick and tell the other side.
+        sessionBeginLeave(session);
     }
     bool ran = false;
     int due = 0;
@@ -277,7 +276,7 @@ bool onlinePass(OnlineScreen* s) {
     }
     settle(s);
     if (sessionOver(session)) {
-        return false;
+        return sessionLeaving(session);  // until the last report has left
     }
     if (!sessionStarted(session)) {
         const bool codeCame = !s->codeTold && sessionRoomCode(session)[0] != '\0';

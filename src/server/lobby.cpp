@@ -155,7 +155,7 @@ Refusal lobbyOpen(Lobby* lobby, int slot, const OpenRoom& open, Millis now, int*
         return refuse(lobby, Refusal::kServerFull);
     }
     Room& opened = lobby->rooms[r];
-    opened = Room{true, {}, slot, -1, now, open.version};
+    opened = Room{true, {}, slot, -1, now, open.version, false, false};
     std::memcpy(opened.code, code, kCodeLength);
     g.room = r;
     g.local = open.local;
@@ -217,6 +217,32 @@ int lobbyRelayTarget(const Lobby& lobby, int slot) {
     }
     const Room& room = lobby.rooms[r];
     return room.host == slot ? room.guest : room.host;
+}
+
+int lobbyDirect(Lobby* lobby, int slot, bool* first) {
+    const int r = lobby->games[slot].room;
+    if (r < 0 || lobby->rooms[r].host != slot || lobby->rooms[r].guest < 0) {
+        ++lobby->counts.unexpected;
+        return -1;
+    }
+    Room& room = lobby->rooms[r];
+    *first = !room.direct;
+    if (*first) {
+        room.direct = true;
+        ++lobby->counts.roomsDirect;
+    }
+    return r;
+}
+
+bool lobbyRelayedOnce(Lobby* lobby, int slot) {
+    ++lobby->counts.relayedPackets;
+    const int r = lobby->games[slot].room;
+    if (r < 0 || lobby->rooms[r].relayed) {
+        return false;
+    }
+    lobby->rooms[r].relayed = true;
+    ++lobby->counts.roomsRelayed;
+    return true;
 }
 
 int lobbyLeave(Lobby* lobby, int slot, Closing* why) {

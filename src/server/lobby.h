@@ -36,6 +36,10 @@ struct Room {
     int guest;  // -1 while waiting
     Millis openedAt;
     GameVersion version;
+    // How its match goes, each logged and counted once: the host said its
+    // direct link stands, a packet went through the relay.
+    bool direct;
+    bool relayed;
 };
 
 struct Game {
@@ -66,7 +70,10 @@ struct LobbyCounts {
     std::uint32_t malformed[static_cast<int>(Malformed::kCount)];
     std::uint32_t unexpected;  // a well-formed message the server does not take from a game
     std::uint32_t overRate;    // dropped beyond packetsPerSecond
-    std::uint32_t relayed;
+    std::uint32_t backlog;     // relays dropped for a game that takes in nothing
+    std::uint32_t roomsDirect;
+    std::uint32_t roomsRelayed;
+    std::uint32_t relayedPackets;
 };
 
 struct Lobby {
@@ -98,6 +105,14 @@ bool lobbyTakePacket(Lobby* lobby, int slot, Millis now);
 
 // The game to relay to: the other one of a full room, or -1.
 int lobbyRelayTarget(const Lobby& lobby, int slot);
+
+// The host of a full room says its direct link to the guest stands: the
+// room, or -1 when the game is not such a host (counted unexpected). *first
+// is true the first time the room says so.
+int lobbyDirect(Lobby* lobby, int slot, bool* first);
+
+// The game's room relays a packet; true the first time the room does.
+bool lobbyRelayedOnce(Lobby* lobby, int slot);
 
 // The game left. Its room, if any, closes; returns the game still in it to
 // tell (-1 when none) and why in *why.

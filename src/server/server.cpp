@@ -9,6 +9,7 @@ namespace {
 constexpr int kEventsPerPass = 4096;                // so a flood cannot hold the pass forever
 constexpr std::size_t kWaitingDataMax = 64 * 1024;  // ENet's buffers for one peer
 constexpr enet_uint32 kSilenceMax = 10000;          // ms
+constexpr Millis kExpiryEvery = 1000;  // a room waits minutes: a second late is nothing
 
 const char* refusalName(Refusal why) {
     switch (why) {
@@ -119,7 +120,13 @@ void takeConnect(Server* server, ENetPeer* peer) {
     if (why != Refusal::kNone) {
         sendRefusal(server, peer, why);
         enet_peer_disconnect_later(peer, 0);
+        return;
     }
+    // Relayed packets go out as they come: ENet's throttle would drop inputs
+    // when the round trip swings, and a game's inputs come at a fixed 60 a
+    // second, each carrying every tick not yet acknowledged, so holding some
+    // back saves nothing.
+    enet_peer_throttle_configure(peer, 1000, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
 }
 
 void takeOpen(Server* server, ENetPeer* peer, const OpenRoom& open) {
@@ -171,13 +178,28 @@ void takeRelay(Server* server, ENetPeer* peer, const ENetEvent& e) {
         ++server->lobby.counts.unexpected;
         return;
     }
+    ENetList* queued = &server->host->peers[to].outgoingCommands;
+    if (!enet_list_empty(queued) && enet_list_size(queued) >= kRelayBacklogMax) {
+        ++server->lobby.counts.backlog;
+        return;
+    }
     const std::size_t size = e.packet->dataLength;
     std::memcpy(server->out, e.packet->data, size);
     server->out[0] = static_cast<std::uint8_t>(MessageKind::kRelayed);
     const enet_uint32 flags =
         e.packet->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED);
     sendBytes(&server->host->peers[to], server->out, size, e.channelID, flags);
-    ++server->lobby.counts.relayed;
+    if (lobbyRelayedOnce(&server->lobby, slotOf(*server, peer))) {
+        logRoom(*server, "relayed", server->lobby.games[to].room, "");
+    }
+}
+
+void takeDirect(Server* server, ENetPeer* peer) {
+    bool first = false;
+    const int room = lobbyDirect(&server->lobby, slotOf(*server, peer), &first);
+    if (room >= 0 && first) {
+        logRoom(*server, "direct", room, "");
+    }
 }
 
 void takeReceive(Server* server, const ENetEvent& e) {
@@ -201,6 +223,9 @@ void takeReceive(Server* server, const ENetEvent& e) {
             break;
         case MessageKind::kRelay:
             takeRelay(server, e.peer, e);
+            break;
+        case MessageKind::kDirect:
+            takeDirect(server, e.peer);
             break;
         default:
             ++lobby->counts.unexpected;  // only the server sends the others
@@ -227,6 +252,10 @@ void takeDisconnect(Server* server, ENetPeer* peer) {
 
 void closeExpired(Server* server) {
     const Millis now = clockNow();
+    if (now < server->expiryDue) {
+        return;
+    }
+    server->expiryDue = now + kExpiryEvery;
     for (int room = lobbyExpired(server->lobby, now); room >= 0;
          room = lobbyExpired(server->lobby, now)) {
         sendClosed(server, server->lobby.rooms[room].host, Closing::kExpired);
@@ -369,17 +398,19 @@ void serverPrintCounts(const Server& server, std::FILE* out) {
     const auto malformed = [&c](Malformed why) { return c.malformed[static_cast<int>(why)]; };
     std::fprintf(
         out,
-        "counts: games %u rooms %d opened %u joined %u relayed %u"
+        "counts: games %u rooms %d opened %u joined %u"
+        " | rooms direct %u rooms relayed %u relayed packets %u"
         " | closed: host left %u guest left %u expired %u"
         " | refused: no such room %u taken %u version %u full %u tries %u crowded %u"
         " already in %u"
-        " | dropped: length %u kind %u value %u unexpected %u over rate %u\n",
-        c.connected, lobbyLiveRooms(server.lobby), c.opened, c.joined, c.relayed,
-        closed(Closing::kHostLeft), closed(Closing::kGuestLeft), closed(Closing::kExpired),
-        refused(Refusal::kNoSuchRoom), refused(Refusal::kRoomTaken), refused(Refusal::kVersion),
-        refused(Refusal::kServerFull), refused(Refusal::kTooManyTries), refused(Refusal::kCrowded),
-        refused(Refusal::kAlreadyIn), malformed(Malformed::kLength), malformed(Malformed::kKind),
-        malformed(Malformed::kValue), c.unexpected, c.overRate);
+        " | dropped: length %u kind %u value %u unexpected %u over rate %u backlog %u\n",
+        c.connected, lobbyLiveRooms(server.lobby), c.opened, c.joined, c.roomsDirect,
+        c.roomsRelayed, c.relayedPackets, closed(Closing::kHostLeft), closed(Closing::kGuestLeft),
+        closed(Closing::kExpired), refused(Refusal::kNoSuchRoom), refused(Refusal::kRoomTaken),
+        refused(Refusal::kVersion), refused(Refusal::kServerFull), refused(Refusal::kTooManyTries),
+        refused(Refusal::kCrowded), refused(Refusal::kAlreadyIn), malformed(Malformed::kLength),
+        malformed(Malformed::kKind), malformed(Malformed::kValue), c.unexpected, c.overRate,
+        c.backlog);
     std::fflush(out);
 }
 

@@ -18,6 +18,11 @@
 
 constexpr int kSpareSlots = 8;   // ENet peers beyond the games limit, to tell them "full"
 constexpr int kMaxSlots = 4000;  // ENet numbers its peers in 12 bits
+// Packets queued for one game beyond what ENet has in flight: a game that
+// stops acknowledging while the other keeps relaying reliably would make the
+// server hold them for as long as it lingers. Two seconds of inputs; the rest
+// is dropped.
+constexpr std::size_t kRelayBacklogMax = 128;
 
 struct ServerOptions {
     const char* address;  // null: every interface
@@ -28,8 +33,9 @@ struct ServerOptions {
 struct Server {
     ENetHost* host;
     Lobby lobby;
-    std::FILE* log;  // one line per event; null for none
-    Message in;      // the message being handled
+    std::FILE* log;    // one line per event; null for none
+    Millis expiryDue;  // when waiting rooms are next checked for their time
+    Message in;        // the message being handled
     std::uint8_t out[kMessageMax];
 };
 

@@ -22,65 +22,11 @@ XVFB_SCREEN=1700x700x24
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 start_x
 
-# Two UDP ports nothing holds, below the range the system hands out on its
-# own: one for --host, one for the menu's "heberger".
-port_free() {
-    python3 -c "import socket, sys
-socket.socket(socket.AF_INET, socket.SOCK_DGRAM).bind(('', int(sys.argv[1])))" "$1" 2> /dev/null
-}
-port_held() { ! port_free "$1"; }
-pick_port() {
-    local p=$((20000 + RANDOM % 12000))
-    until [ "$p" != "${1:-}" ] && port_free "$p"; do p=$((20000 + RANDOM % 12000)); done
-    echo "$p"
-}
+source "$HERE/two_games.sh"
+
+# Two ports: one for --host, one for the menu's "heberger".
 PORT=$(pick_port)
 MENU_PORT=$(pick_port "$PORT")
-
-GUEST_PID=""
-stop_guest() { [ -n "$GUEST_PID" ] && kill "$GUEST_PID" 2> /dev/null; }
-trap 'stop_guest; cleanup' EXIT
-
-# Runs one game with its own directories, window at x = $1, output in $2,
-# the rest its arguments; its process id in LAUNCHED.
-launch() {
-    local x=$1 out=$2
-    shift 2
-    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy SDL_VIDEO_WINDOW_POS="$x,0" \
-        XDG_CONFIG_HOME="$WORK/config-$x" XDG_STATE_HOME="$WORK/state-$x" \
-        "$BIN" "$@" > "$out" 2>&1) &
-    LAUNCHED=$!
-}
-
-# The one window of ours not yet known.
-new_window() {
-    local w
-    for w in $(xdotool search --name '^Brevalis$' 2> /dev/null); do
-        [ "$w" != "$1" ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
-
-# The same rectangle in both windows shows the same thing (and not nothing,
-# as two windows gone would). The arena and the HUD leave out the corner
-# figures, which differ by side.
-NOTHING=$(printf '' | md5sum | cut -d' ' -f1)
-same() {
-    local a
-    a=$(WID=$HOST_WID look "$@") && [ "$a" != "$NOTHING" ] && [ "$a" = "$(WID=$GUEST_WID look "$@")" ]
-}
-ARENA=(0 0 800 560)
-same_arena() { same "${ARENA[@]}"; }
-arena() { WID=$1 look "${ARENA[@]}"; }
-
-# The guest's process ended with status 0.
-guest_ended() {
-    wait_for 10 bash -c "! kill -0 $GUEST_PID 2> /dev/null" || fail "the guest did not end"
-    wait "$GUEST_PID"
-    local status=$?
-    GUEST_PID=""
-    [ "$status" -eq 0 ] || fail "the guest's exit status $status"
-}
 
 # The host's settings: the port "heberger" waits on.
 mkdir -p "$WORK/config-0/brevalis"
@@ -88,31 +34,16 @@ echo "host-port = $MENU_PORT" > "$WORK/config-0/brevalis/settings"
 
 # --- From the command line ---------------------------------------------------
 
-launch 0 "$WORK/out" --host "$PORT"
-GAME_PID=$LAUNCHED
-wait_for 15 new_window none > /dev/null || fail "no host window"
-HOST_WID=$(new_window none)
-WID=$HOST_WID
-wait_for 10 drawn || fail "the host's window was never drawn"
+start_host --host "$PORT"
 waiting=$(settle)
 
-launch 850 "$WORK/guest" --join "127.0.0.1:$PORT"
-GUEST_PID=$LAUNCHED
-wait_for 15 new_window "$HOST_WID" > /dev/null || fail "no guest window"
-GUEST_WID=$(new_window "$HOST_WID")
+start_guest "$WORK/guest" --join "127.0.0.1:$PORT"
 
 # Both show the match, the same arena on both sides.
 wait_for 10 looks_unlike "$waiting" || fail "the host never left its waiting screen"
 wait_for 10 same_arena || fail "the two windows do not show the same match"
 first_arena=$(arena "$HOST_WID")
-
-# The guest's fighter walks left for a second: both windows show it moved.
-xdotool windowfocus "$GUEST_WID"
-xdotool keydown Left
-sleep 1
-xdotool keyup Left
-wait_for 10 same_arena || fail "the windows disagree after the guest moved"
-[ "$(arena "$HOST_WID")" != "$first_arena" ] || fail "the guest's move did not show"
+guest_walks
 
 # The guest closes its window: the host says so within a second or two.
 python3 "$HERE/xwin.py" close "$GUEST_WID"
@@ -140,10 +71,7 @@ remembered=salle-b:27960
 mkdir -p "$WORK/config-850/brevalis"
 echo "address = $remembered" > "$WORK/config-850/brevalis/settings"
 xdotool mousemove 820 650
-launch 850 "$WORK/guest2"
-GUEST_PID=$LAUNCHED
-wait_for 15 new_window "$HOST_WID" > /dev/null || fail "no second guest window"
-GUEST_WID=$(new_window "$HOST_WID")
+start_guest "$WORK/guest2"
 wait_for 10 same 0 0 800 600 || fail "the host did not come back to its menu"
 
 # The host: "Jouer", the open field, "heberger".
@@ -159,16 +87,8 @@ import -window "$HOST_WID" "$WORK/hosting.png" 2> /dev/null
 # The guest: "Jouer", then "rejoindre", whose address it types.
 WID=$GUEST_WID
 click 406 225    # Jouer
-point 520 542    # rejoindre
-guest_settings=$(settle)
-click 520 542
-entry=$(settle)
-xdotool windowfocus "$GUEST_WID"
-erase=()
-for _ in $(seq ${#remembered}); do erase+=(BackSpace); done
-xdotool key --delay 20 "${erase[@]}"
-wait_change "$entry" || fail "the remembered address was not offered or not erased"
-xdotool type --delay 20 "127.0.0.1:$MENU_PORT"
+retype_entry 520 542 ${#remembered} "127.0.0.1:$MENU_PORT"    # rejoindre
+guest_settings=$SETTINGS_LOOK
 import -window "$GUEST_WID" "$WORK/joining.png" 2> /dev/null
 xdotool key Return
 

@@ -57,6 +57,8 @@ void playAndLeave(Way way) {
     for (const Side& s : sides) {
         EXPECT_EQ(sessionWay(&s.session), way);
         EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
+        // Once they reached each other, neither holds a place at the server.
+        EXPECT_EQ(s.session.link.lobby == nullptr, way == Way::kDirect);
     }
     EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
     sessionLeave(&sides[1].session);
@@ -75,13 +77,14 @@ TEST(Meeting, TwoGamesMeetByTheCodeAsTypedGoStraightAndLeaveTheServer) {
     ASSERT_TRUE(sessionJoinAt(&sides[1].session, placeOf(server, lowerCase(code).c_str(), false),
                               ourVersions()));
     playAndLeave(Way::kDirect);
-    // Once they reached each other, neither holds a place at the server.
-    EXPECT_EQ(sides[0].session.link.lobby, nullptr);
     closeSides();
     server.halt();
-    EXPECT_EQ(server.server.lobby.counts.relayed, 0u);
+    EXPECT_EQ(server.server.lobby.counts.relayedPackets, 0u);
+    EXPECT_EQ(server.server.lobby.counts.roomsDirect, 1u);
     EXPECT_EQ(lobbyLiveRooms(server.server.lobby), 0);
-    EXPECT_NE(server.logText().find("room " + code + " joined"), std::string::npos);
+    const std::string log = server.logText();
+    EXPECT_NE(log.find("room " + code + " joined"), std::string::npos);
+    EXPECT_NE(log.find("room " + code + " direct"), std::string::npos) << log;
 }
 
 TEST(Meeting, ThroughTheRelayBothPlayTheSameMatchAndTheEndReachesTheOther) {
@@ -96,7 +99,9 @@ TEST(Meeting, ThroughTheRelayBothPlayTheSameMatchAndTheEndReachesTheOther) {
     closeSides();
     server.halt();
     // Every input, digest and report went through the server, a few hundred.
-    EXPECT_GT(server.server.lobby.counts.relayed, 200u);
+    EXPECT_GT(server.server.lobby.counts.relayedPackets, 200u);
+    EXPECT_EQ(server.server.lobby.counts.roomsRelayed, 1u);
+    EXPECT_EQ(server.server.lobby.counts.roomsDirect, 0u);
 }
 
 TEST(Meeting, EachRefusalReachesThePlayerAsItsOwnReasonWithinASecond) {

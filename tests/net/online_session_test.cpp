@@ -162,8 +162,12 @@ TEST(OnlineSession, BothSidesOfAMatchOnePlayerLeftEndOnOneTickAndOneState) {
         EXPECT_GE(leaving.session.settledTicks, leaving.settledAtLeave);
         EXPECT_EQ(sides[0].session.settledTicks, sides[1].session.settledTicks);
         EXPECT_EQ(matchDigest(&sides[0].session.settled), matchDigest(&sides[1].session.settled));
-        // Held up for about a round trip or two, the other side told as soon.
+        // Closed after about a round trip or two, the other side told as soon,
+        // and no frame held up meanwhile: a blocked one would take the whole
+        // wait for the other side's inputs.
+        EXPECT_GT(leaving.leaveTook, 0);
         EXPECT_LE(leaving.leaveTook, kLeaveInputsWait + kLeaveReportWait + 100);
+        EXPECT_LT(leaving.longestLeavingFrame, 100);
         EXPECT_LT(staying.endedAt - leaving.leftAt, 2000);
         std::printf(
             "side %d left after %u ticks, both end after %u: held up %lld ms, the other "

@@ -1,5 +1,6 @@
 #include "session_pair.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -36,12 +37,22 @@ void runSide(Side* s, Millis limitMs, const std::function<bool()>& done,
              const std::atomic<bool>* stop) {
     const Millis begun = clockNow();
     std::uint32_t frames = 0;
-    while (clockNow() - begun < limitMs && !*stop && !done()) {
+    // A side whose player left goes on until its link has closed, as the
+    // screen does.
+    while (clockNow() - begun < limitMs && !*stop &&
+           (!done() || (s->left && sessionLeaving(&s->session)))) {
         const bool due = (clockNow() - begun) * 60 >= static_cast<Millis>(frames) * 1000;
         frames += due;
         s->frames += due;
         const std::uint8_t buttons = due && s->press ? s->press(*s) : s->buttons;
+        const Millis frameAt = clockNow();
         sessionFrame(&s->session, buttons, due);
+        if (s->left && s->leaveTook == 0) {
+            s->longestLeavingFrame = std::max(s->longestLeavingFrame, clockNow() - frameAt);
+            if (!sessionLeaving(&s->session)) {
+                s->leaveTook = clockNow() - s->leftAt;
+            }
+        }
         settleAll(s);
         if (s->leaveAtFrame != 0 && s->frames >= s->leaveAtFrame && !s->left) {
             if (s->beforeLeave) {
@@ -67,9 +78,7 @@ void leaveAsTheScreenDoes(Side* s) {
     s->left = true;
     s->settledAtLeave = s->session.settledTicks;
     s->leftAt = clockNow();
-    sessionLeave(&s->session);
-    s->leaveTook = clockNow() - s->leftAt;
-    settleAll(s);
+    sessionBeginLeave(&s->session);
 }
 
 void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
@@ -90,6 +99,7 @@ void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons) {
         s.settledAtLeave = 0;
         s.leftAt = 0;
         s.leaveTook = 0;
+        s.longestLeavingFrame = 0;
         s.endedAt = 0;
     }
     sides[0].buttons = hostButtons;

@@ -38,7 +38,8 @@ struct Side {
     bool left;
     std::uint32_t settledAtLeave;  // ticks settled when the player left
     Millis leftAt;                 // when the player left
-    Millis leaveTook;              // how long the leave held the side up
+    Millis leaveTook;              // from the leave until its link closed
+    Millis longestLeavingFrame;    // the longest frame meanwhile
     Millis endedAt;                // when its session was first seen over, 0 before
 };
 
@@ -53,7 +54,8 @@ void startSides(std::uint8_t hostButtons, std::uint8_t guestButtons);
 bool openSides(const Versions& host, std::uint16_t* hostPort);
 
 // The player leaves as the match screen lets it: the confirmed ticks are
-// settled, the session left, and what is settled after that too.
+// settled and the leave begun; the frames that follow settle the last tick
+// and tell the other side.
 void leaveAsTheScreenDoes(Side* s);
 
 // Both sides at once for up to `limitMs`, until `done` holds (asked by both

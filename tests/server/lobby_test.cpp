@@ -154,6 +154,42 @@ TEST_F(LobbyTest, AGuestJoinsByTheCodeAsTypedAndBothRelayToEachOther) {
     EXPECT_EQ(lobby.counts.joined, 1u);
 }
 
+// How a match goes is counted once per room, and a room opened in a closed
+// one's place starts unknown again.
+TEST_F(LobbyTest, OnlyAFullRoomsHostSaysDirectAndEachRoomCountsEachWayOnce) {
+    start();
+    scriptBytes({1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2});
+    for (int slot = 0; slot < 3; ++slot) {
+        connect(slot, static_cast<std::uint32_t>(30 + slot));
+    }
+    const int room = open(0);
+    bool first = false;
+    EXPECT_EQ(lobbyDirect(&lobby, 0, &first), -1);  // no guest yet
+    ASSERT_EQ(join(1, "111111"), Refusal::kNone);
+    EXPECT_EQ(lobbyDirect(&lobby, 1, &first), -1);  // the guest
+    EXPECT_EQ(lobbyDirect(&lobby, 2, &first), -1);  // outside any room
+    EXPECT_EQ(lobby.counts.unexpected, 3u);
+    for (const bool once : {true, false}) {
+        EXPECT_EQ(lobbyDirect(&lobby, 0, &first), room);
+        EXPECT_EQ(first, once);
+    }
+    EXPECT_TRUE(lobbyRelayedOnce(&lobby, 0));
+    EXPECT_FALSE(lobbyRelayedOnce(&lobby, 1));
+    EXPECT_FALSE(lobbyRelayedOnce(&lobby, 0));
+
+    Closing why{};
+    lobbyLeave(&lobby, 1, &why);
+    ASSERT_EQ(open(0), room);
+    ASSERT_EQ(join(2, "222222"), Refusal::kNone);
+    EXPECT_TRUE(lobbyRelayedOnce(&lobby, 2));
+    EXPECT_EQ(lobbyDirect(&lobby, 0, &first), room);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(lobby.counts.roomsDirect, 2u);
+    EXPECT_EQ(lobby.counts.roomsRelayed, 2u);
+    EXPECT_EQ(lobby.counts.relayedPackets, 4u);
+    EXPECT_EQ(lobby.counts.unexpected, 3u);
+}
+
 TEST_F(LobbyTest, RefusesASecondGuestAnotherVersionAndASecondRoom) {
     start();
     scriptBytes({1, 2, 3, 4, 5, 6});

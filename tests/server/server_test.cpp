@@ -188,6 +188,13 @@ TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
                                         host.got[2].relay.bytes + host.got[2].relay.size),
               report);
 
+    // The host says its direct link stands, twice; the guest may not say it.
+    Message direct{};
+    direct.kind = MessageKind::kDirect;
+    sendReliably(&host, direct);
+    sendReliably(&host, direct);
+    sendReliably(&guest, direct);
+
     // A wrong code, and the right one once the room is full, are refused at once.
     ASSERT_TRUE(connectClient(&stranger, port));
     ASSERT_TRUE(pumpUntil({&host, &guest, &stranger}, [&] { return stranger.connected; }));
@@ -212,14 +219,66 @@ TEST(LobbyServer, TwoGamesMeetByCodeLearnEachOtherAndRelayBothWays) {
     const LobbyCounts& counts = running.server.lobby.counts;
     EXPECT_EQ(counts.opened, 1u);
     EXPECT_EQ(counts.joined, 1u);
-    EXPECT_EQ(counts.relayed, 2u);
+    EXPECT_EQ(counts.relayedPackets, 2u);
+    EXPECT_EQ(counts.roomsRelayed, 1u);
+    EXPECT_EQ(counts.roomsDirect, 1u);
+    EXPECT_EQ(counts.unexpected, 1u);
     const std::string log = running.logText();
     for (const char* line : {" opened by 127.0.0.1:", " joined by 127.0.0.1:", ": no such room",
                              ": room taken", " closed: host left"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
     }
+    const std::string room = "room " + std::string(host.got[0].code, kCodeLength);
+    for (const std::string& once : {room + " relayed\n", room + " direct\n"}) {
+        const auto at = log.find(once);
+        EXPECT_NE(at, std::string::npos) << once << " in\n" << log;
+        EXPECT_EQ(log.find(once, at + 1), std::string::npos) << once << " twice in\n" << log;
+    }
     closeClient(&guest);
     closeClient(&stranger);
+}
+
+// A guest that takes nothing in (it neither reads nor acknowledges) while its
+// host relays reliably: what the server queues for it stays bounded and the
+// rest is dropped and counted.
+TEST(LobbyServer, RelaysToAGameThatTakesNothingInAreBounded) {
+    LobbyLimits limits = defaultLimits();
+    limits.packetsPerSecond = 100000;
+    RunningServer running;
+    ASSERT_TRUE(running.start(limits));
+    const std::uint16_t port = serverPort(running.server);
+    Client host{}, guest{};
+    ASSERT_TRUE(connectClient(&host, port));
+    ASSERT_TRUE(connectClient(&guest, port));
+    ASSERT_TRUE(pumpUntil({&host, &guest}, [&] { return host.connected && guest.connected; }));
+    Message open{};
+    open.kind = MessageKind::kOpen;
+    open.open = OpenRoom{kLobbyProtocol, makeGameVersion(1, "1.1.0"), Endpoint{}};
+    sendReliably(&host, open);
+    ASSERT_TRUE(pumpUntil({&host}, [&] { return !host.got.empty(); }));
+    sendReliably(&guest, joinBy(std::string(host.got[0].code, kCodeLength)));
+    ASSERT_TRUE(pumpUntil({&host, &guest}, [&] { return host.got.size() == 2; }));
+
+    constexpr int kSent = 400;  // 400 KB, six times what ENet keeps in flight
+    for (int k = 0; k < kSent; ++k) {
+        sendReliably(&host, relayOf(std::vector<std::uint8_t>(kRelayMax, 7)));
+    }
+    // Only the host is serviced from here: once the server holds all it sent.
+    ASSERT_TRUE(pumpUntil({&host}, [&] {
+        return enet_list_empty(&host.peer->outgoingCommands) &&
+               enet_list_empty(&host.peer->sentReliableCommands);
+    }));
+    running.halt();
+    const LobbyCounts& counts = running.server.lobby.counts;
+    EXPECT_EQ(counts.relayedPackets + counts.backlog, static_cast<std::uint32_t>(kSent));
+    EXPECT_GT(counts.backlog, 0u);
+    std::size_t queued = 0;
+    for (std::size_t k = 0; k < running.server.host->peerCount; ++k) {
+        queued = std::max(queued, enet_list_size(&running.server.host->peers[k].outgoingCommands));
+    }
+    EXPECT_LE(queued, kRelayBacklogMax);
+    closeClient(&host);
+    closeClient(&guest);
 }
 
 // Junk, a message only the server sends, a relay outside any room and a
@@ -256,7 +315,7 @@ TEST(LobbyServer, DropsAndCountsWhatItDoesNotTakeAndServesOn) {
     EXPECT_EQ(counts.malformed[static_cast<int>(Malformed::kKind)], 1u);
     EXPECT_GE(counts.overRate, 60u);
     EXPECT_EQ(counts.unexpected + counts.overRate, 102u);
-    EXPECT_EQ(counts.relayed, 0u);
+    EXPECT_EQ(counts.relayedPackets, 0u);
     closeClient(&game);
 }
 

@@ -76,6 +76,16 @@ struct Side {
     bool codeTold = false;
 };
 
+// Settles the confirmed ticks up to N: true once it holds exactly N. The
+// session keeps only the last kInputRing ticks' inputs, so it settles as it
+// plays, as the game's screen does.
+bool settleTo(OnlineSession* s, std::uint32_t ticks) {
+    TickInput in{};
+    while (s->settledTicks < ticks && sessionSettle(s, &in)) {
+    }
+    return s->settledTicks == ticks;
+}
+
 // Runs frames a millisecond apart until the match has N confirmed ticks,
 // ends, or nothing happens in time.
 int play(Side* side, const Orders& o, Millis begun) {
@@ -99,6 +109,7 @@ int play(Side* side, const Orders& o, Millis begun) {
         } else if (due && side->played > 0) {
             ++side->stalls;
         }
+        settleTo(s, o.ticks);
         if (sessionTakeEvent(s) == SessionEvent::kStarted) {
             std::printf("way %s\nplaying after %" PRId64 " ms\n", wayName(sessionWay(s)),
                         static_cast<std::int64_t>(clockNow() - begun));
@@ -114,14 +125,6 @@ int play(Side* side, const Orders& o, Millis begun) {
         clockSleep(rest < 1 ? 1 : rest);
     }
     return 0;
-}
-
-// The digest after exactly N confirmed ticks, if this side has them.
-bool settleTo(OnlineSession* s, std::uint32_t ticks) {
-    TickInput in{};
-    while (s->settledTicks < ticks && sessionSettle(s, &in)) {
-    }
-    return s->settledTicks == ticks;
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The real brevalis-server on 127.0.0.1 with its default limits, flooded for
+# ten seconds from eight other loopback addresses (127.0.0.2-9: junk
+# datagrams, ENet connection requests never completed, and games that connect
+# beyond their address's limit and send junk, wrong codes and relays beyond
+# the rate) while two matches of meet_side go through its relay from
+# 127.0.0.1 (four games: the default per address). The matches must play on unharmed, the server's
+# memory must stay bounded, its counts must show the flood dropped, and it
+# must still open a room afterwards.
+#
+#   tests/server/abuse.sh BIN_DIR MEET_SIDE
+#
+# BIN_DIR holds brevalis-server, relay_load and lobby_flood; MEET_SIDE is
+# tests/net's headless side of a match. Everything goes to 127/8 only, and
+# everything started here is stopped on the way out.
+set -euo pipefail
+
+bin=$1
+meet_side=$2
+. "$(dirname "$0")/processes.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- server log (last lines)" >&2
+  tail -n 20 "$work/server.log" >&2 || true
+  exit 1
+}
+
+rssKb() {
+  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
+}
+
+# Bounded however the script ends; its signals go to the server under timeout.
+timeout 60 "$bin/brevalis-server" --address 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
+pids+=("$!")
+port=$(awaitLine "$work/server.log" 's/^listening on UDP port //p')
+[ -n "$port" ] || fail "the server did not start"
+server=$(pgrep -P "${pids[0]}")
+[ -n "$server" ] || fail "no server under its timeout"
+rssBefore=$(rssKb "$server")
+
+timeout 30 "$bin/lobby_flood" --server "127.0.0.1:$port" --seconds 10 --datagrams 10000 \
+  --from 127.0.0.2 --from 127.0.0.3 --from 127.0.0.4 --from 127.0.0.5 \
+  --from 127.0.0.6 --from 127.0.0.7 --from 127.0.0.8 --from 127.0.0.9 \
+  >"$work/flood.log" 2>&1 &
+flood=$!
+pids+=("$flood")
+
+# Two matches through the relay, during the flood: two pairs of meet_side,
+# each forced through the relay. Both sides of a match must end on the same
+# line, with few stalls.
+for pair in 1 2; do
+  timeout 40 "$meet_side" --server "127.0.0.1:$port" --host --ticks 600 --relay \
+    >"$work/host$pair.log" 2>&1 &
+  pids+=("$!")
+done
+for pair in 1 2; do
+  code=$(awaitLine "$work/host$pair.log" 's/^code \([0-9A-Z]*\)$/\1/p')
+  [ -n "$code" ] || fail "host $pair printed no code"
+  timeout 40 "$meet_side" --server "127.0.0.1:$port" --join "$code" --ticks 600 --relay \
+    >"$work/guest$pair.log" 2>&1 &
+  pids+=("$!")
+done
+matchesOk=1
+wait "${pids[@]:2}" || matchesOk=0
+for pair in 1 2; do
+  hostEnd=$(grep '^end ' "$work/host$pair.log" || true)
+  guestEnd=$(grep '^end ' "$work/guest$pair.log" || true)
+  echo "match $pair: host '$hostEnd', $(grep -h '^stalls' "$work/host$pair.log");" \
+    "guest '$guestEnd', $(grep -h '^stalls' "$work/guest$pair.log")"
+  for side in host guest; do
+    grep -qx 'way relayed' "$work/$side$pair.log" || fail "match $pair: the $side did not relay"
+    stalls=$(sed -n 's/^stalls //p' "$work/$side$pair.log")
+    # 600 ticks at 60 a second: a fifth of them stalled on a loaded machine is
+    # fair; a relay that holds packets back behind the flood stalls on most.
+    [ -n "$stalls" ] && [ "$stalls" -le 120 ] || fail "match $pair: the $side stalled ${stalls:-?} times"
+  done
+  [ -n "$hostEnd" ] && [ "$hostEnd" = "$guestEnd" ] || fail "match $pair: the sides ended apart"
+done
+[ "$matchesOk" = 1 ] || fail "the matches did not end well"
+
+wait "$flood" || fail "the flood tool failed"
+cat "$work/flood.log"
+rssAfter=$(rssKb "$server")
+kill -USR1 "$server"
+counts=$(awaitLine "$work/server.log" '/^counts:/p')
+echo "$counts"
+echo "server resident memory: $rssBefore kB before, $rssAfter kB after"
+# Every table is allocated at start; ENet's queues are bounded per peer.
+[ $((rssAfter - rssBefore)) -lt 8192 ] || fail "the server grew by $((rssAfter - rssBefore)) kB"
+
+count() {
+  sed -n "s/.*$1 \([0-9]*\).*/\1/p" <<<"$counts"
+}
+for what in "length" "kind" "unexpected" "over rate" "crowded" "tries"; do
+  [ "$(count "$what")" -gt 0 ] || fail "nothing counted as $what"
+done
+
+# And it serves on: a room opens, is joined and relays.
+after=$(timeout 20 "$bin/relay_load" --relay "127.0.0.1:$port" --matches 1 --seconds 1) ||
+  fail "no match after the flood: $after"
+echo "after the flood: $after"
+echo "abuse: the server held"

@@ -1,0 +1,27 @@
+# Sourced by the scripts that run the lobby server and its tools on
+# 127.0.0.1 (tests/server/abuse.sh, scripts/measure_relay.sh): a scratch
+# directory `work` and every process started into `pids`, both gone when the
+# script ends however it ends.
+
+work=$(mktemp -d)
+pids=()
+stopStarted() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap stopStarted EXIT
+
+# The first capture of a sed expression (`s/.../\1/p`) in a file, waited for
+# up to 10 s; empty when it never came.
+awaitLine() {
+  local file=$1 expression=$2 found=""
+  for _ in $(seq 200); do
+    found=$(sed -n "$expression" "$file" 2>/dev/null | head -1)
+    [ -n "$found" ] && break
+    sleep 0.05
+  done
+  echo "$found"
+}

@@ -8,9 +8,9 @@ set -euo pipefail
 game=$1
 site=$2
 shift 2
-# Vorbis's quality 1 (about 30 kbit/s for this mono music): the whole page stays
-# under what it sent when the music went at 11 kHz in 8 bits.
-quality=1
+# Vorbis's quality 4 (about 50 kbit/s for this mono music, 740 KB): the whole
+# page stays under the 1.5 MB it sent when the music went at 11 kHz in 8 bits.
+quality=4
 rm -rf "$site/later" "$site/later.txt.new"
 mkdir -p "$site/later/img" "$site/later/sound"
 for sheet in "$game"/img/*.bmp; do

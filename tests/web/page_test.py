@@ -31,7 +31,7 @@ BAND0 = (32, 70, 736, 99)
 BAND1 = (32, 473, 736, 127)
 PANEL = (240, 204, 320, 192)
 # The settings screen's online row, which the browser's build leaves out.
-ONLINE_ROW = (100, 520, 520, 50)
+ONLINE_ROW = (100, 520, 650, 50)
 
 
 def rgb(path):

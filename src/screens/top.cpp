@@ -226,6 +226,8 @@ Millis topWait(TopScreen* t) {
 #ifndef __EMSCRIPTEN__
         case Screen::kOnline:
             return untilNextTick(&t->online.pace);
+#else
+        case Screen::kOnline:
 #endif
         case Screen::kAddress:
         case Screen::kOnlineEnd:

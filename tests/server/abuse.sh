@@ -26,6 +26,10 @@ fail() {
   exit 1
 }
 
+# On the sanitizer build, freed blocks wait in ASan's quarantine and would
+# count as growth: let them be reused at once, as the release build does.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
+
 rssKb() {
   awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
 }

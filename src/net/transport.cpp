@@ -308,13 +308,19 @@ Endpoint directTarget(const PeerAddresses& other) {
     return oneRouter(other) ? other.local : other.seen;
 }
 
-void goRelayed(NetLink* link) {
+// From here on the other game is reached through the server: a direct
+// attempt still under way is dropped, and the handshake starts over there.
+void takeTheRelay(NetLink* link) {
     if (link->peer != nullptr) {
         enet_peer_reset(link->peer);
         link->peer = nullptr;
     }
     link->way = Way::kRelayed;
     link->state = LinkState::kHandshake;
+}
+
+void goRelayed(NetLink* link) {
+    takeTheRelay(link);
     sendHello(link, 0);
 }
 
@@ -369,12 +375,7 @@ NetEvent takeRelayed(NetLink* link, const RelayBytes& relay, Packet* out) {
         return NetEvent::kNone;
     }
     if (link->way != Way::kRelayed) {
-        if (link->peer != nullptr) {
-            enet_peer_reset(link->peer);
-            link->peer = nullptr;
-        }
-        link->way = Way::kRelayed;
-        link->state = LinkState::kHandshake;
+        takeTheRelay(link);
     }
     link->lastHeard = clockNow();
     return takePacket(link, relay.bytes, relay.size, out);

@@ -63,19 +63,16 @@ constexpr int kCodePitch = 20;  // a letter of the large font and a gap, before 
 constexpr int kCodeWidth = kCodeLength * kCodePitch;
 constexpr int kCodeHeight = kLargeCell + 2;  // the letters' outline reaches below their cell
 
-// The screen's pixel at (x, y), whatever its depth.
-Uint32 pixelAt(const SDL_Surface* screen, int x, int y) {
-    const int bytes = screen->format->BytesPerPixel;
-    const Uint8* at = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch + x * bytes;
-    Uint32 value = 0;
-    std::memcpy(&value, at, static_cast<std::size_t>(bytes));  // little-endian machines
-    return value;
+// The picture's 16-bit pixel at (x, y).
+Uint16 pixelAt(const SDL_Surface* screen, int x, int y) {
+    return reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(screen->pixels) +
+                                           y * screen->pitch)[x];
 }
 
 // Copies the rectangle `from` of the screen kCodeZoom times larger to (x, y),
 // a block of pixels for each pixel.
 void magnify(SDL_Surface* screen, SDL_Rect from, int x, int y) {
-    static Uint32 pixels[kCodeWidth * kCodeHeight];
+    static Uint16 pixels[kCodeWidth * kCodeHeight];
     SDL_LockSurface(screen);
     for (int row = 0; row < from.h; ++row) {
         for (int col = 0; col < from.w; ++col) {

@@ -86,8 +86,8 @@ bool settleTo(OnlineSession* s, std::uint32_t ticks) {
     return s->settledTicks == ticks;
 }
 
-// Runs frames a millisecond apart until the match has N confirmed ticks,
-// ends, or nothing happens in time.
+// Runs frames (a millisecond apart while meeting, a tick apart once playing)
+// until the match has N confirmed ticks, ends, or nothing happens in time.
 int play(Side* side, const Orders& o, Millis begun) {
     OnlineSession* s = &side->session;
     Millis firstTick = 0;

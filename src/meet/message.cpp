@@ -102,6 +102,7 @@ Malformed readBody(ByteReader* r, Message* m) {
             m->peer.yours = readEndpoint(r);
             return Malformed::kNone;
         case MessageKind::kRelay:
+        case MessageKind::kRelayQuick:
         case MessageKind::kRelayed: {
             // The rest of the message, whatever it holds; never empty.
             const auto left = static_cast<std::size_t>(r->end - r->at);
@@ -134,6 +135,7 @@ bool messageValid(const Message& m) {
         case MessageKind::kPeer:
             return true;
         case MessageKind::kRelay:
+        case MessageKind::kRelayQuick:
         case MessageKind::kRelayed:
             return m.relay.size > 0 && m.relay.size <= kRelayMax;
         case MessageKind::kClosed:
@@ -169,6 +171,7 @@ void writeBody(ByteWriter* w, const Message& m) {
             writeEndpoint(w, m.peer.yours);
             break;
         case MessageKind::kRelay:
+        case MessageKind::kRelayQuick:
         case MessageKind::kRelayed:
             w->put(m.relay.bytes, m.relay.size);
             break;

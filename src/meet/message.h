@@ -14,6 +14,16 @@
 // answers an open or a join the server turns down; kClosed says the room is
 // gone. kDirect, from the host, tells the server the two games reached each
 // other, for its log and counts.
+//
+// A game in a browser reaches the server over a WebSocket (on the server's
+// port, over TCP): one binary WebSocket message is one message here, the same
+// bytes. Such a game is reached only through the server: the kPeer it causes
+// says so with a `seen` port of 0, and the other game takes the relay at
+// once. A WebSocket has no delivery of its own to choose, so its game sends
+// inputs as kRelayQuick, which the server hands to a game on ENet unsequenced
+// (as kRelayed, on the input channel), and everything else as kRelay, handed
+// on reliably. From a game on ENet, kRelay keeps the channel and delivery it
+// came with.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +44,8 @@ enum class MessageKind : std::uint8_t {
     kRelay = 6,
     kRelayed = 7,
     kClosed = 8,
-    kDirect = 9,  // the host's direct link to its guest stands: nothing to relay
+    kDirect = 9,       // the host's direct link to its guest stands: nothing to relay
+    kRelayQuick = 10,  // kRelay that may be delivered unsequenced (a WebSocket game's inputs)
 };
 
 // Why the server turns an open or a join down.
@@ -84,7 +95,7 @@ struct JoinRoom {
 };
 
 struct PeerAddresses {
-    Endpoint seen;   // as the server saw the other game
+    Endpoint seen;   // as the server saw the other game; port 0: reached only through the server
     Endpoint local;  // as the other game saw itself
     Endpoint yours;  // as the server saw this game: the same host as `seen` means one router
 };
@@ -102,7 +113,7 @@ struct Message {
     JoinRoom join;
     Refusal refused;
     PeerAddresses peer;
-    RelayBytes relay;  // kRelay and kRelayed
+    RelayBytes relay;  // kRelay, kRelayQuick and kRelayed
     Closing closed;
 };
 

@@ -81,6 +81,7 @@ std::vector<Pinned> pinned() {
          {5, 1, 2, 3, 4, 0x34, 0x12, 192, 168, 1, 1, 0x38, 0x6d, 5, 6, 7, 8, 80, 0}},
         {"relay", relayMessage(MessageKind::kRelay, {9, 0, 255}), {6, 9, 0, 255}},
         {"relayed", relayMessage(MessageKind::kRelayed, {3}), {7, 3}},
+        {"quick relay", relayMessage(MessageKind::kRelayQuick, {1, 2}), {10, 1, 2}},
         {"closed", simple(MessageKind::kClosed), {8, 3}},
         {"direct", simple(MessageKind::kDirect), {9}},
     };
@@ -95,7 +96,7 @@ TEST(LobbyMessage, EachKindWritesItsPinnedBytesAndReadsBackTheSame) {
         EXPECT_EQ(written(back), p.bytes);
         // One byte short or one too many is refused as a length; a relay's
         // payload is the rest of the message, whatever its length.
-        if (p.bytes[0] != 6 && p.bytes[0] != 7) {
+        if (p.bytes[0] != 6 && p.bytes[0] != 7 && p.bytes[0] != 10) {
             Bytes longer = p.bytes;
             longer.push_back(0);
             EXPECT_EQ(readMessage(longer.data(), longer.size(), &back), Malformed::kLength);
@@ -119,7 +120,7 @@ TEST(LobbyMessage, RefusesWhatNoGameOrServerWouldSend) {
     const Case cases[] = {
         {"empty", {}, Malformed::kLength},
         {"no such kind", {0}, Malformed::kKind},
-        {"kind past the last", {10}, Malformed::kKind},
+        {"kind past the last", {11}, Malformed::kKind},
         {"refusal none", {4, 0}, Malformed::kValue},
         {"refusal past the last", {4, 8}, Malformed::kValue},
         {"closing past the last", {8, 4}, Malformed::kValue},

@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A space only advances, and so do bytes above 127 and the punctuation
         // the sheets leave out.
         TextCase{"a z", kSmallCell, {10, -1, 35}}, TextCase{"x\xe9y", kSmallCell, {33, -1, 34}},
-        TextCase{"a?b/c!", kSmallCell, {10, -1, 11, -1, 12, -1}},
+        TextCase{"a?b%c!", kSmallCell, {10, -1, 11, -1, 12, -1}},
+        // The page's address with a room's code.
+        TextCase{"p:/#", kSmallCell, {25, 37, 44, 45}},
         TextCase{"m  ", kLargeCell, {22, -1, -1}},  // trailing padding
         // Addresses and the messages around them: . : - ' , ( ) and the
         // entry's cursor _ have cells after the letters, in both fonts.

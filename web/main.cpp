@@ -5,13 +5,21 @@
 // chooses waits behind "chargement...". The browser owns the loop, so
 // nothing here may block: the match keeps 60 ticks a second from the game's
 // clock whatever the display's refresh rate.
+//
+// Online play goes through the server that served the page: after the first
+// frame the page asks it once whether it is the game's (net/transport.h),
+// and a page opened at an address ending in "#CODE" joins that room once
+// everything is in, as does one whose address is given such an ending later.
 
 #include <emscripten.h>
 
 #include <cstdio>
 
 #include "app/startup.h"
+#include "meet/room_code.h"
+#include "net/transport.h"
 #include "platform/display.h"
+#include "platform/page.h"
 #include "platform/settings.h"
 #include "questions/question_file.h"
 #include "screens/top.h"
@@ -23,6 +31,7 @@ TopScreen top;
 
 bool shownOnce = false;
 bool restArrived = false;
+bool hashToRead = true;  // at the start, and whenever the page's '#' changes
 
 void stop() {
     endTopScreen(&top);
@@ -48,10 +57,27 @@ bool takeTheRest() {
     return true;
 }
 
+// A room's code after the page's '#': joined from the menu, once.
+void joinFromAddress() {
+    char code[kCodeLength + 8];
+    pageHash(code, sizeof code);
+    if (!isRoomCode(code)) {
+        hashToRead = false;  // no code, or not one: the menu as usual
+        return;
+    }
+    if (topJoinRoom(&top, code)) {
+        hashToRead = false;
+        pageForgetHash();  // a reload starts on the menu
+    }
+}
+
 void frame() {
     if (restArrived && top.waiting && !takeTheRest()) {
         stop();
         return;
+    }
+    if (hashToRead && !top.waiting) {
+        joinFromAddress();
     }
     const bool on = topPass(&top);
     showDueFrame();
@@ -61,6 +87,9 @@ void frame() {
             if (Module.firstFrame)
                 Module.firstFrame();
         });
+        MeetingPlace place{};
+        pageServer(&place);
+        netCheckServer(place);
     }
     if (!on) {
         stop();
@@ -73,6 +102,11 @@ void frame() {
 // sounds in the file system and read the player's storage.
 extern "C" EMSCRIPTEN_KEEPALIVE void brevalisRestArrived() {
     restArrived = true;
+}
+
+// Module._brevalisHashChanged(): the page's address got another '#...'.
+extern "C" EMSCRIPTEN_KEEPALIVE void brevalisHashChanged() {
+    hashToRead = true;
 }
 
 int main() {

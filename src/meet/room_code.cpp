@@ -1,6 +1,8 @@
 #include "meet/room_code.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sys/random.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@ static_assert(sizeof kAlphabet - 1 == 32);
 
 bool systemFill(void*, std::uint8_t* out, std::size_t size) {
     std::size_t got = 0;
+#ifndef __EMSCRIPTEN__  // the page has no getrandom: its /dev/urandom is the browser's
     while (got < size) {
         const ssize_t n = getrandom(out + got, size - got, 0);
         if (n <= 0) {
@@ -19,6 +22,7 @@ bool systemFill(void*, std::uint8_t* out, std::size_t size) {
         }
         got += static_cast<std::size_t>(n);
     }
+#endif
     if (got == size) {
         return true;
     }

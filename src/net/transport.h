@@ -1,12 +1,19 @@
 #pragma once
-// The connection between two games over ENet: one peer at a time. The
-// handshake, the match start, the end and the error reports travel reliably
-// on channel 0; input packets go unsequenced on channel 1, each carrying every
-// input not yet acknowledged, so a lost one costs nothing. Every packet is
-// counted once in NetLink::drops: the transport counts what it refuses and
-// what it takes itself (hellos, ends, errors, refusals); a packet it hands on
-// as kPacket is counted by whoever takes it. The ENet host refuses datagrams
-// over kEnetPacketMax bytes.
+// The connection between two games: one peer at a time. The handshake, the
+// match start, the end and the error reports travel reliably; input packets
+// may go unsequenced, each carrying every input not yet acknowledged, so a
+// lost one costs nothing. Every packet is counted once in NetLink::drops:
+// the transport counts what it refuses and what it takes itself (hellos,
+// ends, errors, refusals); a packet it hands on as kPacket is counted by
+// whoever takes it.
+//
+// The rules are the same in every build (net/link.h); the wire differs
+// (net/wire.h). On the desktop it is ENet over UDP: the handshake, the ends
+// and the reports on channel 0, the inputs on channel 1, and the ENet host
+// refuses datagrams over kEnetPacketMax bytes. In the page it is one
+// WebSocket to the lobby server that served the page: the page never reaches
+// the other game directly, so it hosts and joins only at a server, and every
+// packet travels inside the server's relay messages.
 //
 // Time comes from the game's clock (platform/clock.h): the link says the
 // connection is interrupted after kInterruptedAfter without a packet from the
@@ -26,15 +33,16 @@
 // kDirectWait, the guest says hello through the server instead, and the
 // host follows whichever way that hello came: every packet of the game then
 // travels inside the server's relay messages, unread by it. A direct link
-// leaves the server once the handshake is over.
-
-#include <enet/enet.h>
+// leaves the server once the handshake is over. A game the server reaches
+// only itself (a page) is never tried directly: the guest says hello
+// through the server at once.
 
 #include <cstdint>
 
 #include "meet/message.h"
 #include "net/addresses.h"
 #include "net/protocol.h"
+#include "net/wire.h"
 #include "platform/clock.h"
 
 constexpr std::uint16_t kDefaultPort = 27960;
@@ -82,9 +90,10 @@ enum class LinkEnd : std::uint8_t {
     kTheyLeft,       // the other player left
     kTheyLostUs,     // the other side heard nothing from this one for too long
     kSilence,        // nothing heard from the other side for kEndedAfter
-    kCut,            // ENet gave up on the connection
+    kCut,            // the wire gave up on the connection, or the relay's room closed
     kNoServerSet,    // a room's code to join, but no lobby server to join it at
-    kNoServer,       // the lobby server does not resolve or never answered (report.address)
+    kNoServer,       // the lobby server does not resolve or never answered (report.address),
+                     // or the page was not served by one
     kServerRefused,  // the server turned the room or the code down (report.refusal)
     kRoomClosed,     // the room closed before the match (report.closing)
     kServerLost,     // the connection to the server broke before the match
@@ -120,9 +129,7 @@ enum class Way : std::uint8_t {
 };
 
 struct NetLink {
-    ENetHost* host;
-    ENetPeer* peer;   // the other game's, on the direct way
-    ENetPeer* lobby;  // the lobby server's; null without one
+    Wire wire;  // the build's own: ENet, or the page's WebSocket
     bool hosting;
     Way way;
     bool relayOnly;
@@ -148,16 +155,19 @@ struct NetLink {
 };
 
 // Starts hosting on `port` of `address` (null: every interface). False, with
-// the reason in report, when the port cannot be opened.
+// the reason in report, when the port cannot be opened (always in the page,
+// which hosts only at a server).
 bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
 // Starts joining a host. False, with the reason in report, when the address
-// does not resolve or ENet cannot start.
+// does not resolve or ENet cannot start (always in the page).
 bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
 // Hosts on `port` through the lobby server at `place`: the server opens a
 // room whose code appears in link->code. False, with the reason in report,
-// when the port cannot be opened or the server's name does not resolve.
+// when the port cannot be opened or the server's name does not resolve. The
+// page opens a WebSocket to ws://SERVER:PORT/lobby instead (wss:// when the
+// page came over https), and has no port of its own.
 bool netHostAt(NetLink* link, const MeetingPlace& place, std::uint16_t port, const Versions& ours);
 
 // Joins the room place.code at the lobby server. False, with the reason in
@@ -191,3 +201,15 @@ void netDrain(NetLink* link, Millis waitMs);
 
 // Closes at once; safe on a closed link.
 void netClose(NetLink* link);
+
+// Whether the page may offer online play: the server that served it must be
+// the game's. netCheckServer() opens a WebSocket to its lobby once and
+// closes it as soon as it opens, never waiting; netServerCheck() says what
+// came of it. The desktop always tries, as it is told: kThere.
+enum class ServerCheck : std::uint8_t {
+    kAsking,
+    kThere,
+    kAbsent,  // no server behind the page (a file, a static host), or not the game's
+};
+void netCheckServer(const MeetingPlace& place);
+ServerCheck netServerCheck();

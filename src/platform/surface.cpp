@@ -20,6 +20,18 @@ void fillSurface(SDL_Surface* to, SDL_Rect* box, Uint8 r, Uint8 g, Uint8 b) {
     SDL_FillRect(to, box, SDL_MapRGB(to->format, r, g, b));
 }
 
+void fillSurfaceWith(SDL_Surface* to, SDL_Rect* box, Uint32 pixel) {
+    SDL_FillRect(to, box, pixel);
+}
+
+void lockPixels(SDL_Surface* s) {
+    SDL_LockSurface(s);
+}
+
+void unlockPixels(SDL_Surface* s) {
+    SDL_UnlockSurface(s);
+}
+
 void keySurfaceMagenta(SDL_Surface* sheet) {
     if (sheet != nullptr) {
         SDL_SetColorKey(sheet, SDL_SRCCOLORKEY, SDL_MapRGB(sheet->format, 255, 0, 255));
@@ -84,6 +96,14 @@ void blitSurface(SDL_Surface* from, SDL_Rect* src, SDL_Surface* to, SDL_Rect* at
 void fillSurface(SDL_Surface* to, SDL_Rect* box, Uint8 r, Uint8 g, Uint8 b) {
     fill565(to, box, rgb565(r, g, b));
 }
+
+void fillSurfaceWith(SDL_Surface* to, SDL_Rect* box, Uint32 pixel) {
+    fill565(to, box, static_cast<Uint16>(pixel));
+}
+
+void lockPixels(SDL_Surface*) {}
+
+void unlockPixels(SDL_Surface*) {}
 
 void keySurfaceMagenta(SDL_Surface* sheet) {
     if (sheet != nullptr) {

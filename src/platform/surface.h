@@ -19,6 +19,13 @@ void blitSurface(SDL_Surface* from, SDL_Rect* src, SDL_Surface* to, SDL_Rect* at
 
 // Fills `box` (all of `to` when null) with an RGB colour.
 void fillSurface(SDL_Surface* to, SDL_Rect* box, Uint8 r, Uint8 g, Uint8 b);
+// The same with a pixel value as `to` holds them (one read from it).
+void fillSurfaceWith(SDL_Surface* to, SDL_Rect* box, Uint32 pixel);
+
+// Lets the pixels of `s` be read where they are, then lets them go: SDL's
+// lock on the desktop, nothing for the page's pictures in the game's memory.
+void lockPixels(SDL_Surface* s);
+void unlockPixels(SDL_Surface* s);
 
 // Makes magenta (255, 0, 255) the colour a blit from `sheet` leaves out.
 // Null does nothing.

@@ -80,9 +80,5 @@ bool settingsScreen(MenuState* m, const MenuSheets* s) {
         }
     }
     drawLarge(s, "X", marked->markX, kMarkY);
-#ifdef __EMSCRIPTEN__
-    return true;  // the browser's build has no online play
-#else
     return onlineChoices(m, s);
-#endif
 }

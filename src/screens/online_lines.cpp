@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr const char* kPageWithoutServer = "le jeu en ligne demande le serveur du jeu";
+
 void say(char* out, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void say(char* out, std::size_t size, const char* format, ...) {
@@ -95,10 +97,17 @@ void onlineLine(const LinkReport& r, char* out, std::size_t size) {
         case LinkEnd::kCut:
             return say(out, size, "La connexion avec l'autre jeu est coupee");
         case LinkEnd::kNoServerSet:
+            if (kPageLink) {
+                return say(out, size, "%s", kPageWithoutServer);
+            }
             return say(out, size,
                        "Un code se rejoint sur un serveur: choisissez-le (serveur) ou "
                        "--server");
         case LinkEnd::kNoServer:
+            if (kPageLink) {
+                return say(out, size, "Pas de reponse du serveur du jeu %s (port %u): %s",
+                           r.address, r.port, kPageWithoutServer);
+            }
             return say(out, size, "Pas de reponse du serveur %s (port UDP %u)", r.address, r.port);
         case LinkEnd::kServerRefused:
             return say(out, size, "%s", refusalLine(r.refusal));

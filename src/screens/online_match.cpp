@@ -11,8 +11,10 @@
 #include "net/addresses.h"
 #include "platform/display.h"
 #include "platform/events.h"
+#include "platform/page.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "platform/surface.h"
 #include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
@@ -55,7 +57,7 @@ void drawWrapped(const char* text, int x, int y, SDL_Surface* screen) {
 }
 
 void clearScreen(SDL_Surface* screen) {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    fillSurface(screen, nullptr, 0, 0, 0);
 }
 
 constexpr int kCodeZoom = 3;
@@ -73,18 +75,18 @@ Uint16 pixelAt(const SDL_Surface* screen, int x, int y) {
 // a block of pixels for each pixel.
 void magnify(SDL_Surface* screen, SDL_Rect from, int x, int y) {
     static Uint16 pixels[kCodeWidth * kCodeHeight];
-    SDL_LockSurface(screen);
+    lockPixels(screen);
     for (int row = 0; row < from.h; ++row) {
         for (int col = 0; col < from.w; ++col) {
             pixels[row * from.w + col] = pixelAt(screen, from.x + col, from.y + row);
         }
     }
-    SDL_UnlockSurface(screen);
+    unlockPixels(screen);
     for (int row = 0; row < from.h; ++row) {
         for (int col = 0; col < from.w; ++col) {
             SDL_Rect block{static_cast<Sint16>(x + col * kCodeZoom),
                            static_cast<Sint16>(y + row * kCodeZoom), kCodeZoom, kCodeZoom};
-            SDL_FillRect(screen, &block, pixels[row * from.w + col]);
+            fillSurfaceWith(screen, &block, pixels[row * from.w + col]);
         }
     }
 }
@@ -101,8 +103,16 @@ void drawRoomCode(const OnlineScreen* s, const char* code) {
     const SDL_Rect drawn{0, 0, kCodeWidth, kCodeHeight};
     magnify(screen, drawn, (800 - kCodeWidth * kCodeZoom) / 2, 220);
     SDL_Rect corner = drawn;
-    SDL_FillRect(screen, &corner, SDL_MapRGB(screen->format, 0, 0, 0));
-    drawSmall("il le tape dans rejoindre (ou --join CODE)", 40, 320, screen);
+    fillSurface(screen, &corner, 0, 0, 0);
+    if (!kPageLink) {
+        drawSmall("il le tape dans rejoindre (ou --join CODE)", 40, 320, screen);
+        return;
+    }
+    // The page's address with the code, in the large font: read out or typed.
+    drawSmall("il le tape dans rejoindre, ou ouvre la page a cette adresse:", 40, 303, screen);
+    char link[kPageHostMax + 32];
+    pageLink(code, link, sizeof link);
+    drawTXT(link, 40, 324, s->sheets.sprite_typo, screen, kLargeCell);
 }
 
 // At the lobby server: what the game waits for there.
@@ -201,13 +211,38 @@ void saveOnlineReplay(const OnlineScreen* s) {
     }
 }
 
-// The lobby server the settings name, if any.
+// The lobby server the settings name, if any; the page's is the one that
+// served it.
 bool serverPlace(MeetingPlace* place) {
+    if (kPageLink) {
+        return pageServer(place);
+    }
     return splitAddress(settings()->server, kLobbyPort, place->server, sizeof place->server,
                         &place->serverPort);
 }
 
 }  // namespace
+
+bool pageServer(MeetingPlace* place) {
+    const PageAddress page = pageAddress();
+    if (!page.served) {
+        return false;
+    }
+    std::snprintf(place->server, sizeof place->server, "%s", page.host);
+    place->serverPort = page.port;
+    return true;
+}
+
+void pageLink(const char* code, char* out, std::size_t size) {
+    const PageAddress page = pageAddress();
+    const std::uint16_t usual = page.secure ? 443 : 80;
+    char port[8] = "";
+    if (page.port != usual) {
+        std::snprintf(port, sizeof port, ":%u", page.port);
+    }
+    std::snprintf(out, size, "%s://%s%s/#%s", page.secure ? "https" : "http", page.host, port,
+                  code);
+}
 
 Versions gameVersions() {
     return makeVersions(kRulesVersion, BREVALIS_VERSION);
@@ -226,8 +261,10 @@ bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineC
     startMatchInput(&s->input, Layout::kSolo);
     s->pace = startPace();
     MeetingPlace place{};
-    const bool atServer = serverPlace(&place) && (choice.hosting || choice.byCode);
-    std::snprintf(s->server, sizeof s->server, "%s", atServer ? settings()->server : "");
+    // The page has no way but its server's: without one, its link says so.
+    const bool atServer = (serverPlace(&place) || kPageLink) && (choice.hosting || choice.byCode);
+    const char* server = kPageLink ? place.server : settings()->server;
+    std::snprintf(s->server, sizeof s->server, "%s", atServer ? server : "");
     bool started = false;
     if (choice.hosting) {
         // Read as an offline match is, then sent: both sides build from the start.
@@ -320,7 +357,7 @@ bool showOnlineEnd(const OnlineScreen* s) {
     // The line over the last picture, for a moment, then back to the menu.
     SDL_Surface* screen = s->sheets.screen;
     SDL_Rect band{0, 270, 800, 60};
-    SDL_FillRect(screen, &band, SDL_MapRGB(screen->format, 0, 0, 0));
+    fillSurface(screen, &band, 0, 0, 0);
     drawWrapped(s->line, 24, 280, screen);
     presentFrame(screen);
     return true;

@@ -65,3 +65,11 @@ void endOnlineScreen(OnlineScreen* s);
 // kMessageShown, unless the player left or closed the window. True when it
 // shows.
 bool showOnlineEnd(const OnlineScreen* s);
+
+// The page's lobby server: the one that served it, by the name and port the
+// page was loaded from. False for a page from a file, and on the desktop.
+bool pageServer(MeetingPlace* place);
+
+// The page's address with a room's code after '#': opening it joins the
+// room ("http://HOST:PORT/#CODE", the port left out when it is the usual).
+void pageLink(const char* code, char* out, std::size_t size);

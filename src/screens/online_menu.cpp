@@ -3,7 +3,9 @@
 // the port they name (27960 unless changed), with the chosen arena;
 // "rejoindre" asks for a room's code or the host's address with the
 // keyboard, the last one offered again; "serveur" asks for the lobby server
-// (screens/address_entry.h).
+// (screens/address_entry.h). The page meets only at the server that served
+// it: no "serveur", codes alone, and without such a server the row says
+// online play needs it.
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "platform/surface.h"
 #include "screens/address_entry.h"
 #include "screens/menu_state.h"
 #include "screens/online_match.h"
@@ -63,24 +66,32 @@ void takeKey(const SDL_Event* event, void* context) {
     }
 }
 
-void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* problem) {
+// What the entry asks for, under its title.
+void drawEntryHelp(const MenuSheets* s, bool forServer) {
     SDL_Surface* screen = s->match.screen;
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     char server[kSettingsAddressMax + 40];
-    if (entry.forServer) {
-        drawLarge(s, "serveur de rencontre", 75, 160);
+    if (forServer) {
         drawTXT("ou les jeux se retrouvent par un code (nom ou numero, et :port si besoin)", 75,
                 200, s->sprite_typo2, screen, kSmallCell);
         drawTXT("vide: aucun, l'hote attend sur son port", 75, 230, s->sprite_typo2, screen,
                 kSmallCell);
+    } else if (kPageLink) {
+        drawTXT("code de la salle (6 caracteres), donne par l'hote", 75, 200, s->sprite_typo2,
+                screen, kSmallCell);
     } else {
-        drawLarge(s, "rejoindre une partie", 75, 160);
         drawTXT("code de la salle (6 caracteres), ou adresse de l'hote (et :port si besoin)", 75,
                 200, s->sprite_typo2, screen, kSmallCell);
         std::snprintf(server, sizeof server, "serveur: %s",
                       settings()->server[0] != '\0' ? settings()->server : "aucun");
         drawTXT(server, 75, 230, s->sprite_typo2, screen, kSmallCell);
     }
+}
+
+void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* problem) {
+    SDL_Surface* screen = s->match.screen;
+    fillSurface(screen, nullptr, 0, 0, 0);
+    drawLarge(s, entry.forServer ? "serveur de rencontre" : "rejoindre une partie", 75, 160);
+    drawEntryHelp(s, entry.forServer);
     char shown[kSettingsAddressMax + 2];
     std::snprintf(shown, sizeof shown, "%s_", entry.text);
     drawTXT(shown, 75, 270, s->sprite_typo2, screen, kSmallCell);
@@ -129,6 +140,9 @@ const char* readEntry(const AddressEntry& entry, OnlineChoice* choice) {
         std::snprintf(choice->address, sizeof choice->address, "%s", entry.text);
         return nullptr;
     }
+    if (kPageLink) {
+        return "code invalide: 6 caracteres, chiffres et lettres";
+    }
     return splitAddress(entry.text, kDefaultPort, choice->address, sizeof choice->address,
                         &choice->port)
                ? nullptr
@@ -169,12 +183,16 @@ AddressStep addressPass(AddressEntry* entry, const MenuSheets* s, OnlineChoice* 
 
 bool onlineChoices(MenuState* m, const MenuSheets* s) {
     drawLarge(s, "en ligne", 112, 530);
+    if (netServerCheck() == ServerCheck::kAbsent) {
+        drawSmall(s, "le jeu en ligne demande le serveur du jeu", 300, 530);
+        return true;
+    }
     if (clickedWord(m, s, "heberger", 300, 530, 120)) {
         m->action = MenuAction::kHost;
     } else if (clickedWord(m, s, "rejoindre", 460, 530, 135)) {
         m->action = MenuAction::kJoin;
-    } else if (clickedWord(m, s, "serveur", 625, 530, 115)) {
-        m->action = MenuAction::kServer;
+    } else if (!kPageLink && clickedWord(m, s, "serveur", 625, 530, 115)) {
+        m->action = MenuAction::kServer;  // the page's server is the one that served it
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "screens/top.h"
 
+#include <cstdio>
+
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "platform/quit.h"
@@ -35,7 +37,6 @@ Screen backToMenu() {
     return quitRequested() ? Screen::kQuit : Screen::kMenu;
 }
 
-#ifndef __EMSCRIPTEN__
 // The online match is over: its line stays up for a moment, unless the
 // player left or closed the window.
 Screen endOnline(TopScreen* t) {
@@ -79,7 +80,6 @@ Screen onOnlineEnd(TopScreen* t) {
     }
     return clockNow() < t->until ? Screen::kOnlineEnd : Screen::kMenu;
 }
-#endif
 
 // What the menu's pass asked for.
 Screen menuAction(TopScreen* t) {
@@ -92,7 +92,6 @@ Screen menuAction(TopScreen* t) {
         case MenuAction::kPlay:
             startMatchScreen(&t->match, &t->sheets.match, m->nom, m->nbplay);
             return Screen::kMatch;
-#ifndef __EMSCRIPTEN__
         case MenuAction::kHost: {
             OnlineChoice choice{};
             choice.hosting = true;
@@ -104,12 +103,6 @@ Screen menuAction(TopScreen* t) {
         case MenuAction::kServer:
             startAddressEntry(&t->address, action == MenuAction::kServer);
             return Screen::kAddress;
-#else
-        case MenuAction::kHost:
-        case MenuAction::kJoin:
-        case MenuAction::kServer:
-            break;  // the browser's build has no online play
-#endif
     }
     return Screen::kMenu;
 }
@@ -155,19 +148,12 @@ Screen step(TopScreen* t) {
             return onMatch(t);
         case Screen::kReplay:
             return onReplay(t);
-#ifndef __EMSCRIPTEN__
         case Screen::kAddress:
             return onAddress(t);
         case Screen::kOnline:
             return onOnline(t);
         case Screen::kOnlineEnd:
             return onOnlineEnd(t);
-#else
-        case Screen::kAddress:
-        case Screen::kOnline:
-        case Screen::kOnlineEnd:
-            return Screen::kMenu;
-#endif
         case Screen::kQuit:
             break;
     }
@@ -193,13 +179,22 @@ void topDataArrived(TopScreen* t, const MenuSheets* sheets) {
     t->waiting = false;  // the next menu pass starts the music
 }
 
-#ifndef __EMSCRIPTEN__
 void startTopOnline(TopScreen* t, const MenuSheets* sheets, const OnlineChoice& choice) {
     startOn(t, sheets);
     openSound();
     t->on = startOnline(t, choice);
 }
-#endif
+
+bool topJoinRoom(TopScreen* t, const char* code) {
+    if (t->on != Screen::kMenu || t->waiting) {
+        return false;
+    }
+    OnlineChoice choice{};
+    choice.byCode = true;
+    std::snprintf(choice.address, sizeof choice.address, "%s", code);
+    t->on = startOnline(t, choice);
+    return true;
+}
 
 void startTopReplay(TopScreen* t, const MenuSheets* sheets, const Replay* replay) {
     startOn(t, sheets);  // a replay plays without the audio device
@@ -223,12 +218,8 @@ Millis topWait(TopScreen* t) {
             return untilNextTick(&t->match.pace);
         case Screen::kReplay:
             return untilNextTick(&t->replay.pace);
-#ifndef __EMSCRIPTEN__
         case Screen::kOnline:
             return untilNextTick(&t->online.pace);
-#else
-        case Screen::kOnline:
-#endif
         case Screen::kAddress:
         case Screen::kOnlineEnd:
             return kEntryMillis;

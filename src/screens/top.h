@@ -9,13 +9,11 @@
 
 #include "platform/clock.h"
 #include "replay/replay.h"
+#include "screens/address_entry.h"
 #include "screens/game.h"
 #include "screens/menu_state.h"
-#include "screens/replay_view.h"
-#ifndef __EMSCRIPTEN__
-#include "screens/address_entry.h"
 #include "screens/online_match.h"
-#endif
+#include "screens/replay_view.h"
 
 enum class Screen : int { kMenu, kMatch, kReplay, kAddress, kOnline, kOnlineEnd, kQuit };
 
@@ -25,10 +23,8 @@ struct TopScreen {
     MenuState menu;
     MatchScreen match;
     ReplayScreen replay;
-#ifndef __EMSCRIPTEN__
     AddressEntry address;
     OnlineScreen online;
-#endif
     Millis until;  // when the online match's closing line gives way to the menu
     bool musicLoaded;
     bool waiting;  // the sheets and sounds after the main screen's are not in yet
@@ -47,10 +43,13 @@ void startTopScreenWaiting(TopScreen* t, const MenuSheets* sheets);
 // set of sheets, the audio device and the effects, then the music.
 void topDataArrived(TopScreen* t, const MenuSheets* sheets);
 
-#ifndef __EMSCRIPTEN__
 // Starts on an online match instead (--host, --join); the menu follows it.
 void startTopOnline(TopScreen* t, const MenuSheets* sheets, const OnlineChoice& choice);
-#endif
+
+// From the menu, once every sheet is in, joins the room `code` as if typed in
+// "rejoindre" (a page opened at its address with "#CODE"). False, doing
+// nothing, on any other screen.
+bool topJoinRoom(TopScreen* t, const char* code);
 
 // Starts on a replay's window, without sound; the program ends with it.
 void startTopReplay(TopScreen* t, const MenuSheets* sheets, const Replay* replay);

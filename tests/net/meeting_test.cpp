@@ -58,7 +58,7 @@ void playAndLeave(Way way) {
         EXPECT_EQ(sessionWay(&s.session), way);
         EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
         // Once they reached each other, neither holds a place at the server.
-        EXPECT_EQ(s.session.link.lobby == nullptr, way == Way::kDirect);
+        EXPECT_EQ(s.session.link.wire.lobby == nullptr, way == Way::kDirect);
     }
     EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
     sessionLeave(&sides[1].session);

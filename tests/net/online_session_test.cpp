@@ -341,7 +341,7 @@ TEST(OnlineSession, EachPacketIsCountedOnceTakenOrDropped) {
         if (c.bytes != nullptr) {
             ENetPacket* raw =
                 enet_packet_create(c.bytes, std::strlen(c.bytes), ENET_PACKET_FLAG_RELIABLE);
-            ASSERT_EQ(enet_peer_send(guest.peer, 0, raw), 0);
+            ASSERT_EQ(enet_peer_send(guest.wire.peer, 0, raw), 0);
         } else {
             ASSERT_TRUE(netSend(&guest, c.packet));
         }

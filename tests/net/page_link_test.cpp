@@ -93,6 +93,59 @@ TEST(PageRing, AFullRingDropsTheNewestAndGoesOnRoundItsEnd) {
     EXPECT_EQ(put, kRingSlots + 2 * (kRingSlots / 2));
 }
 
+// What the page's socket hands over between two frames, as its wire takes
+// it: kept, then read at the next service; what is no lobby message is
+// dropped and counted once, and the link goes on to the room's code.
+TEST(PageLink, ArrivalsThatAreNoLobbyMessageAreCountedAndTheRestTaken) {
+    static NetLink link;
+    static MessageRing ring;
+    linkOpen(&link, "127.0.0.1", kLobbyPort, ourVersions());
+    link.hosting = true;
+    link.atServer = true;
+    link.state = LinkState::kMeeting;
+    ringClear(&ring);
+    std::uint8_t opened[kMessageMax];
+    Message m{};
+    m.kind = MessageKind::kOpened;
+    std::memcpy(m.code, "K7Q2XD", kCodeLength);
+    const std::size_t openedSize = writeMessage(m, opened);
+    ASSERT_GT(openedSize, 0u);
+    const std::vector<std::uint8_t> huge(kMessageMax + 1, 7);
+    const std::uint8_t noKind[] = {0xee, 1, 2};
+    const std::uint8_t cutShort[] = {static_cast<std::uint8_t>(MessageKind::kPeer), 1, 2, 3};
+    struct Case {
+        const char* what;
+        const std::uint8_t* bytes;
+        std::size_t size;
+        bool text;
+        Drop counted;  // kNone: taken
+    };
+    const Case cases[] = {
+        {"a text message", opened, openedSize, true, Drop::kKind},
+        {"a message longer than any", huge.data(), huge.size(), false, Drop::kLength},
+        {"empty", opened, 0, false, Drop::kLength},
+        {"no such message", noKind, sizeof noKind, false, Drop::kKind},
+        {"a message cut short", cutShort, sizeof cutShort, false, Drop::kLength},
+        {"the room's code", opened, openedSize, false, Drop::kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DropCounts before = link.drops;
+        linkKeepArrival(&link, &ring, c.bytes, c.size, c.text);
+        Packet p;
+        EXPECT_EQ(linkTakeArrivals(&link, &ring, &p), NetEvent::kNone);
+        EXPECT_EQ(ring.count, 0u);
+        const int why = static_cast<int>(c.counted);
+        EXPECT_EQ(droppedTotal(link.drops), droppedTotal(before) + (c.counted != Drop::kNone));
+        if (c.counted != Drop::kNone) {
+            EXPECT_EQ(link.drops.dropped[why], before.dropped[why] + 1);
+        }
+    }
+    EXPECT_STREQ(link.code, "K7Q2XD");
+    EXPECT_EQ(link.state, LinkState::kMeeting);
+    netClose(&link);
+}
+
 TEST(PageLink, ADirectAttemptOnlyWhereBothSidesCanMakeIt) {
     const Endpoint somewhere{0x0100007f, 40000};
     struct Case {

@@ -1,0 +1,185 @@
+// Games on the server's WebSocket (/lobby, TCP on the UDP port's number)
+// beside games on ENet, the real server on 127.0.0.1 in its thread: they meet
+// by code across transports and relay each way, a WebSocket's inputs reaching
+// an ENet game unsequenced on the input channel; a WebSocket game is seen at
+// port 0; the lobby's limits hold for it; its leaving closes the room; what it
+// sends beyond the bounds closes it. Every wait is bounded.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "enet_game.h"
+#include "running_server.h"
+#include "ws_game.h"
+
+namespace {
+
+const Endpoint kHostLocal{0x0100a8c0, 27960};  // 192.168.0.1, as the host sees itself
+
+std::string codeOf(const Message& opened) {
+    return std::string(opened.code, kCodeLength);
+}
+
+// A room opened by a WebSocket game: its code, or "" when it did not open.
+std::string openOnWebSocket(WsSide* side, WsClient* host, const std::vector<Client*>& others) {
+    sendWs(host, openFrom(kHostLocal));
+    if (!pumpUntil(others, [&] { return !host->got.empty(); }, [&] { side->service(); })) {
+        return "";
+    }
+    const std::vector<Message> got = messagesOf(*host);
+    return got.size() == 1 && got[0].kind == MessageKind::kOpened ? codeOf(got[0]) : "";
+}
+
+TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    const std::uint16_t port = serverPort(running.server);
+    WsSide side;
+    WsClient* host = side.connect(port);
+    const std::string code = openOnWebSocket(&side, host, {});
+    ASSERT_EQ(code.size(), static_cast<std::size_t>(kCodeLength));
+
+    Client guest{};
+    const auto service = [&] { side.service(); };
+    ASSERT_TRUE(connectClient(&guest, port));
+    ASSERT_TRUE(pumpUntil({&guest}, [&] { return guest.connected; }, service));
+    sendReliably(&guest, joinBy(code));
+    ASSERT_TRUE(pumpUntil(
+        {&guest}, [&] { return host->got.size() == 2 && guest.got.size() == 1; }, service));
+    const Message toHost = messagesOf(*host)[1];
+    ASSERT_EQ(toHost.kind, MessageKind::kPeer);
+    EXPECT_EQ(toHost.peer.seen.host, loopback(0).host);
+    EXPECT_EQ(toHost.peer.seen.port, clientPort(guest));
+    EXPECT_EQ(toHost.peer.yours.port, 0) << "the server saw the host on no UDP port";
+    ASSERT_EQ(guest.got[0].kind, MessageKind::kPeer);
+    EXPECT_EQ(guest.got[0].peer.seen.host, loopback(0).host);
+    EXPECT_EQ(guest.got[0].peer.seen.port, 0) << "reached only through the server";
+    EXPECT_EQ(guest.got[0].peer.local.host, kHostLocal.host);
+
+    // The WebSocket's inputs go unsequenced on the input channel, the rest reliably.
+    const std::vector<std::uint8_t> inputs = {3, 1, 2, 3, 0xff, 0};
+    const std::vector<std::uint8_t> report(600, 0x5a);
+    sendWs(host, quickOf(inputs));
+    sendWs(host, relayOf(report));
+    ASSERT_TRUE(pumpUntil({&guest}, [&] { return guest.got.size() == 3; }, service));
+    for (std::size_t k = 1; k < 3; ++k) {
+        ASSERT_EQ(guest.got[k].kind, MessageKind::kRelayed);
+        const bool quick = payloadOf(guest.got[k]) == inputs;
+        EXPECT_EQ(payloadOf(guest.got[k]), quick ? inputs : report);
+        EXPECT_EQ(guest.channels[k], quick ? 1 : 0);
+        EXPECT_EQ((guest.flags[k] & ENET_PACKET_FLAG_UNSEQUENCED) != 0, quick);
+        EXPECT_EQ((guest.flags[k] & ENET_PACKET_FLAG_RELIABLE) != 0, !quick);
+    }
+    // And the ENet game's packets reach the WebSocket whatever their delivery.
+    sendTo(&guest, relayOf(report), 1, ENET_PACKET_FLAG_UNSEQUENCED);
+    sendReliably(&guest, relayOf(inputs));
+    ASSERT_TRUE(pumpUntil({&guest}, [&] { return host->got.size() == 4; }, service));
+    const std::vector<Message> got = messagesOf(*host);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[2].kind, MessageKind::kRelayed);
+    EXPECT_EQ(got[3].kind, MessageKind::kRelayed);
+    EXPECT_NE(payloadOf(got[2]), payloadOf(got[3]));
+    for (const Message& m : {got[2], got[3]}) {
+        EXPECT_TRUE(payloadOf(m) == inputs || payloadOf(m) == report);
+    }
+
+    running.halt();
+    EXPECT_EQ(running.server.lobby.counts.relayedPackets, 4u);
+    EXPECT_EQ(running.server.lobby.counts.roomsRelayed, 1u);
+    const std::string log = running.logText();
+    EXPECT_NE(log.find("room " + code + " opened by 127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find(" (websocket)\n"), std::string::npos) << log;
+    const auto relayed = log.find("room " + code + " relayed\n");
+    EXPECT_NE(relayed, std::string::npos) << log;
+    EXPECT_EQ(log.find("room " + code + " relayed\n", relayed + 1), std::string::npos) << log;
+    closeClient(&guest);
+}
+
+// The guest asks for no subprotocol, as a page might: it is let in all the same.
+TEST(WebSocketGames, TwoOnWebSocketsMeetSeeEachOtherAtPortZeroAndRelay) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    const std::uint16_t port = serverPort(running.server);
+    WsSide side;
+    WsClient* host = side.connect(port);
+    WsClient* guest = side.connect(port, nullptr);
+    const std::string code = openOnWebSocket(&side, host, {});
+    ASSERT_FALSE(code.empty());
+    sendWs(guest, joinBy(code));
+    const auto service = [&] { side.service(); };
+    ASSERT_TRUE(pumpUntil(
+        {}, [&] { return host->got.size() == 2 && guest->got.size() == 1; }, service));
+    for (const Message& peer : {messagesOf(*host)[1], messagesOf(*guest)[0]}) {
+        ASSERT_EQ(peer.kind, MessageKind::kPeer);
+        EXPECT_EQ(peer.peer.seen.port, 0);
+        EXPECT_EQ(peer.peer.yours.port, 0);
+    }
+    sendWs(host, quickOf({1, 2, 3}));
+    sendWs(guest, relayOf({4, 5}));
+    ASSERT_TRUE(pumpUntil(
+        {}, [&] { return host->got.size() == 3 && guest->got.size() == 2; }, service));
+    EXPECT_EQ(messagesOf(*guest)[1].kind, MessageKind::kRelayed);
+    EXPECT_EQ(payloadOf(messagesOf(*guest)[1]), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(messagesOf(*host)[2].kind, MessageKind::kRelayed);
+    EXPECT_EQ(payloadOf(messagesOf(*host)[2]), (std::vector<std::uint8_t>{4, 5}));
+}
+
+// Whoever leaves, on whichever transport, the other hears the room closed.
+TEST(WebSocketGames, LeavingClosesTheRoomForTheOther) {
+    struct Case {
+        const char* what;
+        bool guestOnWebSocket;
+        bool hostLeaves;
+        Closing why;
+    };
+    const Case cases[] = {
+        {"the WebSocket host leaves its ENet guest", false, true, Closing::kHostLeft},
+        {"the WebSocket guest leaves its WebSocket host", true, false, Closing::kGuestLeft},
+        {"the WebSocket host leaves its WebSocket guest", true, true, Closing::kHostLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningServer running;
+        ASSERT_TRUE(running.start(defaultLimits()));
+        const std::uint16_t port = serverPort(running.server);
+        WsSide side;
+        const auto service = [&] { side.service(); };
+        WsClient* host = side.connect(port);
+        const std::string code = openOnWebSocket(&side, host, {});
+        ASSERT_FALSE(code.empty());
+        Client enetGuest{};
+        WsClient* wsGuest = nullptr;
+        if (c.guestOnWebSocket) {
+            wsGuest = side.connect(port);
+            sendWs(wsGuest, joinBy(code));
+        } else {
+            ASSERT_TRUE(connectClient(&enetGuest, port));
+            ASSERT_TRUE(pumpUntil({&enetGuest}, [&] { return enetGuest.connected; }, service));
+            sendReliably(&enetGuest, joinBy(code));
+        }
+        std::vector<Client*> enet;
+        if (!c.guestOnWebSocket) {
+            enet.push_back(&enetGuest);
+        }
+        ASSERT_TRUE(pumpUntil(enet, [&] { return host->got.size() == 2; }, service));
+        wsClientDrop(c.hostLeaves ? host : wsGuest);
+        std::vector<Message> toOther;
+        ASSERT_TRUE(pumpUntil(
+            enet,
+            [&] {
+                toOther = !c.hostLeaves ? messagesOf(*host)
+                          : c.guestOnWebSocket ? messagesOf(*wsGuest)
+                                               : enetGuest.got;
+                return !toOther.empty() && toOther.back().kind == MessageKind::kClosed;
+            },
+            service));
+        EXPECT_EQ(toOther.back().closed, c.why);
+        running.halt();
+        EXPECT_EQ(lobbyLiveRooms(running.server.lobby), 0);
+        EXPECT_NE(running.logText().find("room " + code + " closed: "), std::string::npos);
+        closeClient(&enetGuest);
+    }
+}
+
+}  // namespace

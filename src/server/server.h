@@ -213,6 +213,10 @@ enum class WsPiece : std::uint8_t {
 WsPiece wsTakePiece(WsGame* game, const std::uint8_t* bytes, std::size_t size, bool first,
                     bool final, bool binary);
 
+// The whole message the WebSocket game has in `incoming`, taken as any
+// game's message (serverTakeMessage), its relays delivered by their kind.
+void serverTakeWebSocketMessage(Server* server, int game);
+
 // The next message waiting for the WebSocket game, into server->frame after
 // LWS_PRE; its size, 0 when none.
 std::size_t serverNextForWebSocket(Server* server, int game);

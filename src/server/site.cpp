@@ -44,6 +44,20 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Content codings are read without regard to case.
+bool sameCoding(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const char x = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
+        if (x != b[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // "q=0", "q=0.0", "q=0.000": the coding is refused.
 bool weightZero(std::string_view parameters) {
     const std::size_t q = parameters.find("q=");
@@ -117,7 +131,7 @@ bool acceptsGzip(const char* acceptEncoding) {
         rest.remove_prefix(std::min(comma + 1, rest.size()));
         const std::size_t semicolon = std::min(item.find(';'), item.size());
         const std::string_view coding = trimmed(item.substr(0, semicolon));
-        if ((coding == "gzip" || coding == "x-gzip") && !weightZero(item.substr(semicolon))) {
+        if ((sameCoding(coding, "gzip") || sameCoding(coding, "x-gzip")) && !weightZero(item.substr(semicolon))) {
             return true;
         }
     }

@@ -293,10 +293,7 @@ int takePiece(Server* server, lws* wsi, const void* in, std::size_t size) {
         case WsPiece::kMore:
             return 0;
         case WsPiece::kWhole:
-            g.spoke = true;
-            serverTakeMessage(server, server->enetSlots + connection->game, g.incoming,
-                              g.incomingSize, Delivery{true, 0, 0});
-            enet_host_flush(server->host);
+            serverTakeWebSocketMessage(server, connection->game);
             return 0;
         case WsPiece::kOversized:
             ++server->lobby.counts.malformed[static_cast<int>(Malformed::kLength)];
@@ -605,6 +602,17 @@ void webCheckGames(Server* server, Millis now) {
         if (g.wsi != nullptr) {
             lws_set_timeout(g.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
         }
+    }
+}
+
+void serverTakeWebSocketMessage(Server* server, int game) {
+    WsGame& g = server->ws[game];
+    g.spoke = true;
+    serverTakeMessage(server, server->enetSlots + game, g.incoming, g.incomingSize,
+                      Delivery{true, 0, 0});
+    // What it relayed to a game on ENet goes at once, not at the next tick.
+    if (server->host != nullptr) {
+        enet_host_flush(server->host);
     }
 }
 

@@ -5,6 +5,7 @@
 // port 0; the lobby's limits hold for it; its leaving closes the room; what it
 // sends beyond the bounds closes it. Every wait is bounded.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,6 +181,177 @@ TEST(WebSocketGames, LeavingClosesTheRoomForTheOther) {
         EXPECT_NE(running.logText().find("room " + code + " closed: "), std::string::npos);
         closeClient(&enetGuest);
     }
+}
+
+// The lobby's limits count WebSocket games with ENet's: beyond --games a
+// WebSocket game hears "server full" and is closed; one address holds only
+// --games-per-address games, whatever their transport.
+TEST(WebSocketGames, TheLobbysLimitsHoldForThem) {
+    struct Case {
+        const char* what;
+        int games;
+        int perAddress;
+        Refusal why;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the server is full", 2, 4, Refusal::kServerFull, ": server full\n"},
+        {"the address has its games", 8, 2, Refusal::kCrowded,
+         ": too many games from the address\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LobbyLimits limits = defaultLimits();
+        limits.games = c.games;
+        limits.gamesPerAddress = c.perAddress;
+        RunningServer running;
+        ASSERT_TRUE(running.start(limits));
+        const std::uint16_t port = serverPort(running.server);
+        WsSide side;
+        const auto service = [&] { side.service(); };
+        // Two games in: one on ENet, one on a WebSocket, both from 127.0.0.1.
+        Client enet{};
+        ASSERT_TRUE(connectClient(&enet, port));
+        WsClient* in = side.connect(port);
+        ASSERT_TRUE(pumpUntil({&enet}, [&] { return enet.connected && in->connected; }, service));
+        sendWs(in, openFrom(kHostLocal));
+        ASSERT_TRUE(pumpUntil({&enet}, [&] { return !in->got.empty(); }, service));
+        WsClient* beyond = side.connect(port);
+        ASSERT_TRUE(pumpUntil({&enet}, [&] { return beyond->closed; }, service));
+        const std::vector<Message> told = messagesOf(*beyond);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, MessageKind::kRefused);
+        EXPECT_EQ(told[0].refused, c.why);
+        EXPECT_EQ(beyond->closeCode, 1000);
+        // From another address, within --games, a game still gets in.
+        if (c.why == Refusal::kCrowded) {
+            WsClient* other = side.connect(port, "brevalis-lobby", "127.0.0.2");
+            sendWs(other, openFrom(kHostLocal));
+            ASSERT_TRUE(pumpUntil({&enet}, [&] { return !other->got.empty(); }, service));
+            EXPECT_EQ(messagesOf(*other)[0].kind, MessageKind::kOpened);
+        }
+        running.halt();
+        EXPECT_EQ(running.server.lobby.counts.refused[static_cast<int>(c.why)], 1u);
+        const std::string log = running.logText();
+        EXPECT_NE(log.find(std::string(" (websocket)") + c.line), std::string::npos) << log;
+        closeClient(&enet);
+    }
+}
+
+// What one WebSocket game sends beyond the bounds closes it, with the status
+// that says why, and is counted; junk within them is only dropped and the
+// game serves on; a WebSocket elsewhere than /lobby is refused.
+TEST(WebSocketGames, WhatOneSendsBeyondTheBoundsClosesIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool text;
+        int pieces;
+        std::uint16_t closeCode;  // 0: stays open
+        std::uint32_t WebCounts::*counted;
+    };
+    const std::vector<std::uint8_t> junk = {0x42, 1, 2};
+    const Case cases[] = {
+        {"a message over the limit", std::vector<std::uint8_t>(kMessageMax + 1, 6), false, 1, 1009,
+         &WebCounts::wsOversized},
+        {"the limit in pieces", std::vector<std::uint8_t>(3 * kMessageMax, 6), false, 30, 1009,
+         &WebCounts::wsOversized},
+        {"a text message", {'h', 'i'}, true, 1, 1003, &WebCounts::wsText},
+        {"a message in too many pieces", std::vector<std::uint8_t>(kPiecesMax + 1, 6), false,
+         kPiecesMax + 1, 1008, &WebCounts::wsPieces},
+        {"junk", junk, false, 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningServer running;
+        ASSERT_TRUE(running.start(defaultLimits()));
+        WsSide side;
+        const auto service = [&] { side.service(); };
+        WsClient* game = side.connect(serverPort(running.server));
+        wsClientSend(game, c.bytes.data(), c.bytes.size(), c.text, c.pieces);
+        if (c.closeCode != 0) {
+            ASSERT_TRUE(pumpUntil({}, [&] { return game->closed; }, service));
+            EXPECT_EQ(game->closeCode, c.closeCode);
+        } else {
+            sendWs(game, openFrom(kHostLocal));
+            ASSERT_TRUE(pumpUntil({}, [&] { return !game->got.empty(); }, service));
+            EXPECT_EQ(messagesOf(*game)[0].kind, MessageKind::kOpened);
+            EXPECT_FALSE(game->closed);
+        }
+        running.halt();
+        const WebCounts& counts = running.server.web;
+        for (std::uint32_t WebCounts::*each :
+             {&WebCounts::wsOversized, &WebCounts::wsText, &WebCounts::wsPieces}) {
+            EXPECT_EQ(counts.*each, each == c.counted ? 1u : 0u);
+        }
+        const std::uint32_t* malformed = running.server.lobby.counts.malformed;
+        EXPECT_EQ(malformed[static_cast<int>(Malformed::kLength)],
+                  c.counted == &WebCounts::wsOversized ? 1u : 0u);
+        EXPECT_EQ(malformed[static_cast<int>(Malformed::kKind)], c.closeCode == 0 ? 1u : 0u);
+    }
+
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    WsSide side;
+    WsClient* elsewhere = side.connect(serverPort(running.server), "brevalis-lobby", nullptr, "/");
+    ASSERT_TRUE(pumpUntil({}, [&] { return elsewhere->closed; }, [&] { side.service(); }));
+    EXPECT_FALSE(elsewhere->connected);
+    running.halt();
+    EXPECT_EQ(running.server.web.upgradesRefused, 1u);
+    EXPECT_EQ(running.server.web.wsGames, 0u);
+}
+
+// A WebSocket that never says anything holds its slot a few seconds only.
+TEST(WebSocketGames, OneThatSaysNothingIsClosedWithinSeconds) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    WsSide side;
+    WsClient* silent = side.connect(serverPort(running.server));
+    const Millis came = clockNow();
+    const Millis until = came + kFirstMessageWithin + 3000;
+    while (!silent->closed && clockNow() < until) {
+        side.service();
+        clockSleep(5);
+    }
+    EXPECT_TRUE(silent->closed);
+    EXPECT_GE(clockNow() - came, kFirstMessageWithin - 100);
+    running.halt();
+    EXPECT_EQ(running.server.web.wsSilent, 1u);
+    EXPECT_EQ(running.server.lobby.counts.connected, 0u);
+}
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds) != nullptr) {
+            ++count;
+        }
+        closedir(fds);
+    }
+    return count;
+}
+
+// The loop watches a copy of ENet's socket: a server started and stopped
+// with games on both transports leaves no descriptor behind, however often.
+TEST(WebSocketGames, AServerStoppedLeavesNoDescriptorOpen) {
+    std::vector<int> after;
+    for (int round = 0; round < 3; ++round) {
+        {
+            RunningServer running;
+            ASSERT_TRUE(running.start(defaultLimits()));
+            const std::uint16_t port = serverPort(running.server);
+            WsSide side;
+            WsClient* ws = side.connect(port);
+            Client enet{};
+            ASSERT_TRUE(connectClient(&enet, port));
+            ASSERT_TRUE(pumpUntil({&enet}, [&] { return enet.connected && ws->connected; },
+                                  [&] { side.service(); }));
+            closeClient(&enet);
+        }
+        after.push_back(openDescriptors());
+    }
+    EXPECT_EQ(after[1], after[0]);
+    EXPECT_EQ(after[2], after[0]);
 }
 
 }  // namespace

@@ -403,6 +403,18 @@ bool certificateLoads(const char* cert, const char* key, char* failure, std::siz
     SSL_CTX_set_default_passwd_cb(tls, [](char*, int, int, void*) { return 0; });
     const char* what = nullptr;
     const char* file = nullptr;
+    for (const char* named : {cert, key}) {
+        if (std::FILE* readable = std::fopen(named, "r")) {
+            std::fclose(readable);
+        } else if (what == nullptr) {
+            std::snprintf(failure, size, "cannot read %s: %s", named, std::strerror(errno));
+            what = "";
+        }
+    }
+    if (what != nullptr) {
+        SSL_CTX_free(tls);
+        return false;
+    }
     if (SSL_CTX_use_certificate_chain_file(tls, cert) != 1) {
         what = "cannot load the certificate";
         file = cert;
@@ -504,7 +516,10 @@ bool webListen(Server* server, const ServerOptions& options, std::uint16_t port)
     info.port = port;
     info.iface = options.address;
     info.protocols = kProtocols;
-    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND | LWS_SERVER_OPTION_DISABLE_IPV6;
+    // libwebsockets reads the TLS option on the vhost too: without it the
+    // certificate is ignored and the port speaks plain HTTP.
+    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND | LWS_SERVER_OPTION_DISABLE_IPV6 |
+                   (server->tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
     info.vhost_name = "brevalis";
     info.ssl_cert_filepath = options.cert;
     info.ssl_private_key_filepath = options.key;

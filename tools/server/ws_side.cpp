@@ -4,9 +4,10 @@
 // server's tests (TLS, abuse) and end-to-end tests beside real games.
 //
 //   ws_side --server 127.0.0.1:PORT (--host | --join CODE) [--ca FILE]
-//           [--no-protocol] [--rate N] [--seconds S]
+//           [--from ADDRESS] [--no-protocol] [--rate N] [--seconds S]
 //
-// --ca FILE speaks wss:// and checks the server's certificate against FILE.
+// --ca FILE speaks wss:// and checks the server's certificate against FILE;
+// --from connects from that local address.
 // Prints `code CODE` (host), `peer seen A.B.C.D:PORT` once both are in,
 // `received N of M` (the other's packets that came, of those it was to send)
 // and `end`; `refused N`, or `closed N` before the other came, with status 3;
@@ -34,6 +35,7 @@ struct Options {
     std::string address = "127.0.0.1";
     int port = 0;
     const char* ca = nullptr;
+    const char* from = nullptr;
     const char* join = nullptr;
     bool host = false;
     bool protocol = true;
@@ -69,6 +71,8 @@ bool readOptions(int argc, char** argv, Options* o) {
             o->join = argv[++k];
         } else if (name == "--ca") {
             o->ca = argv[++k];
+        } else if (name == "--from") {
+            o->from = argv[++k];
         } else if (name == "--rate") {
             o->rate = std::atoi(argv[++k]);
         } else if (name == "--seconds") {
@@ -149,14 +153,14 @@ int main(int argc, char** argv) {
     if (!readOptions(argc, argv, &o)) {
         std::fputs(
             "usage: ws_side --server HOST:PORT (--host | --join CODE) [--ca FILE]"
-            " [--no-protocol] [--rate N] [--seconds S]\n",
+            " [--from ADDRESS] [--no-protocol] [--rate N] [--seconds S]\n",
             stderr);
         return 2;
     }
     lws_context* context = wsClientContext(o.ca);
     Side s;
     const WsPlace place{o.address.c_str(), o.port, "/lobby", o.protocol ? "brevalis-lobby" : nullptr,
-                        nullptr};
+                        o.from};
     if (context == nullptr || !wsClientConnect(context, &s.game, place, o.ca != nullptr)) {
         std::fprintf(stderr, "ws_side: cannot connect\n");
         return 2;

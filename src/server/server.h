@@ -200,6 +200,10 @@ void serverGameLeft(Server* server, int slot);
 // closed once told).
 int serverWebSocketCame(Server* server, lws* wsi, Endpoint from);
 
+// The WebSocket game went (its connection closed): it leaves the lobby and
+// its slot is free.
+void serverWebSocketWent(Server* server, int game);
+
 // How one delivery of a WebSocket message's bytes ends.
 enum class WsPiece : std::uint8_t {
     kMore,      // the message goes on

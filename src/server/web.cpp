@@ -97,16 +97,10 @@ void openConnection(Server* server, lws* wsi) {
 }
 
 void releaseGame(Server* server, Connection* connection) {
-    if (connection->game < 0) {
-        return;
+    if (connection->game >= 0) {
+        serverWebSocketWent(server, connection->game);
+        connection->game = -1;
     }
-    const int game = connection->game;
-    connection->game = -1;
-    serverGameLeft(server, server->enetSlots + game);
-    WsGame& g = server->ws[game];
-    g.used = false;
-    g.wsi = nullptr;
-    g.outbox = outboxOn(g.outbox.ring);
 }
 
 void closeConnection(Server* server, lws* wsi) {
@@ -638,6 +632,17 @@ std::size_t serverNextForWebSocket(Server* server, int game) {
         g.waitingSince = clockNow();
     }
     return size;
+}
+
+void serverWebSocketWent(Server* server, int game) {
+    WsGame& g = server->ws[game];
+    if (!g.used) {
+        return;
+    }
+    serverGameLeft(server, server->enetSlots + game);
+    g.used = false;
+    g.wsi = nullptr;
+    g.outbox = outboxOn(g.outbox.ring);
 }
 
 WsPiece wsTakePiece(WsGame* game, const std::uint8_t* bytes, std::size_t size, bool first,

@@ -122,7 +122,9 @@ struct Server {
 
     lws_context* context;
     lws_vhost* vhost;
-    lws* enetWatch;   // ENet's socket as libwebsockets polls it
+    int listening;    // the TCP port's listening socket, or -1
+    lws* listenWatch;  // that socket as libwebsockets polls it
+    lws* enetWatch;    // ENet's socket as libwebsockets polls it
     ServerTimer tick;  // ENet's service, expiry, the WebSocket games' clocks
     ServerTimer wake;  // ends a serverPass
     bool tls;

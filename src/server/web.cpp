@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kLobbyPath = "/lobby";
 constexpr const char* kLobbySubprotocol = "brevalis-lobby";
-constexpr const char* kEnetWatch = "brevalis-enet";
+constexpr const char* kWatch = "brevalis-watch";  // ENet's socket, the listening one
 constexpr lws_usec_t kTickUs = 5000;  // ENet's resends and timeouts, well inside its own
 constexpr unsigned short kHeaderBytes = 4096;  // of a request's headers lws keeps
 constexpr unsigned short kHeaderPool = 64;     // requests whose headers are being read at once
@@ -29,6 +29,7 @@ constexpr int kFdReserve = 64;                 // beside the connections: ENet, 
 constexpr unsigned kFileChunk = 16 * 1024;     // a file goes out in pieces of this
 constexpr Millis kStopDrain = 200;             // to tell the WebSocket games the server goes
 constexpr std::size_t kHeadersRoom = 1024;     // an answer's headers, before its body
+constexpr int kAcceptsPerTurn = 64;            // so a flood of connections cannot hold the loop
 
 // A WebSocket quiet this long is pinged, and closed when nothing comes back
 // (browsers answer pings themselves).
@@ -42,16 +43,6 @@ Connection* connectionOf(lws* wsi) {
     return static_cast<Connection*>(lws_get_opaque_user_data(wsi));
 }
 
-bool peerOf(int fd, Endpoint* out) {
-    sockaddr_in at{};
-    socklen_t size = sizeof at;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0 || at.sin_family != AF_INET) {
-        return false;
-    }
-    *out = Endpoint{at.sin_addr.s_addr, ntohs(at.sin_port)};
-    return true;
-}
-
 ConnectionsFrom* connectionsFrom(Server* server, std::uint32_t host) {
     for (ConnectionsFrom& c : server->connectionsFrom) {
         if (c.count > 0 && c.host == host) {
@@ -63,37 +54,60 @@ ConnectionsFrom* connectionsFrom(Server* server, std::uint32_t host) {
 
 // A new TCP connection is kept only within the limits: so many in all, so
 // many from one address.
-bool admit(Server* server, const lws_filter_network_conn_args* accepted) {
-    Endpoint from{};
-    const bool known = peerOf(accepted->accept_fd, &from);
-    const ConnectionsFrom* same = known ? connectionsFrom(server, from.host) : nullptr;
-    if (!known || server->connectionsOpen >= static_cast<int>(server->connections.size()) ||
-        (same != nullptr && same->count >= server->connectionsPerAddress)) {
-        ++server->web.connectionsRefused;
-        return false;
-    }
-    return true;
+bool admit(Server* server, Endpoint from) {
+    const ConnectionsFrom* same = connectionsFrom(server, from.host);
+    return server->connectionsOpen < static_cast<int>(server->connections.size()) &&
+           (same == nullptr || same->count < server->connectionsPerAddress);
 }
 
-void openConnection(Server* server, lws* wsi) {
-    Endpoint from{};
+Connection* openConnection(Server* server, Endpoint from) {
     Connection* free = nullptr;
     for (Connection& c : server->connections) {
-        free = free == nullptr && !c.open ? &c : free;
-    }
-    if (free == nullptr || !peerOf(lws_get_socket_fd(wsi), &from)) {
-        lws_set_timeout(wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
-        return;
+        if (!c.open) {
+            free = &c;
+            break;
+        }
     }
     ConnectionsFrom* same = connectionsFrom(server, from.host);
     for (ConnectionsFrom& c : server->connectionsFrom) {
         same = same == nullptr && c.count == 0 ? &c : same;
     }
+    // Both tables hold as many as the connections admit() lets in.
     same->host = from.host;
     ++same->count;
     *free = Connection{true, from, -1};
     ++server->connectionsOpen;
-    lws_set_opaque_user_data(wsi, free);
+    return free;
+}
+
+void closeConnection(Server* server, Connection* connection);
+
+// Takes the connections waiting on the listening socket: each within the
+// limits goes to libwebsockets, with its place in the tables; the others are
+// closed at once, before they cost more than their descriptor.
+void acceptConnections(Server* server) {
+    for (int k = 0; k < kAcceptsPerTurn; ++k) {
+        sockaddr_in at{};
+        socklen_t size = sizeof at;
+        const int fd = accept4(server->listening, reinterpret_cast<sockaddr*>(&at), &size,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            return;  // none left, or none to take now (EMFILE): the next turn
+        }
+        const Endpoint from{at.sin_addr.s_addr, ntohs(at.sin_port)};
+        if (at.sin_family != AF_INET || !admit(server, from)) {
+            ++server->web.connectionsRefused;
+            close(fd);
+            continue;
+        }
+        Connection* connection = openConnection(server, from);
+        lws* wsi = lws_adopt_socket_vhost(server->vhost, fd);  // closes fd when it fails
+        if (wsi == nullptr) {
+            closeConnection(server, connection);
+            continue;
+        }
+        lws_set_opaque_user_data(wsi, connection);
+    }
 }
 
 void releaseGame(Server* server, Connection* connection) {
@@ -103,12 +117,7 @@ void releaseGame(Server* server, Connection* connection) {
     }
 }
 
-void closeConnection(Server* server, lws* wsi) {
-    Connection* connection = connectionOf(wsi);
-    if (connection == nullptr) {
-        return;
-    }
-    lws_set_opaque_user_data(wsi, nullptr);
+void closeConnection(Server* server, Connection* connection) {
     releaseGame(server, connection);
     ConnectionsFrom* same = connectionsFrom(server, connection->from.host);
     if (same != nullptr) {
@@ -330,15 +339,11 @@ int writeNext(Server* server, lws* wsi) {
 
 int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t size) {
     switch (reason) {
-        case LWS_CALLBACK_FILTER_NETWORK_CONNECTION:
-            return admit(serverOf(wsi), static_cast<const lws_filter_network_conn_args*>(user))
-                       ? 0
-                       : -1;
-        case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED:
-            openConnection(serverOf(wsi), wsi);
-            return 0;
         case LWS_CALLBACK_WSI_DESTROY:
-            closeConnection(serverOf(wsi), wsi);
+            if (Connection* connection = connectionOf(wsi)) {
+                lws_set_opaque_user_data(wsi, nullptr);
+                closeConnection(serverOf(wsi), connection);
+            }
             return 0;
         case LWS_CALLBACK_HTTP:
             return answerHttp(serverOf(wsi), wsi, static_cast<const char*>(in));
@@ -356,7 +361,11 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
             }
             return 0;
         case LWS_CALLBACK_RAW_RX_FILE:
-            serverServiceEnet(serverOf(wsi));
+            if (wsi == serverOf(wsi)->listenWatch) {
+                acceptConnections(serverOf(wsi));
+            } else {
+                serverServiceEnet(serverOf(wsi));
+            }
             return 0;
         default:
             break;
@@ -367,7 +376,7 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
 const lws_protocols kProtocols[] = {
     {"http", onEvent, 0, 0, 0, nullptr, 0},
     {kLobbySubprotocol, onEvent, 0, kMessageMax, 0, nullptr, 0},
-    {kEnetWatch, onEvent, 0, 0, 0, nullptr, 0},
+    {kWatch, onEvent, 0, 0, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
@@ -477,6 +486,7 @@ void webInitTables(Server* server, const LobbyLimits& limits, int wsSlots) {
 }
 
 bool webPrepare(Server* server, const ServerOptions& options) {
+    server->listening = -1;
     if (options.site != nullptr && !siteReadable(server, options.site)) {
         return false;
     }
@@ -487,9 +497,9 @@ bool webPrepare(Server* server, const ServerOptions& options) {
     }
     raiseFileLimit(static_cast<int>(server->connections.size()) + kFdReserve);
     lws_set_log_level(LLL_ERR, keepLwsLine);
+    const std::uint64_t tls = server->tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
     lws_context_creation_info info{};
-    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DISABLE_IPV6 |
-                   (server->tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
+    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DISABLE_IPV6 | tls;
     info.user = server;
     info.uid = -1;
     info.gid = -1;
@@ -502,43 +512,71 @@ bool webPrepare(Server* server, const ServerOptions& options) {
                       lwsLastError);
         return false;
     }
+    // The server listens itself (webListen) and hands libwebsockets each
+    // connection it takes, so the limits hold before anything is read, and
+    // no interface lookup is needed for --address (it asks the kernel over
+    // netlink, which the service's sandbox refuses).
+    lws_context_creation_info vhost{};
+    vhost.port = CONTEXT_PORT_NO_LISTEN_SERVER;
+    vhost.protocols = kProtocols;
+    // libwebsockets reads the TLS option on the vhost too: without it the
+    // certificate is ignored and the port speaks plain HTTP.
+    vhost.options = LWS_SERVER_OPTION_DISABLE_IPV6 | tls;
+    vhost.vhost_name = "brevalis";
+    vhost.ssl_cert_filepath = options.cert;
+    vhost.ssl_private_key_filepath = options.key;
+    // HTTP/1.1 alone: a WebSocket is an upgrade of it, as every browser asks.
+    vhost.alpn = "http/1.1";
+    vhost.keepalive_timeout = kHttpSeconds;
+    vhost.timeout_secs = kHttpSeconds;
+    vhost.timeout_secs_ah_idle = kHttpSeconds;
+    vhost.retry_and_idle_policy = &kIdle;
+    server->vhost = lws_create_vhost(server->context, &vhost);
+    if (server->vhost == nullptr) {
+        std::snprintf(server->failure, sizeof server->failure, "cannot start TLS: %s",
+                      lwsLastError);
+        return false;
+    }
     return true;
 }
 
 bool webListen(Server* server, const ServerOptions& options, std::uint16_t port) {
-    lws_context_creation_info info{};
-    info.port = port;
-    info.iface = options.address;
-    info.protocols = kProtocols;
-    // libwebsockets reads the TLS option on the vhost too: without it the
-    // certificate is ignored and the port speaks plain HTTP.
-    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND | LWS_SERVER_OPTION_DISABLE_IPV6 |
-                   (server->tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
-    info.vhost_name = "brevalis";
-    info.ssl_cert_filepath = options.cert;
-    info.ssl_private_key_filepath = options.key;
-    // HTTP/1.1 alone: a WebSocket is an upgrade of it, as every browser asks.
-    info.alpn = "http/1.1";
-    info.keepalive_timeout = kHttpSeconds;
-    info.timeout_secs = kHttpSeconds;
-    info.timeout_secs_ah_idle = kHttpSeconds;
-    info.retry_and_idle_policy = &kIdle;
-    server->vhost = lws_create_vhost(server->context, &info);
-    if (server->vhost == nullptr || lws_get_vhost_listen_port(server->vhost) != port) {
-        std::snprintf(server->failure, sizeof server->failure, "cannot open TCP port %u", port);
-        if (server->vhost != nullptr) {
-            lws_vhost_destroy(server->vhost);
-            server->vhost = nullptr;
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (options.address != nullptr) {
+        inet_pton(AF_INET, options.address, &at.sin_addr);
+    }
+    const int one = 1;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
+        listen(fd, SOMAXCONN) != 0) {
+        std::snprintf(server->failure, sizeof server->failure, "cannot open TCP port %u: %s",
+                      port, std::strerror(errno));
+        if (fd >= 0) {
+            close(fd);
         }
         return false;
     }
-    // libwebsockets polls a copy of ENet's socket and closes the copy itself.
+    // libwebsockets polls the listening socket, and a copy of ENet's, beside
+    // its connections, and closes both when it ends.
     lws_sock_file_fd_type watched{};
+    watched.filefd = fd;
+    server->listenWatch = lws_adopt_descriptor_vhost(server->vhost, LWS_ADOPT_RAW_FILE_DESC,
+                                                     watched, kWatch, nullptr);
+    if (server->listenWatch == nullptr) {
+        close(fd);
+        std::snprintf(server->failure, sizeof server->failure, "cannot watch TCP port %u", port);
+        return false;
+    }
+    server->listening = fd;
     watched.filefd = fcntl(server->host->socket, F_DUPFD_CLOEXEC, 0);
-    server->enetWatch =
-        watched.filefd < 0 ? nullptr
-                           : lws_adopt_descriptor_vhost(server->vhost, LWS_ADOPT_RAW_FILE_DESC,
-                                                        watched, kEnetWatch, nullptr);
+    server->enetWatch = watched.filefd < 0
+                            ? nullptr
+                            : lws_adopt_descriptor_vhost(server->vhost, LWS_ADOPT_RAW_FILE_DESC,
+                                                         watched, kWatch, nullptr);
     if (server->enetWatch == nullptr) {
         std::snprintf(server->failure, sizeof server->failure, "cannot watch the UDP port");
         return false;
@@ -692,4 +730,6 @@ void webStop(Server* server) {
     server->context = nullptr;
     server->vhost = nullptr;
     server->enetWatch = nullptr;
+    server->listenWatch = nullptr;
+    server->listening = -1;
 }

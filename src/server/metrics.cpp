@@ -81,8 +81,8 @@ void lobby(Text* t, const Server& server) {
              {{"host_left", closed(Closing::kHostLeft)},
               {"guest_left", closed(Closing::kGuestLeft)},
               {"expired", closed(Closing::kExpired)}});
-    one(t, "brevalis_relayed_packets_total", "counter", "Packets relayed from one game to the other.",
-        c.relayedPackets);
+    one(t, "brevalis_relayed_packets_total", "counter",
+        "Packets relayed from one game to the other.", c.relayedPackets);
     counters(t, "brevalis_refused_total", "reason", "Opens, joins and games turned down, by why.",
              {{"no_such_room", refused(Refusal::kNoSuchRoom)},
               {"room_taken", refused(Refusal::kRoomTaken)},

@@ -262,8 +262,7 @@ void handleEnet(Server* server, const ENetEvent& e) {
             takeConnect(server, e.peer);
             break;
         case ENET_EVENT_TYPE_RECEIVE:
-            serverTakeMessage(server, slotOf(*server, e.peer), e.packet->data,
-                              e.packet->dataLength,
+            serverTakeMessage(server, slotOf(*server, e.peer), e.packet->data, e.packet->dataLength,
                               Delivery{false, e.channelID, e.packet->flags});
             enet_packet_destroy(e.packet);
             break;
@@ -378,8 +377,8 @@ bool readServerOptions(int argc, const char* const* argv, ServerOptions* options
     return true;
 }
 
-void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots,
-                      RandomSource random, std::FILE* log) {
+void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots, RandomSource random,
+                      std::FILE* log) {
     server->log = log;
     server->enetSlots = enetSlots;
     const int wsSlots = limits.games + kSpareSlots;

@@ -122,7 +122,7 @@ struct Server {
 
     lws_context* context;
     lws_vhost* vhost;
-    int listening;    // the TCP port's listening socket, or -1
+    int listening;     // the TCP port's listening socket, or -1
     lws* listenWatch;  // that socket as libwebsockets polls it
     lws* enetWatch;    // ENet's socket as libwebsockets polls it
     ServerTimer tick;  // ENet's service, expiry, the WebSocket games' clocks
@@ -177,8 +177,8 @@ void serverStop(Server* server);
 
 // Allocates the tables for `enetSlots` games on ENet and as many on
 // WebSockets, without opening anything.
-void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots,
-                      RandomSource random, std::FILE* log);
+void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots, RandomSource random,
+                      std::FILE* log);
 
 // How a relay goes on to a game on ENet: as it came from one on ENet, or
 // chosen by its kind when it came from a WebSocket (kRelayQuick
@@ -208,11 +208,11 @@ void serverWebSocketWent(Server* server, int game);
 
 // How one delivery of a WebSocket message's bytes ends.
 enum class WsPiece : std::uint8_t {
-    kMore,      // the message goes on
-    kWhole,     // incoming holds a whole message
-    kOversized, // over kMessageMax: close it
-    kText,      // a text message: close it
-    kTooMany,   // more than kPiecesMax deliveries: close it
+    kMore,       // the message goes on
+    kWhole,      // incoming holds a whole message
+    kOversized,  // over kMessageMax: close it
+    kText,       // a text message: close it
+    kTooMany,    // more than kPiecesMax deliveries: close it
 };
 
 // Adds one delivery to the message being received.

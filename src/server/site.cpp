@@ -6,8 +6,8 @@
 namespace {
 
 bool allowedInName(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
 }
 
 // Each segment between slashes: not empty, not starting with a dot (so no
@@ -131,7 +131,8 @@ bool acceptsGzip(const char* acceptEncoding) {
         rest.remove_prefix(std::min(comma + 1, rest.size()));
         const std::size_t semicolon = std::min(item.find(';'), item.size());
         const std::string_view coding = trimmed(item.substr(0, semicolon));
-        if ((sameCoding(coding, "gzip") || sameCoding(coding, "x-gzip")) && !weightZero(item.substr(semicolon))) {
+        if ((sameCoding(coding, "gzip") || sameCoding(coding, "x-gzip")) &&
+            !weightZero(item.substr(semicolon))) {
             return true;
         }
     }

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kLobbyPath = "/lobby";
 constexpr const char* kLobbySubprotocol = "brevalis-lobby";
 constexpr const char* kWatch = "brevalis-watch";  // ENet's socket, the listening one
-constexpr lws_usec_t kTickUs = 5000;  // ENet's resends and timeouts, well inside its own
+constexpr lws_usec_t kTickUs = 5000;           // ENet's resends and timeouts, well inside its own
 constexpr unsigned short kHeaderBytes = 4096;  // of a request's headers lws keeps
 constexpr unsigned short kHeaderPool = 64;     // requests whose headers are being read at once
 constexpr unsigned kHttpSeconds = 5;           // to send headers, or to idle between requests
@@ -175,7 +175,7 @@ Found findInSite(const Server& server, const char* file, const char* suffix, cha
         return errno == ENOENT || errno == ENOTDIR ? Found::kMissing : Found::kRefused;
     }
     const std::size_t root = std::strlen(server.siteRoot);
-    struct stat st{};
+    struct stat st {};
     if (std::strncmp(real, server.siteRoot, root) != 0 || real[root] != '/' ||
         stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
         return Found::kRefused;
@@ -189,8 +189,7 @@ bool wantsGzip(lws* wsi) {
            acceptsGzip(accept);
 }
 
-bool addHeader(lws* wsi, const char* name, const char* value, std::uint8_t** p,
-               std::uint8_t* end) {
+bool addHeader(lws* wsi, const char* name, const char* value, std::uint8_t** p, std::uint8_t* end) {
     return lws_add_http_header_by_name(wsi, reinterpret_cast<const unsigned char*>(name),
                                        reinterpret_cast<const unsigned char*>(value),
                                        static_cast<int>(std::strlen(value)), p, end) == 0;
@@ -206,8 +205,8 @@ int answerFile(Server* server, lws* wsi, const char* path) {
     const Found found = findInSite(*server, file, "", real);
     if (found != Found::kFile) {
         ++(found == Found::kMissing ? server->web.missing : server->web.forbidden);
-        return answerStatus(wsi, found == Found::kMissing ? HTTP_STATUS_NOT_FOUND
-                                                          : HTTP_STATUS_FORBIDDEN);
+        return answerStatus(
+            wsi, found == Found::kMissing ? HTTP_STATUS_NOT_FOUND : HTTP_STATUS_FORBIDDEN);
     }
     // The page's big files wait beside themselves gzipped (scripts/web.sh):
     // libwebsockets here compresses nothing on the fly.
@@ -279,8 +278,8 @@ int gameCame(Server* server, lws* wsi) {
 }
 
 int closeFor(lws* wsi, lws_close_status status, const char* why) {
-    lws_close_reason(wsi, status,
-                     reinterpret_cast<unsigned char*>(const_cast<char*>(why)), std::strlen(why));
+    lws_close_reason(wsi, status, reinterpret_cast<unsigned char*>(const_cast<char*>(why)),
+                     std::strlen(why));
     return -1;
 }
 
@@ -327,8 +326,7 @@ int writeNext(Server* server, lws* wsi) {
         return server->stopping ? closeFor(wsi, LWS_CLOSE_STATUS_GOINGAWAY, "server stops")
                                 : closeFor(wsi, LWS_CLOSE_STATUS_NORMAL, "refused");
     }
-    if (lws_write(wsi, server->frame + LWS_PRE, size, LWS_WRITE_BINARY) <
-        static_cast<int>(size)) {
+    if (lws_write(wsi, server->frame + LWS_PRE, size, LWS_WRITE_BINARY) < static_cast<int>(size)) {
         return -1;
     }
     if (!outboxEmpty(g.outbox) || g.closing) {
@@ -439,7 +437,7 @@ bool certificateLoads(const char* cert, const char* key, char* failure, std::siz
 }
 
 bool siteReadable(Server* server, const char* site) {
-    struct stat st{};
+    struct stat st {};
     if (realpath(site, server->siteRoot) == nullptr || stat(server->siteRoot, &st) != 0 ||
         !S_ISDIR(st.st_mode)) {
         std::snprintf(server->failure, sizeof server->failure,
@@ -553,8 +551,8 @@ bool webListen(Server* server, const ServerOptions& options, std::uint16_t port)
     if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
         bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
         listen(fd, SOMAXCONN) != 0) {
-        std::snprintf(server->failure, sizeof server->failure, "cannot open TCP port %u: %s",
-                      port, std::strerror(errno));
+        std::snprintf(server->failure, sizeof server->failure, "cannot open TCP port %u: %s", port,
+                      std::strerror(errno));
         if (fd >= 0) {
             close(fd);
         }
@@ -617,8 +615,9 @@ int webTakeGame(Server* server, lws* wsi, Endpoint from) {
         WsGame& g = server->ws[k];
         if (!g.used) {
             const Millis now = clockNow();
-            g = WsGame{true, wsi, from, false, false, false, now, now, outboxOn(g.outbox.ring),
-                       g.incoming, 0, 0};
+            g = WsGame{
+                true,       wsi, from, false, false, false, now, now, outboxOn(g.outbox.ring),
+                g.incoming, 0,   0};
             ++server->web.wsGames;
             return static_cast<int>(k);
         }

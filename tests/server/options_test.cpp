@@ -44,10 +44,10 @@ TEST(ServerOptions, DefaultsThenEachOptionSetsItsLimit) {
 
 TEST(ServerOptions, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> refused = {
-        {"--port"},       {"--port", "65536"}, {"--port", "-1"},    {"--port", "80x"},
-        {"--rooms", "0"}, {"--games", "1"},    {"--games", "4000"}, {"--bogus", "1"},
-        {"--rooms", ""},  {"27961"},
-        {"--site", ""},   {"--cert", "c.pem"}, {"--key", "k.pem"}, {"--site"},
+        {"--port"},         {"--port", "65536"}, {"--port", "-1"},    {"--port", "80x"},
+        {"--rooms", "0"},   {"--games", "1"},    {"--games", "4000"}, {"--bogus", "1"},
+        {"--rooms", ""},    {"27961"},           {"--site", ""},      {"--cert", "c.pem"},
+        {"--key", "k.pem"}, {"--site"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args[0]);

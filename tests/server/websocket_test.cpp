@@ -25,7 +25,8 @@ std::string codeOf(const Message& opened) {
 // A room opened by a WebSocket game: its code, or "" when it did not open.
 std::string openOnWebSocket(WsSide* side, WsClient* host, const std::vector<Client*>& others) {
     sendWs(host, openFrom(kHostLocal));
-    if (!pumpUntil(others, [&] { return !host->got.empty(); }, [&] { side->service(); })) {
+    if (!pumpUntil(
+            others, [&] { return !host->got.empty(); }, [&] { side->service(); })) {
         return "";
     }
     const std::vector<Message> got = messagesOf(*host);
@@ -44,7 +45,8 @@ TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
     Client guest{};
     const auto service = [&] { side.service(); };
     ASSERT_TRUE(connectClient(&guest, port));
-    ASSERT_TRUE(pumpUntil({&guest}, [&] { return guest.connected; }, service));
+    ASSERT_TRUE(pumpUntil(
+        {&guest}, [&] { return guest.connected; }, service));
     sendReliably(&guest, joinBy(code));
     ASSERT_TRUE(pumpUntil(
         {&guest}, [&] { return host->got.size() == 2 && guest.got.size() == 1; }, service));
@@ -63,7 +65,8 @@ TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
     const std::vector<std::uint8_t> report(600, 0x5a);
     sendWs(host, quickOf(inputs));
     sendWs(host, relayOf(report));
-    ASSERT_TRUE(pumpUntil({&guest}, [&] { return guest.got.size() == 3; }, service));
+    ASSERT_TRUE(pumpUntil(
+        {&guest}, [&] { return guest.got.size() == 3; }, service));
     for (std::size_t k = 1; k < 3; ++k) {
         ASSERT_EQ(guest.got[k].kind, MessageKind::kRelayed);
         const bool quick = payloadOf(guest.got[k]) == inputs;
@@ -75,7 +78,8 @@ TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
     // And the ENet game's packets reach the WebSocket whatever their delivery.
     sendTo(&guest, relayOf(report), 1, ENET_PACKET_FLAG_UNSEQUENCED);
     sendReliably(&guest, relayOf(inputs));
-    ASSERT_TRUE(pumpUntil({&guest}, [&] { return host->got.size() == 4; }, service));
+    ASSERT_TRUE(pumpUntil(
+        {&guest}, [&] { return host->got.size() == 4; }, service));
     const std::vector<Message> got = messagesOf(*host);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[2].kind, MessageKind::kRelayed);
@@ -156,20 +160,22 @@ TEST(WebSocketGames, LeavingClosesTheRoomForTheOther) {
             sendWs(wsGuest, joinBy(code));
         } else {
             ASSERT_TRUE(connectClient(&enetGuest, port));
-            ASSERT_TRUE(pumpUntil({&enetGuest}, [&] { return enetGuest.connected; }, service));
+            ASSERT_TRUE(pumpUntil(
+                {&enetGuest}, [&] { return enetGuest.connected; }, service));
             sendReliably(&enetGuest, joinBy(code));
         }
         std::vector<Client*> enet;
         if (!c.guestOnWebSocket) {
             enet.push_back(&enetGuest);
         }
-        ASSERT_TRUE(pumpUntil(enet, [&] { return host->got.size() == 2; }, service));
+        ASSERT_TRUE(pumpUntil(
+            enet, [&] { return host->got.size() == 2; }, service));
         wsClientDrop(c.hostLeaves ? host : wsGuest);
         std::vector<Message> toOther;
         ASSERT_TRUE(pumpUntil(
             enet,
             [&] {
-                toOther = !c.hostLeaves ? messagesOf(*host)
+                toOther = !c.hostLeaves        ? messagesOf(*host)
                           : c.guestOnWebSocket ? messagesOf(*wsGuest)
                                                : enetGuest.got;
                 return !toOther.empty() && toOther.back().kind == MessageKind::kClosed;
@@ -213,11 +219,14 @@ TEST(WebSocketGames, TheLobbysLimitsHoldForThem) {
         Client enet{};
         ASSERT_TRUE(connectClient(&enet, port));
         WsClient* in = side.connect(port);
-        ASSERT_TRUE(pumpUntil({&enet}, [&] { return enet.connected && in->connected; }, service));
+        ASSERT_TRUE(pumpUntil(
+            {&enet}, [&] { return enet.connected && in->connected; }, service));
         sendWs(in, openFrom(kHostLocal));
-        ASSERT_TRUE(pumpUntil({&enet}, [&] { return !in->got.empty(); }, service));
+        ASSERT_TRUE(pumpUntil(
+            {&enet}, [&] { return !in->got.empty(); }, service));
         WsClient* beyond = side.connect(port);
-        ASSERT_TRUE(pumpUntil({&enet}, [&] { return beyond->closed; }, service));
+        ASSERT_TRUE(pumpUntil(
+            {&enet}, [&] { return beyond->closed; }, service));
         const std::vector<Message> told = messagesOf(*beyond);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].kind, MessageKind::kRefused);
@@ -227,7 +236,8 @@ TEST(WebSocketGames, TheLobbysLimitsHoldForThem) {
         if (c.why == Refusal::kCrowded) {
             WsClient* other = side.connect(port, "brevalis-lobby", "127.0.0.2");
             sendWs(other, openFrom(kHostLocal));
-            ASSERT_TRUE(pumpUntil({&enet}, [&] { return !other->got.empty(); }, service));
+            ASSERT_TRUE(pumpUntil(
+                {&enet}, [&] { return !other->got.empty(); }, service));
             EXPECT_EQ(messagesOf(*other)[0].kind, MessageKind::kOpened);
         }
         running.halt();
@@ -270,11 +280,13 @@ TEST(WebSocketGames, WhatOneSendsBeyondTheBoundsClosesIt) {
         WsClient* game = side.connect(serverPort(running.server));
         wsClientSend(game, c.bytes.data(), c.bytes.size(), c.text, c.pieces);
         if (c.closeCode != 0) {
-            ASSERT_TRUE(pumpUntil({}, [&] { return game->closed; }, service));
+            ASSERT_TRUE(pumpUntil(
+                {}, [&] { return game->closed; }, service));
             EXPECT_EQ(game->closeCode, c.closeCode);
         } else {
             sendWs(game, openFrom(kHostLocal));
-            ASSERT_TRUE(pumpUntil({}, [&] { return !game->got.empty(); }, service));
+            ASSERT_TRUE(pumpUntil(
+                {}, [&] { return !game->got.empty(); }, service));
             EXPECT_EQ(messagesOf(*game)[0].kind, MessageKind::kOpened);
             EXPECT_FALSE(game->closed);
         }
@@ -294,7 +306,8 @@ TEST(WebSocketGames, WhatOneSendsBeyondTheBoundsClosesIt) {
     ASSERT_TRUE(running.start(defaultLimits()));
     WsSide side;
     WsClient* elsewhere = side.connect(serverPort(running.server), "brevalis-lobby", nullptr, "/");
-    ASSERT_TRUE(pumpUntil({}, [&] { return elsewhere->closed; }, [&] { side.service(); }));
+    ASSERT_TRUE(pumpUntil(
+        {}, [&] { return elsewhere->closed; }, [&] { side.service(); }));
     EXPECT_FALSE(elsewhere->connected);
     running.halt();
     EXPECT_EQ(running.server.web.upgradesRefused, 1u);
@@ -344,8 +357,8 @@ TEST(WebSocketGames, AServerStoppedLeavesNoDescriptorOpen) {
             WsClient* ws = side.connect(port);
             Client enet{};
             ASSERT_TRUE(connectClient(&enet, port));
-            ASSERT_TRUE(pumpUntil({&enet}, [&] { return enet.connected && ws->connected; },
-                                  [&] { side.service(); }));
+            ASSERT_TRUE(pumpUntil(
+                {&enet}, [&] { return enet.connected && ws->connected; }, [&] { side.service(); }));
             closeClient(&enet);
         }
         after.push_back(openDescriptors());

@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("listening on UDP port %u\n", serverPort(server));
-    std::printf("serving %s on TCP port %u%s\n", options.cert != nullptr ? "https, wss" : "http, ws",
-                serverPort(server), options.site != nullptr ? "" : " (no site)");
+    std::printf("serving %s on TCP port %u%s\n",
+                options.cert != nullptr ? "https, wss" : "http, ws", serverPort(server),
+                options.site != nullptr ? "" : " (no site)");
     std::fflush(stdout);
     while (stopAsked == 0) {
         serverPass(&server, 50);

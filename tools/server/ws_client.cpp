@@ -28,13 +28,15 @@ int writeFront(WsClient* c, lws* wsi) {
     WsOutgoing& front = c->toSend.front();
     const std::size_t pieces = static_cast<std::size_t>(std::max(1, front.pieces));
     const std::size_t each = (front.bytes.size() + pieces - 1) / pieces;
-    const std::size_t at = std::min(front.bytes.size(), static_cast<std::size_t>(c->pieceSent) * each);
+    const std::size_t at =
+        std::min(front.bytes.size(), static_cast<std::size_t>(c->pieceSent) * each);
     const std::size_t size = std::min(each, front.bytes.size() - at);
     std::vector<std::uint8_t> frame(LWS_PRE + size);
-    std::copy_n(front.bytes.begin() + static_cast<std::ptrdiff_t>(at), size, frame.begin() + LWS_PRE);
+    std::copy_n(front.bytes.begin() + static_cast<std::ptrdiff_t>(at), size,
+                frame.begin() + LWS_PRE);
     const bool last = static_cast<std::size_t>(c->pieceSent) + 1 >= pieces;
-    const int flags = lws_write_ws_flags(front.text ? LWS_WRITE_TEXT : LWS_WRITE_BINARY,
-                                         c->pieceSent == 0, last);
+    const int flags =
+        lws_write_ws_flags(front.text ? LWS_WRITE_TEXT : LWS_WRITE_BINARY, c->pieceSent == 0, last);
     if (lws_write(wsi, frame.data() + LWS_PRE, size, static_cast<lws_write_protocol>(flags)) <
         static_cast<int>(size)) {
         return -1;
@@ -140,8 +142,8 @@ bool wsClientConnect(lws_context* context, WsClient* client, const WsPlace& plac
 
 void wsClientSend(WsClient* client, const std::uint8_t* bytes, std::size_t size, bool text,
                   int pieces) {
-    client->toSend.push_back(WsOutgoing{std::vector<std::uint8_t>(bytes, bytes + size), text,
-                                        pieces});
+    client->toSend.push_back(
+        WsOutgoing{std::vector<std::uint8_t>(bytes, bytes + size), text, pieces});
     if (client->connected && client->wsi != nullptr) {
         lws_callback_on_writable(client->wsi);
     }
@@ -150,8 +152,9 @@ void wsClientSend(WsClient* client, const std::uint8_t* bytes, std::size_t size,
 void wsClientService(lws_context* context, int waitMs) {
     // lws waits for its own timers only: a timer of ours bounds the wait.
     static lws_sorted_usec_list_t wake;
-    lws_sul_schedule(context, 0, &wake, [](lws_sorted_usec_list_t*) {},
-                     static_cast<lws_usec_t>(std::max(0, waitMs)) * LWS_US_PER_MS);
+    lws_sul_schedule(
+        context, 0, &wake, [](lws_sorted_usec_list_t*) {},
+        static_cast<lws_usec_t>(std::max(0, waitMs)) * LWS_US_PER_MS);
     lws_service(context, 0);
     lws_sul_cancel(&wake);
 }

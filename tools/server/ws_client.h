@@ -11,7 +11,7 @@
 #include <vector>
 
 struct WsPlace {
-    const char* address;   // the server's IPv4 address
+    const char* address;  // the server's IPv4 address
     int port;
     const char* path;      // "/lobby"
     const char* protocol;  // the subprotocol asked for, or null for none
@@ -27,8 +27,8 @@ struct WsOutgoing {
 struct WsClient {
     lws* wsi;
     bool connected;
-    bool closed;  // after it was connected, or when it never was
-    bool failed;  // the connection or the handshake failed
+    bool closed;              // after it was connected, or when it never was
+    bool failed;              // the connection or the handshake failed
     std::uint16_t closeCode;  // the server's close status, 0 when none came
     std::vector<std::vector<std::uint8_t>> got;
     std::vector<std::uint8_t> partial;
@@ -44,8 +44,8 @@ lws_context* wsClientContext(const char* caFile);
 bool wsClientConnect(lws_context* context, WsClient* client, const WsPlace& place, bool tls);
 
 // Queues one message: binary unless `text`, in `pieces` frames.
-void wsClientSend(WsClient* client, const std::uint8_t* bytes, std::size_t size,
-                  bool text = false, int pieces = 1);
+void wsClientSend(WsClient* client, const std::uint8_t* bytes, std::size_t size, bool text = false,
+                  int pieces = 1);
 
 // One turn of the context's loop, waiting up to waitMs.
 void wsClientService(lws_context* context, int waitMs);

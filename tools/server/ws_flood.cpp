@@ -57,12 +57,12 @@ struct Actor {
 
 struct Tally {
     int attempts = 0;
-    int upgraded = 0;           // WebSockets the server took
-    int closedByServer = 0;     // of them, closed by the server
-    int neverUpgraded = 0;      // refused before or at the handshake
-    std::uint64_t junk = 0;     // junk messages sent
-    int slow = 0;               // slow connections opened
-    int slowClosed = 0;         // of them, closed by the server
+    int upgraded = 0;        // WebSockets the server took
+    int closedByServer = 0;  // of them, closed by the server
+    int neverUpgraded = 0;   // refused before or at the handshake
+    std::uint64_t junk = 0;  // junk messages sent
+    int slow = 0;            // slow connections opened
+    int slowClosed = 0;      // of them, closed by the server
 };
 
 struct Flood {
@@ -269,10 +269,11 @@ int main(int argc, char** argv) {
     }
     lws_context_destroy(f.context);
     const Tally& t = f.tally;
-    std::printf("ws_flood: %d connections, %d WebSockets taken (%d closed by the server), %d "
-                "refused before; %" PRIu64 " junk messages; %d slow connections, %d closed by "
-                "the server\n",
-                t.attempts, t.upgraded, t.closedByServer, t.neverUpgraded, t.junk, t.slow,
-                t.slowClosed);
+    std::printf(
+        "ws_flood: %d connections, %d WebSockets taken (%d closed by the server), %d "
+        "refused before; %" PRIu64
+        " junk messages; %d slow connections, %d closed by "
+        "the server\n",
+        t.attempts, t.upgraded, t.closedByServer, t.neverUpgraded, t.junk, t.slow, t.slowClosed);
     return 0;
 }

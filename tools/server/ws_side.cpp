@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
     }
     lws_context* context = wsClientContext(o.ca);
     Side s;
-    const WsPlace place{o.address.c_str(), o.port, "/lobby", o.protocol ? "brevalis-lobby" : nullptr,
-                        o.from};
+    const WsPlace place{o.address.c_str(), o.port, "/lobby",
+                        o.protocol ? "brevalis-lobby" : nullptr, o.from};
     if (context == nullptr || !wsClientConnect(context, &s.game, place, o.ca != nullptr)) {
         std::fprintf(stderr, "ws_side: cannot connect\n");
         return 2;
@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
     } else {
         hello.kind = MessageKind::kJoin;
         hello.join = JoinRoom{kLobbyProtocol, makeGameVersion(1, "1.1.0"), {}, Endpoint{}};
-        std::memcpy(hello.join.code, o.join, std::min<std::size_t>(std::strlen(o.join), kCodeLength));
+        std::memcpy(hello.join.code, o.join,
+                    std::min<std::size_t>(std::strlen(o.join), kCodeLength));
     }
     send(&s.game, hello);
     const std::int64_t meetBy = nowMs() + kMeetWithinMs;
@@ -185,7 +186,8 @@ int main(int argc, char** argv) {
         const auto total = static_cast<std::uint32_t>(o.rate * o.seconds);
         const std::int64_t start = nowMs();
         std::uint32_t sent = 0;
-        while (s.status < 0 && !s.game.closed && nowMs() < start + static_cast<std::int64_t>(o.seconds * 1000) + kDrainMs) {
+        while (s.status < 0 && !s.game.closed &&
+               nowMs() < start + static_cast<std::int64_t>(o.seconds * 1000) + kDrainMs) {
             const auto due = static_cast<std::uint32_t>((nowMs() - start) * o.rate / 1000);
             for (; sent < std::min(due, total); ++sent) {
                 send(&s.game, packet(sent));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lobby_fuzz.h"
 #include "platform/clock.h"
 #include "server/server.h"
 #include "server/web.h"
@@ -30,21 +31,6 @@ constexpr std::uint8_t kWrite = 8;    // the game's outbox is written out after
 constexpr std::uint8_t kGoes = 16;    // the game's connection closes after
 constexpr std::uint8_t kLater = 32;   // a second passes after
 constexpr std::uint8_t kClocks = 64;  // the silent and unread checks run after
-
-void check(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
-}
-
-bool countingFill(void* context, std::uint8_t* out, std::size_t size) {
-    auto* next = static_cast<std::uint8_t*>(context);
-    for (std::size_t k = 0; k < size; ++k) {
-        out[k] = static_cast<std::uint8_t>(*next / 4);
-    }
-    ++*next;
-    return true;
-}
 
 void writeOut(Server* server, int game) {
     for (std::size_t size = serverNextForWebSocket(server, game); size > 0;

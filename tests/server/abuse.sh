@@ -24,13 +24,6 @@ bin=$1
 meet_side=$2
 . "$(dirname "$0")/processes.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- server log (last lines)" >&2
-  tail -n 20 "$work/server.log" >&2 || true
-  exit 1
-}
-
 # On the sanitizer build, freed blocks wait in ASan's quarantine and would
 # count as growth: let them be reused at once, as the release build does.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"

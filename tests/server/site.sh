@@ -13,12 +13,6 @@ set -euo pipefail
 bin=$1
 . "$(dirname "$0")/processes.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tail -n 5 "$work/server.log" >&2 || true
-  exit 1
-}
-
 # A site as scripts/web.sh lays it out, a secret beside it.
 site=$work/site
 mkdir -p "$site/later"

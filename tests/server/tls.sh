@@ -12,12 +12,6 @@ set -euo pipefail
 bin=$1
 . "$(dirname "$0")/processes.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tail -n 5 "$work/server.log" >&2 || true
-  exit 1
-}
-
 certificate() {
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
     -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \

@@ -18,6 +18,19 @@ namespace {
 
 const Endpoint kHostLocal{0x0100a8c0, 27960};  // 192.168.0.1, as the host sees itself
 
+// The server in its thread, and the games on its WebSocket beside it (the
+// games' context goes first).
+struct Place {
+    RunningServer running;
+    WsSide side;
+    std::uint16_t port = 0;
+
+    bool start(const LobbyLimits& limits) {
+        port = running.start(limits) ? serverPort(running.server) : 0;
+        return port != 0;
+    }
+};
+
 std::string codeOf(const Message& opened) {
     return std::string(opened.code, kCodeLength);
 }
@@ -34,10 +47,9 @@ std::string openOnWebSocket(WsSide* side, WsClient* host, const std::vector<Clie
 }
 
 TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
-    RunningServer running;
-    ASSERT_TRUE(running.start(defaultLimits()));
-    const std::uint16_t port = serverPort(running.server);
-    WsSide side;
+    Place place;
+    ASSERT_TRUE(place.start(defaultLimits()));
+    auto& [running, side, port] = place;
     WsClient* host = side.connect(port);
     const std::string code = openOnWebSocket(&side, host, {});
     ASSERT_EQ(code.size(), static_cast<std::size_t>(kCodeLength));
@@ -103,10 +115,9 @@ TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
 
 // The guest asks for no subprotocol, as a page might: it is let in all the same.
 TEST(WebSocketGames, TwoOnWebSocketsMeetSeeEachOtherAtPortZeroAndRelay) {
-    RunningServer running;
-    ASSERT_TRUE(running.start(defaultLimits()));
-    const std::uint16_t port = serverPort(running.server);
-    WsSide side;
+    Place place;
+    ASSERT_TRUE(place.start(defaultLimits()));
+    auto& [running, side, port] = place;
     WsClient* host = side.connect(port);
     WsClient* guest = side.connect(port, nullptr);
     const std::string code = openOnWebSocket(&side, host, {});
@@ -145,10 +156,9 @@ TEST(WebSocketGames, LeavingClosesTheRoomForTheOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RunningServer running;
-        ASSERT_TRUE(running.start(defaultLimits()));
-        const std::uint16_t port = serverPort(running.server);
-        WsSide side;
+        Place place;
+        ASSERT_TRUE(place.start(defaultLimits()));
+        auto& [running, side, port] = place;
         const auto service = [&] { side.service(); };
         WsClient* host = side.connect(port);
         const std::string code = openOnWebSocket(&side, host, {});
@@ -210,10 +220,9 @@ TEST(WebSocketGames, TheLobbysLimitsHoldForThem) {
         LobbyLimits limits = defaultLimits();
         limits.games = c.games;
         limits.gamesPerAddress = c.perAddress;
-        RunningServer running;
-        ASSERT_TRUE(running.start(limits));
-        const std::uint16_t port = serverPort(running.server);
-        WsSide side;
+        Place place;
+        ASSERT_TRUE(place.start(limits));
+        auto& [running, side, port] = place;
         const auto service = [&] { side.service(); };
         // Two games in: one on ENet, one on a WebSocket, both from 127.0.0.1.
         Client enet{};

@@ -1,6 +1,7 @@
 #include "ws_client.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -163,4 +164,14 @@ void wsClientDrop(WsClient* client) {
     if (client->wsi != nullptr) {
         lws_set_timeout(client->wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_SYNC);
     }
+}
+
+bool readServerPlace(const char* text, std::string* address, int* port) {
+    const char* colon = std::strrchr(text, ':');
+    if (colon == nullptr) {
+        return false;
+    }
+    address->assign(text, colon);
+    *port = std::atoi(colon + 1);
+    return *port > 0 && *port < 65536;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 struct WsPlace {
@@ -52,3 +53,6 @@ void wsClientService(lws_context* context, int waitMs);
 
 // Closes the connection at once, without the closing handshake.
 void wsClientDrop(WsClient* client);
+
+// "ADDRESS:PORT" of --server, into address and port; false when it is not so.
+bool readServerPlace(const char* text, std::string* address, int* port);

@@ -87,12 +87,9 @@ bool readOptions(int argc, char** argv, Flood* f) {
         const std::string_view name = argv[k];
         const char* value = argv[k + 1];
         if (name == "--server") {
-            const char* colon = std::strrchr(value, ':');
-            if (colon == nullptr) {
+            if (!readServerPlace(value, &f->address, &f->port)) {
                 return false;
             }
-            f->address.assign(value, colon);
-            f->port = std::atoi(colon + 1);
         } else if (name == "--seconds") {
             f->seconds = std::atof(value);
         } else if (name == "--from") {

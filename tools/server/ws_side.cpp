@@ -60,13 +60,9 @@ bool readOptions(int argc, char** argv, Options* o) {
         } else if (value == nullptr) {
             return false;
         } else if (name == "--server") {
-            const char* colon = std::strrchr(value, ':');
-            if (colon == nullptr) {
+            if (!readServerPlace(argv[++k], &o->address, &o->port)) {
                 return false;
             }
-            o->address.assign(value, colon);
-            o->port = std::atoi(colon + 1);
-            ++k;
         } else if (name == "--join") {
             o->join = argv[++k];
         } else if (name == "--ca") {

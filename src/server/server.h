@@ -122,11 +122,12 @@ struct Server {
 
     lws_context* context;
     lws_vhost* vhost;
-    int listening;     // the TCP port's listening socket, or -1
-    lws* listenWatch;  // that socket as libwebsockets polls it
-    lws* enetWatch;    // ENet's socket as libwebsockets polls it
-    ServerTimer tick;  // ENet's service, expiry, the WebSocket games' clocks
-    ServerTimer wake;  // ends a serverPass
+    int listening;         // the TCP port's listening socket, or -1
+    lws* listenWatch;      // that socket as libwebsockets polls it
+    Millis acceptResumes;  // out of descriptors: when accepting goes on, 0 when it does
+    lws* enetWatch;        // ENet's socket as libwebsockets polls it
+    ServerTimer tick;      // ENet's service, expiry, the WebSocket games' clocks
+    ServerTimer wake;      // ends a serverPass
     bool tls;
     bool hasSite;
     char siteRoot[PATH_MAX];  // resolved, without a final slash

@@ -30,6 +30,7 @@ constexpr unsigned kFileChunk = 16 * 1024;     // a file goes out in pieces of t
 constexpr Millis kStopDrain = 200;             // to tell the WebSocket games the server goes
 constexpr std::size_t kHeadersRoom = 1024;     // an answer's headers, before its body
 constexpr int kAcceptsPerTurn = 64;            // so a flood of connections cannot hold the loop
+constexpr Millis kAcceptRest = 1000;           // out of descriptors: no accept for this long
 
 // A WebSocket quiet this long is pinged, and closed when nothing comes back
 // (browsers answer pings themselves).
@@ -73,6 +74,9 @@ Connection* openConnection(Server* server, Endpoint from) {
         same = same == nullptr && c.count == 0 ? &c : same;
     }
     // Both tables hold as many as the connections admit() lets in.
+    if (free == nullptr || same == nullptr) {
+        return nullptr;
+    }
     same->host = from.host;
     ++same->count;
     *free = Connection{true, from, -1};
@@ -92,7 +96,13 @@ void acceptConnections(Server* server) {
         const int fd = accept4(server->listening, reinterpret_cast<sockaddr*>(&at), &size,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            return;  // none left, or none to take now (EMFILE): the next turn
+            // Out of descriptors: the waiting connection would wake the loop
+            // at once, again and again; the listening socket rests a while.
+            if (errno == EMFILE || errno == ENFILE) {
+                lws_rx_flow_control(server->listenWatch, 0);
+                server->acceptResumes = clockNow() + kAcceptRest;
+            }
+            return;
         }
         const Endpoint from{at.sin_addr.s_addr, ntohs(at.sin_port)};
         if (at.sin_family != AF_INET || !admit(server, from)) {
@@ -101,6 +111,11 @@ void acceptConnections(Server* server) {
             continue;
         }
         Connection* connection = openConnection(server, from);
+        if (connection == nullptr) {
+            ++server->web.connectionsRefused;
+            close(fd);
+            continue;
+        }
         lws* wsi = lws_adopt_socket_vhost(server->vhost, fd);  // closes fd when it fails
         if (wsi == nullptr) {
             closeConnection(server, connection);
@@ -634,6 +649,10 @@ void webCloseWhenTold(Server* server, int game) {
 }
 
 void webCheckGames(Server* server, Millis now) {
+    if (server->acceptResumes != 0 && now >= server->acceptResumes) {
+        server->acceptResumes = 0;
+        lws_rx_flow_control(server->listenWatch, 1);
+    }
     for (WsGame& g : server->ws) {
         if (!g.used || g.killed) {
             continue;

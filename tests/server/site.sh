@@ -129,3 +129,30 @@ bare=$(awaitLine "$work/bare.log" 's/^listening on UDP port //p')
 [ "$(fetch "http://127.0.0.1:$bare/metrics")" = "200 text/plain; version=0.0.4" ] ||
   fail "no /metrics without --site"
 echo "site: without --site, /metrics alone"
+
+# Out of descriptors (a limit of 40, fewer than its connections may be):
+# connections left waiting must not keep the loop awake, and once they go
+# the server answers again.
+prlimit --nofile=40:40 "$bin/brevalis-server" --address 127.0.0.1 --port 0 --games 2 --games-per-address 40 \
+  >"$work/few.log" 2>&1 &
+pids+=("$!")
+few=$(awaitLine "$work/few.log" 's/^listening on UDP port //p')
+[ -n "$few" ] || fail "the server with few descriptors did not start"
+python3 - "$few" "${pids[-1]}" <<'PY' || fail "out of descriptors, the server spun or stopped answering"
+import socket, sys, time, urllib.request
+port, pid = int(sys.argv[1]), sys.argv[2]
+def cpu():
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+held = [socket.create_connection(("127.0.0.1", port)) for _ in range(60)]
+time.sleep(0.5)
+before = cpu()
+time.sleep(2)
+ticks = cpu() - before
+for s in held:
+    s.close()
+time.sleep(1.5)
+status = urllib.request.urlopen(f"http://127.0.0.1:{port}/metrics", timeout=5).status
+print(f"out of descriptors: {ticks} CPU ticks in 2 s, then /metrics {status}")
+sys.exit(0 if ticks < 50 and status == 200 else 1)
+PY

@@ -45,9 +45,9 @@ set(BREVALIS_SYSTEMD_UNITDIR lib/systemd/system
 
 # A player's build without libwebsockets has no server, nor its unit.
 if(TARGET brevalis-server)
-  set(BREVALIS_WITH_SERVER TRUE)
+  set(BREVALIS_WITH_SERVER 1)  # a number: install scripts read TRUE as a name
 else()
-  set(BREVALIS_WITH_SERVER FALSE)
+  set(BREVALIS_WITH_SERVER 0)
 endif()
 
 # The desktop entry and the unit name the binaries by their full path, which

@@ -18,8 +18,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # The lobby server lies beside the game, as Debian's game servers do: anyone
 # may run it, on a port above 1024 and without privilege.
-install(TARGETS brevalis brevalis-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set(BREVALIS_PROGRAMS brevalis brevalis-server)
+install(TARGETS brevalis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(BREVALIS_PROGRAMS brevalis)
+if(TARGET brevalis-server)
+  install(TARGETS brevalis-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND BREVALIS_PROGRAMS brevalis-server)
+endif()
 if(TARGET brevalis-questions)
   install(TARGETS brevalis-questions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   list(APPEND BREVALIS_PROGRAMS brevalis-questions)
@@ -38,6 +42,13 @@ set(DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 # installed, never enabled (the package has no maintainer script to do so).
 set(BREVALIS_SYSTEMD_UNITDIR lib/systemd/system
     CACHE PATH "Where the lobby server's systemd unit is installed, under the prefix")
+
+# A player's build without libwebsockets has no server, nor its unit.
+if(TARGET brevalis-server)
+  set(BREVALIS_WITH_SERVER 1)  # a number: install scripts read TRUE as a name
+else()
+  set(BREVALIS_WITH_SERVER 0)
+endif()
 
 # The desktop entry and the unit name the binaries by their full path, which
 # is known only once the prefix is (cmake --install --prefix, or the
@@ -58,12 +69,15 @@ install(CODE "
   set(entry \"\${root}/${CMAKE_INSTALL_DATAROOTDIR}/applications/brevalis.desktop\")
   message(STATUS \"Installing: \${entry}\")
   configure_file(\"${DIST_DIR}/brevalis.desktop.in\" \"\${entry}\" @ONLY)
-  set(unit \"\${root}/${BREVALIS_SYSTEMD_UNITDIR}/brevalis-server.service\")
-  message(STATUS \"Installing: \${unit}\")
-  file(READ \"${DIST_DIR}/brevalis-server.service\" text)
-  string(REPLACE \"ExecStart=/usr/games/brevalis-server \" \"ExecStart=\${server} \" text \"\${text}\")
-  file(WRITE \"\${unit}\" \"\${text}\")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\" \"\${unit}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")
+  if(${BREVALIS_WITH_SERVER})
+    set(unit \"\${root}/${BREVALIS_SYSTEMD_UNITDIR}/brevalis-server.service\")
+    message(STATUS \"Installing: \${unit}\")
+    file(READ \"${DIST_DIR}/brevalis-server.service\" text)
+    string(REPLACE \"ExecStart=/usr/games/brevalis-server \" \"ExecStart=\${server} \" text \"\${text}\")
+    file(WRITE \"\${unit}\" \"\${text}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${unit}\")
+  endif()
 ")
 
 configure_file(${DIST_DIR}/brevalis.metainfo.xml.in ${DIST_OUT}/${BREVALIS_APPSTREAM_ID}.metainfo.xml

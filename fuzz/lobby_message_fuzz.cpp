@@ -8,27 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lobby_fuzz.h"
 #include "server/lobby.h"
 
 namespace {
 
 constexpr int kSlots = 4;
-
-void check(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
-}
-
-// Codes from a counter: the fuzzer's joins can then hit the rooms' codes.
-bool countingFill(void* context, std::uint8_t* out, std::size_t size) {
-    auto* next = static_cast<std::uint8_t*>(context);
-    for (std::size_t k = 0; k < size; ++k) {
-        out[k] = static_cast<std::uint8_t>(*next / 4);
-    }
-    ++*next;
-    return true;
-}
 
 void checkLobby(const Lobby& lobby) {
     check(lobbyLiveRooms(lobby) <= lobby.limits.rooms);

@@ -11,8 +11,13 @@ game_only="${BREVALIS_GAME_ONLY:-0}"
 
 packages=(g++ cmake make pkg-config libsdl1.2-compat-dev zlib1g-dev libenet-dev)
 if [ "$game_only" != 1 ]; then
-  # The unit tests and the benchmarks.
-  packages+=(libgtest-dev libbenchmark-dev)
+  # The lobby server's TCP side: the page over HTTP(S), /metrics and games in
+  # a browser on a WebSocket, through libwebsockets, TLS through OpenSSL. A
+  # player's game needs neither.
+  packages+=(libwebsockets-dev libssl-dev)
+  # The unit tests and the benchmarks; curl and openssl for the server's
+  # HTTP and TLS tests (requests by hand, a certificate made for the test).
+  packages+=(libgtest-dev libbenchmark-dev curl openssl)
   # The home routers' test: network namespaces, their NAT, its probes, ping.
   packages+=(iproute2 nftables python3 iputils-ping)
 fi

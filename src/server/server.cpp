@@ -4,12 +4,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "server/web.h"
+
 namespace {
 
 constexpr int kEventsPerPass = 4096;                // so a flood cannot hold the pass forever
 constexpr std::size_t kWaitingDataMax = 64 * 1024;  // ENet's buffers for one peer
 constexpr enet_uint32 kSilenceMax = 10000;          // ms
 constexpr Millis kExpiryEvery = 1000;  // a room waits minutes: a second late is nothing
+constexpr int kPortTries = 8;          // a free UDP port whose TCP twin is taken: draw again
+constexpr std::uint8_t kInputChannel = 1;
 
 const char* refusalName(Refusal why) {
     switch (why) {
@@ -65,6 +69,22 @@ void logLine(const Server& server, const char* format, const char* a, const char
     std::fflush(server.log);
 }
 
+bool onWebSocket(const Server& server, int slot) {
+    return slot >= server.enetSlots;
+}
+
+// Who the game in `slot` is, for the log: its address and port, UDP or TCP.
+void describeSlot(const Server& server, int slot, char* text, std::size_t size) {
+    if (!onWebSocket(server, slot)) {
+        const ENetAddress& at = server.host->peers[slot].address;
+        formatEndpoint(Endpoint{at.host, at.port}, text, size);
+        return;
+    }
+    char where[32];
+    formatEndpoint(server.ws[slot - server.enetSlots].from, where, sizeof where);
+    std::snprintf(text, size, "%s (websocket)", where);
+}
+
 int slotOf(const Server& server, const ENetPeer* peer) {
     return static_cast<int>(peer - server.host->peers);
 }
@@ -73,28 +93,35 @@ Endpoint endpointOf(const ENetPeer* peer) {
     return Endpoint{peer->address.host, peer->address.port};
 }
 
-void sendBytes(ENetPeer* peer, const std::uint8_t* bytes, std::size_t size, enet_uint8 channel,
-               enet_uint32 flags) {
-    ENetPacket* packet = enet_packet_create(bytes, size, flags);
-    if (packet != nullptr && enet_peer_send(peer, channel, packet) != 0) {
-        enet_packet_destroy(packet);
+// Hands bytes to the game in `slot` on whichever transport it came by; false
+// when they were dropped.
+bool sendToSlot(Server* server, int slot, const std::uint8_t* bytes, std::size_t size,
+                enet_uint8 channel, enet_uint32 flags, Urgency urgency) {
+    if (onWebSocket(*server, slot)) {
+        return webQueue(server, slot - server->enetSlots, bytes, size, urgency);
     }
+    ENetPacket* packet = enet_packet_create(bytes, size, flags);
+    if (packet != nullptr && enet_peer_send(&server->host->peers[slot], channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return packet != nullptr;
 }
 
-void sendMessage(Server* server, ENetPeer* peer, const Message& message) {
+void sendMessage(Server* server, int slot, const Message& message) {
     const std::size_t size = writeMessage(message, server->out);
     if (size > 0) {
-        sendBytes(peer, server->out, size, 0, ENET_PACKET_FLAG_RELIABLE);
+        sendToSlot(server, slot, server->out, size, 0, ENET_PACKET_FLAG_RELIABLE, Urgency::kReply);
     }
 }
 
-void sendRefusal(Server* server, ENetPeer* peer, Refusal why) {
+void sendRefusal(Server* server, int slot, Refusal why) {
     Message m{};
     m.kind = MessageKind::kRefused;
     m.refused = why;
-    sendMessage(server, peer, m);
-    char who[32];
-    formatEndpoint(endpointOf(peer), who, sizeof who);
+    sendMessage(server, slot, m);
+    char who[48];
+    describeSlot(*server, slot, who, sizeof who);
     logLine(*server, "refused %s: %s%s", who, refusalName(why), "");
 }
 
@@ -102,7 +129,7 @@ void sendClosed(Server* server, int slot, Closing why) {
     Message m{};
     m.kind = MessageKind::kClosed;
     m.closed = why;
-    sendMessage(server, &server->host->peers[slot], m);
+    sendMessage(server, slot, m);
 }
 
 void logRoom(const Server& server, const char* what, int room, const char* detail) {
@@ -111,14 +138,99 @@ void logRoom(const Server& server, const char* what, int room, const char* detai
     logLine(server, "room %s %s%s", code, what, detail);
 }
 
+void logRoomBy(const Server& server, const char* what, int room, int slot) {
+    char who[56] = " by ";
+    describeSlot(server, slot, who + 4, sizeof who - 4);
+    logRoom(server, what, room, who);
+}
+
+void takeOpen(Server* server, int slot, const OpenRoom& open) {
+    int room = -1;
+    const Refusal why = lobbyOpen(&server->lobby, slot, open, clockNow(), &room);
+    if (why != Refusal::kNone) {
+        sendRefusal(server, slot, why);
+        return;
+    }
+    Message m{};
+    m.kind = MessageKind::kOpened;
+    std::memcpy(m.code, server->lobby.rooms[room].code, kCodeLength);
+    sendMessage(server, slot, m);
+    logRoomBy(*server, "opened", room, slot);
+}
+
+// Each game of the room learns where the other is. A game on a WebSocket was
+// seen at port 0: the other reaches it only through the relay.
+void sendPeers(Server* server, const Room& room) {
+    const int slots[2] = {room.host, room.guest};
+    for (int k = 0; k < 2; ++k) {
+        const Game& other = server->lobby.games[slots[1 - k]];
+        Message m{};
+        m.kind = MessageKind::kPeer;
+        m.peer = PeerAddresses{other.seen, other.local, server->lobby.games[slots[k]].seen};
+        sendMessage(server, slots[k], m);
+    }
+}
+
+void takeJoin(Server* server, int slot, const JoinRoom& join) {
+    int room = -1;
+    const Refusal why = lobbyJoin(&server->lobby, slot, join, clockNow(), &room);
+    if (why != Refusal::kNone) {
+        sendRefusal(server, slot, why);
+        return;
+    }
+    sendPeers(server, server->lobby.rooms[room]);
+    logRoomBy(*server, "joined", room, slot);
+}
+
+// The game's packet goes on to the other game, only the first byte changed:
+// on ENet with the channel and delivery it came with, or for a WebSocket's,
+// as its kind asks; to a WebSocket in order, as everything there goes.
+void takeRelay(Server* server, int slot, std::size_t size, MessageKind kind, Delivery delivery) {
+    const int to = lobbyRelayTarget(server->lobby, slot);
+    if (to < 0) {
+        ++server->lobby.counts.unexpected;
+        return;
+    }
+    if (!onWebSocket(*server, to)) {
+        ENetList* queued = &server->host->peers[to].outgoingCommands;
+        if (!enet_list_empty(queued) && enet_list_size(queued) >= kRelayBacklogMax) {
+            ++server->lobby.counts.backlog;
+            return;
+        }
+    }
+    if (delivery.byKind) {
+        const bool quick = kind == MessageKind::kRelayQuick;
+        delivery.channel = quick ? kInputChannel : 0;
+        delivery.flags = quick ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE;
+    }
+    server->out[0] = static_cast<std::uint8_t>(MessageKind::kRelayed);
+    if (!sendToSlot(server, to, server->out, size, delivery.channel,
+                    delivery.flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED),
+                    Urgency::kRelay)) {
+        ++server->lobby.counts.backlog;
+        return;
+    }
+    if (lobbyRelayedOnce(&server->lobby, slot)) {
+        logRoom(*server, "relayed", server->lobby.games[to].room, "");
+    }
+}
+
+void takeDirect(Server* server, int slot) {
+    bool first = false;
+    const int room = lobbyDirect(&server->lobby, slot, &first);
+    if (room >= 0 && first) {
+        logRoom(*server, "direct", room, "");
+    }
+}
+
 void takeConnect(Server* server, ENetPeer* peer) {
     // A game gone quiet frees its slot, its room and what is queued for it
     // within kSilenceMax.
     enet_peer_timeout(peer, 0, kSilenceMax / 2, kSilenceMax);
-    const Refusal why =
-        lobbyConnect(&server->lobby, slotOf(*server, peer), endpointOf(peer), clockNow());
+    const int slot = slotOf(*server, peer);
+    const Refusal why = lobbyConnect(&server->lobby, slot, endpointOf(peer), clockNow());
     if (why != Refusal::kNone) {
-        sendRefusal(server, peer, why);
+        sendRefusal(server, slot, why);
         enet_peer_disconnect_later(peer, 0);
         return;
     }
@@ -127,127 +239,6 @@ void takeConnect(Server* server, ENetPeer* peer) {
     // second, each carrying every tick not yet acknowledged, so holding some
     // back saves nothing.
     enet_peer_throttle_configure(peer, 1000, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
-}
-
-void takeOpen(Server* server, ENetPeer* peer, const OpenRoom& open) {
-    int room = -1;
-    const Refusal why = lobbyOpen(&server->lobby, slotOf(*server, peer), open, clockNow(), &room);
-    if (why != Refusal::kNone) {
-        sendRefusal(server, peer, why);
-        return;
-    }
-    Message m{};
-    m.kind = MessageKind::kOpened;
-    std::memcpy(m.code, server->lobby.rooms[room].code, kCodeLength);
-    sendMessage(server, peer, m);
-    char who[40] = " by ";
-    formatEndpoint(endpointOf(peer), who + 4, sizeof who - 4);
-    logRoom(*server, "opened", room, who);
-}
-
-// Each game of the room learns where the other is.
-void sendPeers(Server* server, const Room& room) {
-    const int slots[2] = {room.host, room.guest};
-    for (int k = 0; k < 2; ++k) {
-        const Game& other = server->lobby.games[slots[1 - k]];
-        Message m{};
-        m.kind = MessageKind::kPeer;
-        m.peer = PeerAddresses{other.seen, other.local, server->lobby.games[slots[k]].seen};
-        sendMessage(server, &server->host->peers[slots[k]], m);
-    }
-}
-
-void takeJoin(Server* server, ENetPeer* peer, const JoinRoom& join) {
-    int room = -1;
-    const Refusal why = lobbyJoin(&server->lobby, slotOf(*server, peer), join, clockNow(), &room);
-    if (why != Refusal::kNone) {
-        sendRefusal(server, peer, why);
-        return;
-    }
-    sendPeers(server, server->lobby.rooms[room]);
-    char who[40] = " by ";
-    formatEndpoint(endpointOf(peer), who + 4, sizeof who - 4);
-    logRoom(*server, "joined", room, who);
-}
-
-// The game's packet goes on to the other game as it came, on the same
-// channel and with the same delivery; only the first byte changes.
-void takeRelay(Server* server, ENetPeer* peer, const ENetEvent& e) {
-    const int to = lobbyRelayTarget(server->lobby, slotOf(*server, peer));
-    if (to < 0) {
-        ++server->lobby.counts.unexpected;
-        return;
-    }
-    ENetList* queued = &server->host->peers[to].outgoingCommands;
-    if (!enet_list_empty(queued) && enet_list_size(queued) >= kRelayBacklogMax) {
-        ++server->lobby.counts.backlog;
-        return;
-    }
-    const std::size_t size = e.packet->dataLength;
-    std::memcpy(server->out, e.packet->data, size);
-    server->out[0] = static_cast<std::uint8_t>(MessageKind::kRelayed);
-    const enet_uint32 flags =
-        e.packet->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED);
-    sendBytes(&server->host->peers[to], server->out, size, e.channelID, flags);
-    if (lobbyRelayedOnce(&server->lobby, slotOf(*server, peer))) {
-        logRoom(*server, "relayed", server->lobby.games[to].room, "");
-    }
-}
-
-void takeDirect(Server* server, ENetPeer* peer) {
-    bool first = false;
-    const int room = lobbyDirect(&server->lobby, slotOf(*server, peer), &first);
-    if (room >= 0 && first) {
-        logRoom(*server, "direct", room, "");
-    }
-}
-
-void takeReceive(Server* server, const ENetEvent& e) {
-    const int slot = slotOf(*server, e.peer);
-    Lobby* lobby = &server->lobby;
-    if (!lobby->games[slot].connected || !lobbyTakePacket(lobby, slot, clockNow())) {
-        return;
-    }
-    Message& m = server->in;
-    const Malformed why = readMessage(e.packet->data, e.packet->dataLength, &m);
-    if (why != Malformed::kNone) {
-        ++lobby->counts.malformed[static_cast<int>(why)];
-        return;
-    }
-    switch (m.kind) {
-        case MessageKind::kOpen:
-            takeOpen(server, e.peer, m.open);
-            break;
-        case MessageKind::kJoin:
-            takeJoin(server, e.peer, m.join);
-            break;
-        case MessageKind::kRelay:
-            takeRelay(server, e.peer, e);
-            break;
-        case MessageKind::kDirect:
-            takeDirect(server, e.peer);
-            break;
-        default:
-            ++lobby->counts.unexpected;  // only the server sends the others
-            break;
-    }
-}
-
-void takeDisconnect(Server* server, ENetPeer* peer) {
-    const int slot = slotOf(*server, peer);
-    const int room = server->lobby.games[slot].room;
-    char code[kCodeLength + 1] = {};
-    if (room >= 0) {
-        std::memcpy(code, server->lobby.rooms[room].code, kCodeLength);
-    }
-    Closing why = Closing::kHostLeft;
-    const int other = lobbyLeave(&server->lobby, slot, &why);
-    if (other >= 0) {
-        sendClosed(server, other, why);
-    }
-    if (room >= 0) {
-        logLine(*server, "room %s closed: %s%s", code, closingName(why), "");
-    }
 }
 
 void closeExpired(Server* server) {
@@ -262,19 +253,21 @@ void closeExpired(Server* server) {
         logRoom(*server, "closed: ", room, closingName(Closing::kExpired));
         lobbyClose(&server->lobby, room, Closing::kExpired);
     }
+    webCheckGames(server, now);
 }
 
-void handle(Server* server, const ENetEvent& e) {
+void handleEnet(Server* server, const ENetEvent& e) {
     switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT:
             takeConnect(server, e.peer);
             break;
         case ENET_EVENT_TYPE_RECEIVE:
-            takeReceive(server, e);
+            serverTakeMessage(server, slotOf(*server, e.peer), e.packet->data, e.packet->dataLength,
+                              Delivery{false, e.channelID, e.packet->flags});
             enet_packet_destroy(e.packet);
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
-            takeDisconnect(server, e.peer);
+            serverGameLeft(server, slotOf(*server, e.peer));
             break;
         case ENET_EVENT_TYPE_NONE:
             break;
@@ -291,17 +284,48 @@ bool readNumber(const char* text, long low, long high, long* out) {
     return true;
 }
 
+// ENet's host on `port` (0: any), its port in *port.
+bool openEnet(Server* server, const ServerOptions& options, std::uint16_t* port) {
+    ENetAddress at{};
+    at.host = ENET_HOST_ANY;
+    at.port = *port;
+    if (options.address != nullptr && enet_address_set_host_ip(&at, options.address) != 0) {
+        return false;
+    }
+    server->host = enet_host_create(&at, static_cast<std::size_t>(server->enetSlots), 2, 0, 0);
+    if (server->host == nullptr) {
+        return false;
+    }
+    server->host->maximumPacketSize = kMessageMax;
+    server->host->maximumWaitingData = kWaitingDataMax;
+    // One more than the lobby allows, so that one hears why; ENet ignores the rest.
+    server->host->duplicatePeers = static_cast<std::size_t>(options.limits.gamesPerAddress) + 1;
+    *port = serverPort(*server);
+    return true;
+}
+
+void closeEnet(Server* server) {
+    if (server->host != nullptr) {
+        enet_host_destroy(server->host);
+        server->host = nullptr;
+    }
+}
+
 }  // namespace
 
 bool readServerOptions(int argc, const char* const* argv, ServerOptions* options, char* error,
                        std::size_t size) {
-    *options = ServerOptions{nullptr, kLobbyPort, defaultLimits()};
+    *options = ServerOptions{nullptr, kLobbyPort, defaultLimits(), nullptr, nullptr, nullptr};
     LobbyLimits& l = options->limits;
     struct Number {
         const char* name;
         long low;
         long high;
         int* into;
+    };
+    struct Text {
+        const char* name;
+        const char** into;
     };
     int port = kLobbyPort;
     const Number numbers[] = {
@@ -312,6 +336,12 @@ bool readServerOptions(int argc, const char* const* argv, ServerOptions* options
         {"--packets-per-second", 1, 100000, &l.packetsPerSecond},
         {"--failed-codes-per-minute", 1, 100000, &l.failedCodesPerMinute},
     };
+    const Text texts[] = {
+        {"--address", &options->address},
+        {"--site", &options->site},
+        {"--cert", &options->cert},
+        {"--key", &options->key},
+    };
     for (int k = 1; k < argc; ++k) {
         const std::string_view name = argv[k];
         if (k + 1 >= argc) {
@@ -319,8 +349,12 @@ bool readServerOptions(int argc, const char* const* argv, ServerOptions* options
             return false;
         }
         const char* value = argv[++k];
-        if (name == "--address") {
-            options->address = value;
+        const Text* text = nullptr;
+        for (const Text& t : texts) {
+            text = name == t.name ? &t : text;
+        }
+        if (text != nullptr && value[0] != '\0') {
+            *text->into = value;
             continue;
         }
         const Number* match = nullptr;
@@ -335,8 +369,21 @@ bool readServerOptions(int argc, const char* const* argv, ServerOptions* options
         }
         *match->into = static_cast<int>(read);
     }
+    if ((options->cert == nullptr) != (options->key == nullptr)) {
+        std::snprintf(error, size, "--cert and --key go together: the certificate and its key");
+        return false;
+    }
     options->port = static_cast<std::uint16_t>(port);
     return true;
+}
+
+void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots, RandomSource random,
+                      std::FILE* log) {
+    server->log = log;
+    server->enetSlots = enetSlots;
+    const int wsSlots = limits.games + kSpareSlots;
+    lobbyInit(&server->lobby, limits, enetSlots + wsSlots, random);
+    webInitTables(server, limits, wsSlots);
 }
 
 bool serverStart(Server* server, const ServerOptions& options, RandomSource random,
@@ -346,25 +393,31 @@ bool serverStart(Server* server, const ServerOptions& options, RandomSource rand
         ready = true;
         std::atexit(enet_deinitialize);
     }
-    ENetAddress at{};
-    at.host = ENET_HOST_ANY;
-    at.port = options.port;
-    if (!ready ||
-        (options.address != nullptr && enet_address_set_host_ip(&at, options.address) != 0)) {
+    server->failure[0] = '\0';
+    serverInitTables(server, options.limits, options.limits.games + kSpareSlots, random, log);
+    if (!ready || !webPrepare(server, options)) {
+        if (server->failure[0] == '\0') {
+            std::snprintf(server->failure, sizeof server->failure, "cannot start ENet");
+        }
         return false;
     }
-    const int slots = options.limits.games + kSpareSlots;
-    server->host = enet_host_create(&at, static_cast<std::size_t>(slots), 2, 0, 0);
-    if (server->host == nullptr) {
-        return false;
+    // UDP first: with port 0 the kernel picks it, then TCP takes the same
+    // number, or another draw when that one is taken.
+    const int tries = options.port == 0 ? kPortTries : 1;
+    for (int k = 0; k < tries; ++k) {
+        std::uint16_t port = options.port;
+        if (!openEnet(server, options, &port)) {
+            std::snprintf(server->failure, sizeof server->failure, "cannot open UDP port %u",
+                          options.port);
+            break;
+        }
+        if (webListen(server, options, port)) {
+            return true;
+        }
+        closeEnet(server);
     }
-    server->host->maximumPacketSize = kMessageMax;
-    server->host->maximumWaitingData = kWaitingDataMax;
-    // One more than the lobby allows, so that one hears why; ENet ignores the rest.
-    server->host->duplicatePeers = static_cast<std::size_t>(options.limits.gamesPerAddress) + 1;
-    server->log = log;
-    lobbyInit(&server->lobby, options.limits, slots, random);
-    return true;
+    webStop(server);
+    return false;
 }
 
 std::uint16_t serverPort(const Server& server) {
@@ -375,24 +428,98 @@ std::uint16_t serverPort(const Server& server) {
     return at.port;
 }
 
-void serverPass(Server* server, Millis waitMs) {
+void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std::size_t size,
+                       Delivery delivery) {
+    Lobby* lobby = &server->lobby;
+    if (!lobby->games[slot].connected || !lobbyTakePacket(lobby, slot, clockNow())) {
+        return;
+    }
+    Message& m = server->in;
+    const Malformed why = readMessage(bytes, size, &m);
+    if (why != Malformed::kNone) {
+        ++lobby->counts.malformed[static_cast<int>(why)];
+        return;
+    }
+    switch (m.kind) {
+        case MessageKind::kOpen:
+            takeOpen(server, slot, m.open);
+            break;
+        case MessageKind::kJoin:
+            takeJoin(server, slot, m.join);
+            break;
+        case MessageKind::kRelay:
+        case MessageKind::kRelayQuick:
+            std::memcpy(server->out, bytes, size);
+            takeRelay(server, slot, size, m.kind, delivery);
+            break;
+        case MessageKind::kDirect:
+            takeDirect(server, slot);
+            break;
+        default:
+            ++lobby->counts.unexpected;  // only the server sends the others
+            break;
+    }
+}
+
+void serverGameLeft(Server* server, int slot) {
+    const int room = server->lobby.games[slot].room;
+    char code[kCodeLength + 1] = {};
+    if (room >= 0) {
+        std::memcpy(code, server->lobby.rooms[room].code, kCodeLength);
+    }
+    Closing why = Closing::kHostLeft;
+    const int other = lobbyLeave(&server->lobby, slot, &why);
+    if (other >= 0 && !server->stopping) {
+        sendClosed(server, other, why);
+    }
+    if (room >= 0) {
+        logLine(*server, "room %s closed: %s%s", code, closingName(why), "");
+    }
+}
+
+int serverWebSocketCame(Server* server, lws* wsi, Endpoint from) {
+    const int game = webTakeGame(server, wsi, from);
+    if (game < 0) {
+        return -1;
+    }
+    const int slot = server->enetSlots + game;
+    // Seen at port 0: reached only through the server.
+    const Refusal why = lobbyConnect(&server->lobby, slot, Endpoint{from.host, 0}, clockNow());
+    if (why != Refusal::kNone) {
+        sendRefusal(server, slot, why);
+        webCloseWhenTold(server, game);
+    }
+    return game;
+}
+
+void serverServiceEnet(Server* server) {
     ENetEvent e;
     int events = 0;
-    int got = enet_host_service(server->host, &e, static_cast<enet_uint32>(waitMs));
+    int got = enet_host_service(server->host, &e, 0);
     while (got > 0 && events < kEventsPerPass) {
-        handle(server, e);
+        handleEnet(server, e);
         ++events;
         got = enet_host_service(server->host, &e, 0);
     }
     if (got > 0) {
-        handle(server, e);
+        handleEnet(server, e);
     }
+    enet_host_flush(server->host);
+}
+
+void serverTick(Server* server) {
+    serverServiceEnet(server);
     closeExpired(server);
     enet_host_flush(server->host);
 }
 
+void serverPass(Server* server, Millis waitMs) {
+    webPass(server, waitMs);
+}
+
 void serverPrintCounts(const Server& server, std::FILE* out) {
     const LobbyCounts& c = server.lobby.counts;
+    const WebCounts& w = server.web;
     const auto closed = [&c](Closing why) { return c.closed[static_cast<int>(why)]; };
     const auto refused = [&c](Refusal why) { return c.refused[static_cast<int>(why)]; };
     const auto malformed = [&c](Malformed why) { return c.malformed[static_cast<int>(why)]; };
@@ -403,7 +530,7 @@ void serverPrintCounts(const Server& server, std::FILE* out) {
         " | closed: host left %u guest left %u expired %u"
         " | refused: no such room %u taken %u version %u full %u tries %u crowded %u"
         " already in %u"
-        " | dropped: length %u kind %u value %u unexpected %u over rate %u backlog %u\n",
+        " | dropped: length %u kind %u value %u unexpected %u over rate %u backlog %u",
         c.connected, lobbyLiveRooms(server.lobby), c.opened, c.joined, c.roomsDirect,
         c.roomsRelayed, c.relayedPackets, closed(Closing::kHostLeft), closed(Closing::kGuestLeft),
         closed(Closing::kExpired), refused(Refusal::kNoSuchRoom), refused(Refusal::kRoomTaken),
@@ -411,19 +538,27 @@ void serverPrintCounts(const Server& server, std::FILE* out) {
         refused(Refusal::kCrowded), refused(Refusal::kAlreadyIn), malformed(Malformed::kLength),
         malformed(Malformed::kKind), malformed(Malformed::kValue), c.unexpected, c.overRate,
         c.backlog);
+    std::fprintf(out,
+                 " | http: requests %u files %u gzip %u not found %u forbidden %u method %u"
+                 " | tcp: open %d refused %u"
+                 " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
+                 " silent %u unread %u\n",
+                 w.requests, w.files, w.gzipped, w.missing, w.forbidden, w.otherMethod,
+                 server.connectionsOpen, w.connectionsRefused, w.wsGames, w.upgradesRefused,
+                 w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
     std::fflush(out);
 }
 
 void serverStop(Server* server) {
-    if (server->host == nullptr) {
-        return;
-    }
-    for (std::size_t k = 0; k < server->host->peerCount; ++k) {
-        ENetPeer* peer = &server->host->peers[k];
-        if (peer->state == ENET_PEER_STATE_CONNECTED) {
-            enet_peer_disconnect_now(peer, 0);
+    server->stopping = true;
+    if (server->host != nullptr) {
+        for (std::size_t k = 0; k < server->host->peerCount; ++k) {
+            ENetPeer* peer = &server->host->peers[k];
+            if (peer->state == ENET_PEER_STATE_CONNECTED) {
+                enet_peer_disconnect_now(peer, 0);
+            }
         }
     }
-    enet_host_destroy(server->host);
-    server->host = nullptr;
+    webStop(server);
+    closeEnet(server);
 }

@@ -1,30 +1,28 @@
 #!/usr/bin/env bash
 # The real brevalis-server on 127.0.0.1 with its default limits, flooded for
-# ten seconds from eight other loopback addresses (127.0.0.2-9: junk
-# datagrams, ENet connection requests never completed, and games that connect
-# beyond their address's limit and send junk, wrong codes and relays beyond
-# the rate) while two matches of meet_side go through its relay from
-# 127.0.0.1 (four games: the default per address). The matches must play on unharmed, the server's
-# memory must stay bounded, its counts must show the flood dropped, and it
+# ten seconds from other loopback addresses while matches go through its
+# relay. On UDP from 127.0.0.2-9: junk datagrams, ENet connection requests
+# never completed, and games that connect beyond their address's limit and
+# send junk, wrong codes and relays beyond the rate. On TCP from
+# 127.0.0.10-17 (ws_flood): WebSockets sending junk, messages over the limit,
+# text and too many pieces, WebSockets that never speak, and connections
+# that never finish their headers, more than an address may hold. Beside
+# them two matches of meet_side on ENet from 127.0.0.1 (four games: the
+# default per address) and one of ws_side on WebSockets from 127.0.0.20, 60
+# packets a second each way. The matches must play on unharmed, the server's
+# memory must stay bounded, its counts must show the floods dropped, and it
 # must still open a room afterwards.
 #
 #   tests/server/abuse.sh BIN_DIR MEET_SIDE
 #
-# BIN_DIR holds brevalis-server, relay_load and lobby_flood; MEET_SIDE is
-# tests/net's headless side of a match. Everything goes to 127/8 only, and
-# everything started here is stopped on the way out.
+# BIN_DIR holds brevalis-server, relay_load, lobby_flood, ws_flood and
+# ws_side; MEET_SIDE is tests/net's headless side of a match. Everything goes
+# to 127/8 only, and everything started here is stopped on the way out.
 set -euo pipefail
 
 bin=$1
 meet_side=$2
 . "$(dirname "$0")/processes.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- server log (last lines)" >&2
-  tail -n 20 "$work/server.log" >&2 || true
-  exit 1
-}
 
 # On the sanitizer build, freed blocks wait in ASan's quarantine and would
 # count as growth: let them be reused at once, as the release build does.
@@ -49,6 +47,14 @@ timeout 30 "$bin/lobby_flood" --server "127.0.0.1:$port" --seconds 10 --datagram
   >"$work/flood.log" 2>&1 &
 flood=$!
 pids+=("$flood")
+from=()
+for k in $(seq 10 17); do
+  from+=(--from "127.0.0.$k")
+done
+timeout 30 "$bin/ws_flood" --server "127.0.0.1:$port" --seconds 10 "${from[@]}" \
+  >"$work/ws_flood.log" 2>&1 &
+wsFlood=$!
+pids+=("$wsFlood")
 
 # Two matches through the relay, during the flood: two pairs of meet_side,
 # each forced through the relay. Both sides of a match must end on the same
@@ -65,8 +71,17 @@ for pair in 1 2; do
     >"$work/guest$pair.log" 2>&1 &
   pids+=("$!")
 done
+# And a match of two games on WebSockets, 60 packets a second each way.
+timeout 40 "$bin/ws_side" --server "127.0.0.1:$port" --from 127.0.0.20 --host --seconds 8 \
+  >"$work/wshost.log" 2>&1 &
+pids+=("$!")
+code=$(awaitLine "$work/wshost.log" 's/^code \([0-9A-Z]*\)$/\1/p')
+[ -n "$code" ] || fail "the WebSocket host printed no code: $(cat "$work/wshost.log")"
+timeout 40 "$bin/ws_side" --server "127.0.0.1:$port" --from 127.0.0.20 --join "$code" \
+  --seconds 8 >"$work/wsguest.log" 2>&1 &
+pids+=("$!")
 matchesOk=1
-wait "${pids[@]:2}" || matchesOk=0
+wait "${pids[@]:3}" || matchesOk=0
 for pair in 1 2; do
   hostEnd=$(grep '^end ' "$work/host$pair.log" || true)
   guestEnd=$(grep '^end ' "$work/guest$pair.log" || true)
@@ -81,10 +96,19 @@ for pair in 1 2; do
   done
   [ -n "$hostEnd" ] && [ "$hostEnd" = "$guestEnd" ] || fail "match $pair: the sides ended apart"
 done
+for side in wshost wsguest; do
+  read -r got of < <(sed -n 's/^received \([0-9]*\) of \([0-9]*\)$/\1 \2/p' "$work/$side.log")
+  echo "WebSocket match: the ${side#ws} received ${got:-?} of ${of:-?}"
+  # Over TCP nothing is lost: what did not come within the run's second of
+  # grace was held back behind the flood.
+  [ -n "${got:-}" ] && [ "$of" -ge 400 ] && [ "$got" -ge $((of * 95 / 100)) ] ||
+    fail "the WebSocket match: $(cat "$work/$side.log")"
+done
 [ "$matchesOk" = 1 ] || fail "the matches did not end well"
 
 wait "$flood" || fail "the flood tool failed"
-cat "$work/flood.log"
+wait "$wsFlood" || fail "ws_flood failed"
+cat "$work/flood.log" "$work/ws_flood.log"
 rssAfter=$(rssKb "$server")
 kill -USR1 "$server"
 counts=$(awaitLine "$work/server.log" '/^counts:/p')
@@ -96,9 +120,14 @@ echo "server resident memory: $rssBefore kB before, $rssAfter kB after"
 count() {
   sed -n "s/.*$1 \([0-9]*\).*/\1/p" <<<"$counts"
 }
-for what in "length" "kind" "unexpected" "over rate" "crowded" "tries"; do
+for what in "length" "kind" "unexpected" "over rate" "crowded" "tries" \
+  "oversized" "text" "pieces" "silent"; do
   [ "$(count "$what")" -gt 0 ] || fail "nothing counted as $what"
 done
+refusedTcp=$(sed -n 's/.*tcp: open [0-9]* refused \([0-9]*\).*/\1/p' <<<"$counts")
+[ "${refusedTcp:-0}" -gt 0 ] || fail "no TCP connection refused"
+slowClosed=$(sed -n 's/.*slow connections, \([0-9]*\) closed by the server.*/\1/p' "$work/ws_flood.log")
+[ "${slowClosed:-0}" -gt 0 ] || fail "the slow connections were never closed"
 
 # And it serves on: a room opens, is joined and relays.
 after=$(timeout 20 "$bin/relay_load" --relay "127.0.0.1:$port" --matches 1 --seconds 1) ||

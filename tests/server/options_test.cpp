@@ -1,5 +1,6 @@
-// The server's command line: each limit is an option with its default, and
-// an unknown option, a missing value or one out of range is refused.
+// The server's command line: each limit is an option with its default, the
+// site and the certificate are named, and an unknown option, a missing value
+// or one out of range, a certificate without its key are refused.
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,20 @@ TEST(ServerOptions, DefaultsThenEachOptionSetsItsLimit) {
     EXPECT_EQ(options.limits.gamesPerAddress, 2);
     EXPECT_EQ(options.limits.packetsPerSecond, 70);
     EXPECT_EQ(options.limits.failedCodesPerMinute, 5);
+    EXPECT_EQ(options.site, nullptr);
+    EXPECT_EQ(options.cert, nullptr);
+    ASSERT_TRUE(read({"--site", "build/web/site", "--cert", "c.pem", "--key", "k.pem"}, &options));
+    EXPECT_STREQ(options.site, "build/web/site");
+    EXPECT_STREQ(options.cert, "c.pem");
+    EXPECT_STREQ(options.key, "k.pem");
 }
 
 TEST(ServerOptions, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> refused = {
-        {"--port"},       {"--port", "65536"}, {"--port", "-1"},    {"--port", "80x"},
-        {"--rooms", "0"}, {"--games", "1"},    {"--games", "4000"}, {"--bogus", "1"},
-        {"--rooms", ""},  {"27961"},
+        {"--port"},         {"--port", "65536"}, {"--port", "-1"},    {"--port", "80x"},
+        {"--rooms", "0"},   {"--games", "1"},    {"--games", "4000"}, {"--bogus", "1"},
+        {"--rooms", ""},    {"27961"},           {"--site", ""},      {"--cert", "c.pem"},
+        {"--key", "k.pem"}, {"--site"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args[0]);

@@ -1,5 +1,5 @@
 # Sourced by the scripts that run the lobby server and its tools on
-# 127.0.0.1 (tests/server/abuse.sh, scripts/measure_relay.sh): a scratch
+# 127.0.0.1 (tests/server/*.sh, scripts/measure_*relay.sh): a scratch
 # directory `work` and every process started into `pids`, both gone when the
 # script ends however it ends.
 
@@ -24,4 +24,15 @@ awaitLine() {
     sleep 0.05
   done
   echo "$found"
+}
+
+# Says what failed, with the end of the server's log ($work/server.log) when
+# there is one, and ends the script.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/server.log" ]; then
+    echo "--- server log (last lines)" >&2
+    tail -n 20 "$work/server.log" >&2
+  fi
+  exit 1
 }

@@ -19,7 +19,7 @@ struct RunningServer {
 
     bool start(const LobbyLimits& limits) {
         log = std::tmpfile();
-        const ServerOptions options{"127.0.0.1", 0, limits};
+        const ServerOptions options{"127.0.0.1", 0, limits, nullptr, nullptr, nullptr};
         if (log == nullptr || !serverStart(&server, options, systemRandom(), log)) {
             return false;
         }

@@ -1,7 +1,8 @@
 // brevalis-server: the lobby where two games meet by a room's code, and the
-// relay between them when they cannot reach each other. SIGUSR1 prints the
-// counts; SIGINT and SIGTERM end it, printing them once more. Its manual page
-// is dist/brevalis-server.6.
+// relay between them when they cannot reach each other; on the same port
+// number over TCP, the page's files, /metrics and games in a browser.
+// SIGUSR1 prints the counts; SIGINT and SIGTERM end it, printing them once
+// more. Its manual page is dist/brevalis-server.6.
 
 #include <csignal>
 #include <cstdio>
@@ -33,7 +34,8 @@ void printUsage(std::FILE* out) {
     std::fputs(
         "usage: brevalis-server [--port N] [--address IP] [--rooms N] [--games N]\n"
         "                       [--games-per-address N] [--packets-per-second N]\n"
-        "                       [--failed-codes-per-minute N]\n",
+        "                       [--failed-codes-per-minute N] [--site DIR]\n"
+        "                       [--cert FILE --key FILE]\n",
         out);
 }
 
@@ -43,8 +45,9 @@ void printHelp() {
     printUsage(stdout);
     std::printf(
         "The lobby where two Brevalis games meet by a room's code, and the relay\n"
-        "between them when they cannot reach each other.\n"
-        "  --port N                     UDP port, 0 for any free one (%u)\n"
+        "between them when they cannot reach each other; games in a browser reach it\n"
+        "on a WebSocket at /lobby, on the TCP port of the same number.\n"
+        "  --port N                     UDP and TCP port, 0 for any free one (%u)\n"
         "  --address IP                 listen on this IPv4 address only (all of them)\n"
         "  --rooms N                    rooms open at once (%d)\n"
         "  --games N                    games connected at once (%d)\n"
@@ -52,6 +55,10 @@ void printHelp() {
         "  --packets-per-second N       from one game, the rest dropped (%d)\n"
         "  --failed-codes-per-minute N  wrong codes from one address before its joins\n"
         "                               are refused for two minutes (%d)\n"
+        "  --site DIR                   serve the page's files from DIR over HTTP (none:\n"
+        "                               only /metrics)\n"
+        "  --cert FILE --key FILE       HTTPS and wss:// with this certificate (PEM, its\n"
+        "                               chain after it) and its key\n"
         "One line per event on standard output; SIGUSR1 prints the counts, SIGINT and\n"
         "SIGTERM print them and end it.\n",
         kLobbyPort, l.rooms, l.games, l.gamesPerAddress, l.packetsPerSecond,
@@ -81,10 +88,14 @@ int main(int argc, char** argv) {
     catchSignal(SIGUSR1, onCounts);
     Server server{};
     if (!serverStart(&server, options, systemRandom(), stdout)) {
-        std::fprintf(stderr, "brevalis-server: cannot open UDP port %u\n", options.port);
+        std::fprintf(stderr, "brevalis-server: %s\n", server.failure);
+        serverStop(&server);
         return 1;
     }
     std::printf("listening on UDP port %u\n", serverPort(server));
+    std::printf("serving %s on TCP port %u%s\n",
+                options.cert != nullptr ? "https, wss" : "http, ws", serverPort(server),
+                options.site != nullptr ? "" : " (no site)");
     std::fflush(stdout);
     while (stopAsked == 0) {
         serverPass(&server, 50);

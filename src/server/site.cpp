@@ -1,0 +1,140 @@
+#include "server/site.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool allowedInName(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+// Each segment between slashes: not empty, not starting with a dot (so no
+// "..", no hidden file), made of allowed characters only.
+bool segmentsAllowed(std::string_view path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment.empty() || segment[0] == '.') {
+            return false;
+        }
+        for (const char c : segment) {
+            if (!allowedInName(c)) {
+                return false;
+            }
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Content codings are read without regard to case.
+bool sameCoding(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const char x = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
+        if (x != b[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "q=0", "q=0.0", "q=0.000": the coding is refused.
+bool weightZero(std::string_view parameters) {
+    const std::size_t q = parameters.find("q=");
+    if (q == std::string_view::npos) {
+        return false;
+    }
+    std::string_view value = parameters.substr(q + 2);
+    if (value.empty() || value[0] != '0') {
+        return false;
+    }
+    value.remove_prefix(1);
+    if (!value.empty() && value[0] == '.') {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && value[0] == '0') {
+        value.remove_prefix(1);
+    }
+    return value.empty() || value[0] == ' ' || value[0] == ';';
+}
+
+}  // namespace
+
+bool siteFileOf(const char* path, char* out, std::size_t size) {
+    const std::string_view p(path, strnlen(path, kSitePathMax + 1));
+    if (p.empty() || p.size() > kSitePathMax || p[0] != '/') {
+        return false;
+    }
+    const std::string_view file = p == "/" ? std::string_view("index.html") : p.substr(1);
+    if (!segmentsAllowed(file) || file.size() + 1 > size) {
+        return false;
+    }
+    std::memcpy(out, file.data(), file.size());
+    out[file.size()] = '\0';
+    return true;
+}
+
+const char* siteMediaType(const char* file) {
+    struct Type {
+        const char* ending;
+        const char* media;
+    };
+    static const Type types[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".wasm", "application/wasm"},
+        {".data", "application/octet-stream"},
+        {".json", "application/json"},
+        {".css", "text/css; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
+        {".ico", "image/x-icon"},
+        {".ogg", "audio/ogg"},
+        {".webmanifest", "application/manifest+json"},
+    };
+    const std::string_view name(file);
+    for (const Type& t : types) {
+        if (endsWith(name, t.ending)) {
+            return t.media;
+        }
+    }
+    return "application/octet-stream";
+}
+
+bool acceptsGzip(const char* acceptEncoding) {
+    std::string_view rest(acceptEncoding);
+    while (!rest.empty()) {
+        const std::size_t comma = std::min(rest.find(','), rest.size());
+        const std::string_view item = rest.substr(0, comma);
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+        const std::size_t semicolon = std::min(item.find(';'), item.size());
+        const std::string_view coding = trimmed(item.substr(0, semicolon));
+        if ((sameCoding(coding, "gzip") || sameCoding(coding, "x-gzip")) &&
+            !weightZero(item.substr(semicolon))) {
+            return true;
+        }
+    }
+    return false;
+}

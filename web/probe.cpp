@@ -4,8 +4,24 @@
 #include <emscripten.h>
 
 #include "screens/game.h"
+#include "screens/online_match.h"
 
 // Module._brevalisTicks(): the match ticks run since the page started.
 extern "C" EMSCRIPTEN_KEEPALIVE long brevalisTicks() {
     return matchTicksRun();
+}
+
+// Module._brevalisOnlinePhase(): the phase of the online match on screen (0
+// play, 1 quiz, ...), -1 before its first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE int brevalisOnlinePhase() {
+    return onlinePhaseShown();
+}
+
+// Module._brevalisOnlineFigure(k): the online session's ticks played (0),
+// frames stalled (1), corrections (2) and ticks played again (3).
+extern "C" EMSCRIPTEN_KEEPALIVE double brevalisOnlineFigure(int which) {
+    const RollbackStats& s = onlineStats();
+    const double figures[] = {static_cast<double>(s.ticks), static_cast<double>(s.stalls),
+                              static_cast<double>(s.rollbacks), static_cast<double>(s.rolledTicks)};
+    return which >= 0 && which < 4 ? figures[which] : -1;
 }

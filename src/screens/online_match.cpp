@@ -27,6 +27,7 @@ constexpr int kLineChars = 84;  // small-font characters across the window
 constexpr int kSmallLine = 16;
 
 OnlineSession theSession;
+int phaseShown = -1;  // the phase of the match last drawn, -1 before the first
 
 void takeEvent(const SDL_Event* event, void* context) {
     takeMatchEvent(&static_cast<OnlineScreen*>(context)->input, event);
@@ -171,6 +172,7 @@ void drawCorner(const OnlineScreen* s) {
 }
 
 void drawOnline(const OnlineScreen* s) {
+    phaseShown = static_cast<int>(sessionCurrent(s->session).phase);
     drawMatch(&sessionCurrent(s->session), &s->sheets);
     drawCorner(s);
     if (sessionInterrupted(s->session)) {
@@ -244,12 +246,21 @@ void pageLink(const char* code, char* out, std::size_t size) {
                   code);
 }
 
+int onlinePhaseShown() {
+    return phaseShown;
+}
+
+const RollbackStats& onlineStats() {
+    return theSession.rollback.sync.stats;
+}
+
 Versions gameVersions() {
     return makeVersions(kRulesVersion, BREVALIS_VERSION);
 }
 
 bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice) {
     s->session = &theSession;
+    phaseShown = -1;
     s->sheets = *sheets;
     keyMagenta(smallFont());          // the corner and the messages draw over the arena
     keyMagenta(sheets->sprite_typo);  // the room's code, before the match keys it
@@ -263,8 +274,13 @@ bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineC
     MeetingPlace place{};
     // The page has no way but its server's: without one, its link says so.
     const bool atServer = (serverPlace(&place) || kPageLink) && (choice.hosting || choice.byCode);
-    const char* server = kPageLink ? place.server : settings()->server;
-    std::snprintf(s->server, sizeof s->server, "%s", atServer ? server : "");
+    if (!atServer) {
+        s->server[0] = '\0';
+    } else if (kPageLink) {
+        std::snprintf(s->server, sizeof s->server, "%s:%u", place.server, place.serverPort);
+    } else {
+        std::snprintf(s->server, sizeof s->server, "%s", settings()->server);
+    }
     bool started = false;
     if (choice.hosting) {
         // Read as an offline match is, then sent: both sides build from the start.

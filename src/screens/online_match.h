@@ -66,6 +66,12 @@ void endOnlineScreen(OnlineScreen* s);
 // shows.
 bool showOnlineEnd(const OnlineScreen* s);
 
+// For the browser's tests and measurements: the phase of the online match
+// last drawn (a sim Phase, -1 before its first frame), and its session's
+// counts of ticks, stalls and corrections.
+int onlinePhaseShown();
+const RollbackStats& onlineStats();
+
 // The page's lobby server: the one that served it, by the name and port the
 // page was loaded from. False for a page from a file, and on the desktop.
 bool pageServer(MeetingPlace* place);

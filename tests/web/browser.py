@@ -65,6 +65,18 @@ class Failure(Exception):
     pass
 
 
+def wait_for(test, seconds, what, every=0.05):
+    """Polls test() until it gives something true, which it returns."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = test()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("%s (waited %g s)" % (what, seconds))
+        time.sleep(every)
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass

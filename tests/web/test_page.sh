@@ -8,15 +8,8 @@
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/e2e/lib.sh" "$1" "$2"
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 shots="$root/build/web/page-test"
-
-# The page as scripts/web.sh builds it, with the data of the build under
-# test: a tree may hold the sanitizer build alone, and no release build.
-(cd "$root" && emcmake cmake --preset web -DBREVALIS_WEB_DATA="$GAME_DIR" > /dev/null &&
-    cmake --build --preset web -j 2 --target brevalis page > /dev/null) || fail "the web build failed"
-rm -rf "$shots"
-mkdir -p "$shots"
+source "$root/tests/web/build_site.sh"
 
 # The desktop's frames: the main screen with the pointer away, the settings
 # screen, and the pause at the start of a two-player match on the first level.

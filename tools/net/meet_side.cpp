@@ -10,6 +10,10 @@
 //   way direct|relayed    once the match starts
 //   playing after MS ms   from the start of the program to the first tick
 //   stalls N              ticks due but not played, once the match is over
+//   rollbacks N ticks M   corrections, and the ticks they played again
+//   bytes sent S received R seconds T
+//                         what its ENet host moved (ENet's headers and the
+//                         server's included), over T seconds of the match
 //   end N DIGEST          the match's digest after exactly N confirmed ticks
 //   ended LINE            the line a player would read, when it ended early
 // Exits 0 once both sides played N ticks, 1 when it cannot start or the
@@ -74,6 +78,7 @@ struct Side {
     std::uint32_t played = 0;
     std::uint32_t stalls = 0;
     bool codeTold = false;
+    Millis startedAt = 0;  // the first tick
 };
 
 // Settles the confirmed ticks up to N: true once it holds exactly N. The
@@ -114,6 +119,7 @@ int play(Side* side, const Orders& o, Millis begun) {
             std::printf("way %s\nplaying after %" PRId64 " ms\n", wayName(sessionWay(s)),
                         static_cast<std::int64_t>(clockNow() - begun));
             firstTick = clockNow();
+            side->startedAt = firstTick;
             nextTick = firstTick;
         }
         if (due) {
@@ -152,6 +158,14 @@ int main(int argc, char** argv) {
     }
     const int waited = play(&side, o, begun);
     std::printf("stalls %u\n", side.stalls);
+    const RollbackStats& stats = side.session.rollback.sync.stats;
+    std::printf("rollbacks %u ticks %" PRIu64 "\n", stats.rollbacks, stats.rolledTicks);
+    const ENetHost* host = side.session.link.wire.host;
+    if (host != nullptr) {
+        std::printf("bytes sent %u received %u seconds %.2f\n", host->totalSentData,
+                    host->totalReceivedData,
+                    static_cast<double>(clockNow() - side.startedAt) / 1000);
+    }
     const bool reached = settleTo(&side.session, o.ticks);
     if (reached) {
         std::printf("end %u %016" PRIx64 "\n", o.ticks, matchDigest(&side.session.settled));

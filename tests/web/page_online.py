@@ -1,0 +1,301 @@
+"""The page online in headless Chromium, against the desktop game and itself,
+through brevalis-server on 127.0.0.1, which serves the page too.
+
+Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR
+(with DISPLAY set to an X server for the desktop's windows)
+
+1. The desktop hosts with --host; the page opens the link with the room's
+   code and joins. Both play to the first quiz, a minute of match time, and
+   show the same question; the desktop's window closes, and both keep a
+   replay that ends on the same digest.
+2. The page hosts from its menu ("heberger"); the desktop joins by the code
+   with --join. A few seconds in, the page's player leaves with Escape; both
+   replays end on the same digest.
+3. A second page types the first one's code in "rejoindre"; the two pages
+   play, one leaves, and their replays end on the same digest.
+
+Every wait has a deadline. The pictures are kept in SHOTS_DIR.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import KEYS, Browser, Failure, wait_for  # noqa: E402
+from page_test import differing  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+XWIN = os.path.join(HERE, "..", "e2e", "xwin.py")
+
+# The quiz's question and its two answers, in the small font under the
+# panel's title (draw/interlude.cpp); the countdown bar below is left out,
+# since the two sides are a few ticks apart.
+QUESTION = (248, 250, 304, 50)
+PHASE_PLAY, PHASE_QUIZ = 0, 1
+CODE_LINE = re.compile(r"Salle ouverte sur \S+: code ([0-9A-Z]{6})$")
+
+# Letters and digits for typing a code.
+for c in "abcdefghijklmnopqrstuvwxyz":
+    KEYS.setdefault(c, (c, "Key" + c.upper(), ord(c.upper()), 0))
+for c in "0123456789":
+    KEYS.setdefault(c, (c, "Digit" + c, ord(c), 0))
+KEYS.setdefault("Return", ("Enter", "Enter", 13, 0))
+
+
+
+
+class Desktop:
+    """The desktop game in an X window of its own, with its own settings and
+    state, its output kept in a file."""
+
+    def __init__(self, binary, game_dir, work, name, args):
+        self.binary = binary
+        self.work = work
+        self.state = os.path.join(work, "state-" + name)
+        self.out_path = os.path.join(work, "out-" + name)
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEO_WINDOW_POS="0,0",
+                   XDG_CONFIG_HOME=os.path.join(work, "config-" + name),
+                   XDG_STATE_HOME=self.state)
+        before = set(self.windows())
+        self.proc = subprocess.Popen([binary, *args], cwd=game_dir, env=env,
+                                     stdout=open(self.out_path, "w"), stderr=subprocess.STDOUT)
+        self.window = wait_for(lambda: next(iter(set(self.windows()) - before), None), 30,
+                               "no desktop window")
+
+    @staticmethod
+    def windows():
+        found = subprocess.run(["xdotool", "search", "--name", "^Brevalis$"],
+                               capture_output=True, text=True).stdout
+        return found.split()
+
+    def output(self):
+        with open(self.out_path, errors="replace") as f:
+            return f.read()
+
+    def says(self, pattern):
+        return re.search(pattern, self.output(), re.M)
+
+    def png(self, path):
+        subprocess.run(["import", "-window", self.window, path], check=True,
+                       stderr=subprocess.DEVNULL)
+
+    def close(self):
+        subprocess.run([sys.executable, XWIN, "close", self.window], check=False)
+
+    def replay(self):
+        return os.path.join(self.state, "brevalis", "last-match.replay")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def phase(b):
+    return b.evaluate("Module._brevalisOnlinePhase()")
+
+
+def played(b):
+    return b.evaluate("Module._brevalisOnlineFigure(0)")
+
+
+def codes_told(b):
+    return [m.group(1) for m in (CODE_LINE.search(line) for line in b.console()) if m]
+
+
+def replays_saved(b):
+    return sum("Partie enregistree" in line for line in b.console())
+
+
+def page_replay(b, path, saved_before):
+    """The page's replay of its last match, once it has kept it, to a file."""
+    wait_for(lambda: replays_saved(b) > saved_before, 15, "the page kept no replay")
+    data = b.evaluate("Array.from(window.brevalisLastReplay() || [])")
+    if not data:
+        raise Failure("the page's replay is empty")
+    with open(path, "wb") as f:
+        f.write(bytes(data))
+    return path
+
+
+def same_ending(binary, replays):
+    """Each replay plays headless to the digest it recorded, and all to the
+    same scores, clock and digest."""
+    endings = []
+    for path in replays:
+        done = subprocess.run([binary, "--replay", path, "--headless"], capture_output=True,
+                              text=True, timeout=120)
+        if done.returncode != 0:
+            raise Failure("%s does not replay: %s" % (path, done.stdout + done.stderr))
+        endings.append(done.stdout.strip())
+    if len(set(endings)) != 1:
+        raise Failure("the replays end apart: %s" % " / ".join(endings))
+    return endings[0]
+
+
+def host(b, from_menu):
+    """"heberger", from the main screen through "Jouer" or from the match
+    settings screen: the room's code, and the settings screen's look."""
+    told = len(codes_told(b))
+    if from_menu:
+        b.click(406, 225)  # Jouer
+    b.point(10, 10)
+    settings_look = b.settle()
+    b.click(340, 540)  # heberger
+    wait_for(lambda: len(codes_told(b)) > told, 15, "the page opened no room")
+    return codes_told(b)[-1], settings_look
+
+
+def wait_match(b, what):
+    wait_for(lambda: phase(b) >= PHASE_PLAY, 30, "%s: the match did not start" % what)
+
+
+def back_to(b, look, where):
+    b.point(10, 10)
+    b.wait_look((), lambda now: now == look, 15, "the page did not come back to " + where)
+
+
+def desktop_hosts(b, args, work, shots, url, menu_look):
+    desktop = Desktop(args.desktop, args.game_dir, work, "host",
+                      ["--server", args.server_at, "--host"])
+    try:
+        code = wait_for(lambda: desktop.says(r"^Salle ouverte sur \S+: code ([0-9A-Z]{6})$"), 15,
+                        "the desktop opened no room").group(1)
+        # Opened afresh, as a player opens a link they were sent.
+        b.call("Page.navigate", url="about:blank")
+        b.open(url + "#" + code)
+        wait_match(b, "desktop host, page joining by the link")
+        print("ok the page joined the desktop's room %s by its link" % code)
+        arena = os.path.join(shots, "page-play.png")
+        b.canvas_png(arena)
+        # The first quiz comes after a minute of match time.
+        wait_for(lambda: phase(b) == PHASE_QUIZ, 90, "the page never reached the quiz")
+        page_png = os.path.join(shots, "page-quiz.png")
+        desktop_png = os.path.join(shots, "desktop-quiz.png")
+
+        def same_question():
+            b.canvas_png(page_png)
+            desktop.png(desktop_png)
+            return differing(page_png, desktop_png, QUESTION) == 0
+
+        wait_for(same_question, 5, "the page and the desktop show different questions")
+        if differing(page_png, arena, QUESTION) < 500:
+            raise Failure("the page's quiz shows no question over the arena")
+        print("ok both show the same question at the first quiz")
+        saved = replays_saved(b)
+        desktop.close()
+        desktop.proc.wait(timeout=15)
+        if not desktop.says(r"^Partie enregistree"):
+            raise Failure("the desktop kept no replay: " + desktop.output())
+        replay = page_replay(b, os.path.join(work, "page-1.replay"), saved)
+        ending = same_ending(args.desktop, [desktop.replay(), replay])
+        print("ok both replays end on %s" % ending)
+        # A guest by the link comes back to the main screen.
+        back_to(b, menu_look, "its main screen")
+    finally:
+        desktop.stop()
+
+
+def page_hosts(b, args, work):
+    code, settings_look = host(b, from_menu=True)
+    desktop = Desktop(args.desktop, args.game_dir, work, "guest",
+                      ["--server", args.server_at, "--join", code])
+    try:
+        wait_match(b, "page host, desktop joining by the code")
+        wait_for(lambda: played(b) >= 180, 15, "the match did not run three seconds")
+        saved = replays_saved(b)
+        b.key_down("Escape")
+        b.key_up("Escape")
+        replay = page_replay(b, os.path.join(work, "page-2.replay"), saved)
+        wait_for(lambda: desktop.says(r"^Partie enregistree"), 15, "the desktop kept no replay")
+        ending = same_ending(args.desktop, [desktop.replay(), replay])
+        print("ok the desktop joined the page's room %s; both replays end on %s" % (code, ending))
+        # A host comes back to the match settings screen it hosted from.
+        back_to(b, settings_look, "the match settings screen")
+    finally:
+        desktop.close()
+        desktop.stop()
+
+
+def pages_meet(b, args, work, url, shots):
+    code, _ = host(b, from_menu=False)
+    b.canvas_png(os.path.join(shots, "page-code.png"))
+    with Browser(width=800, height=640) as other:
+        other.open(url)
+        wait_for(lambda: other.evaluate("!!window.brevalisRestIn"), 30,
+                 "the second page's data never came")
+        other.click(406, 225)  # Jouer
+        other.click(520, 542)  # rejoindre
+        for c in code.lower():
+            other.key_down(c)
+            other.key_up(c)
+        other.key_down("Return")
+        other.key_up("Return")
+        wait_match(b, "two pages")
+        wait_match(other, "two pages, the guest")
+        wait_for(lambda: played(b) >= 180 and played(other) >= 180, 15,
+                 "the pages' match did not run three seconds")
+        saved = [replays_saved(b), replays_saved(other)]
+        other.key_down("Escape")
+        other.key_up("Escape")
+        replays = [page_replay(b, os.path.join(work, "page-3-host.replay"), saved[0]),
+                   page_replay(other, os.path.join(work, "page-3-guest.replay"), saved[1])]
+        ending = same_ending(args.desktop, replays)
+        print("ok two pages met by the code %s; both replays end on %s" % (code, ending))
+
+
+class Args:
+    pass
+
+
+def main():
+    args = Args()
+    args.desktop, args.game_dir, args.server, site, shots = sys.argv[1:6]
+    work = tempfile.mkdtemp(prefix="brevalis-page-online.")
+    server_log = os.path.join(work, "server")
+    # Two pages and a desktop on one address: more games per address than a
+    # home would need.
+    server = subprocess.Popen([args.server, "--address", "127.0.0.1", "--port", "0", "--site",
+                               site, "--games-per-address", "32"],
+                              stdout=open(server_log, "w"), stderr=subprocess.STDOUT)
+    b = None
+    try:
+        port = wait_for(lambda: re.search(r"^listening on UDP port (\d+)$",
+                                          open(server_log).read(), re.M), 10,
+                        "the server did not start").group(1)
+        args.server_at = "127.0.0.1:" + port
+        url = "http://127.0.0.1:%s/" % port
+        with Browser(width=800, height=640) as b:
+            try:
+                b.open(url)
+                wait_for(lambda: b.evaluate("!!window.brevalisRestIn"), 30,
+                         "the page's data never came")
+                b.point(10, 10)
+                menu_look = b.settle()
+                desktop_hosts(b, args, work, shots, url, menu_look)
+                page_hosts(b, args, work)
+                pages_meet(b, args, work, url, shots)
+            except Failure:
+                b.canvas_png(os.path.join(shots, "page-failed.png"))
+                print("--- the page's console:\n" + "\n".join(b.console()[-40:]))
+                raise
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print("FAIL: %s" % failure)
+        print("--- the server's log:\n" + open(server_log).read()[-4000:])
+        return 1
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

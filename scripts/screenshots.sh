@@ -12,7 +12,8 @@
 # -sample, then -resize with its triangle filter).
 #
 # With "web", only the page in headless Chromium a few seconds into a match
-# (tests/web/page_shot.py), after building it: web.png.
+# (tests/web/page_shot.py), after building it: web.png; and the page served
+# by brevalis-server showing a room's code and its link: web-code.png.
 #
 # Usage: scripts/screenshots.sh [fill|web] [build dir]   (default build/release)
 # Writes docs/screenshots/{menu,match,quiz,end}.png, or with "fill"
@@ -27,6 +28,14 @@ if [ "${1:-}" = web ]; then
     convert "$shot" -colors 96 +dither -strip "PNG8:$root/docs/screenshots/web.png" || exit 1
     rm -f "$shot"
     echo "web.png: $(stat -c %s "$root/docs/screenshots/web.png") bytes"
+    # The code screen of a page served by the lobby server.
+    [ -f "$root/build/release/CMakeCache.txt" ] || "$root/scripts/setup.sh" release > /dev/null
+    cmake --build "$root/build/release" --target brevalis-server -j 2 > /dev/null || exit 1
+    python3 "$root/tests/web/page_shot.py" --code "$root/build/release/brevalis-server" \
+        "$root/build/web/site" "$shot" || exit 1
+    convert "$shot" -colors 96 +dither -strip "PNG8:$root/docs/screenshots/web-code.png" || exit 1
+    rm -f "$shot"
+    echo "web-code.png: $(stat -c %s "$root/docs/screenshots/web-code.png") bytes"
     exit
 fi
 fill=0

@@ -104,7 +104,8 @@ class Site:
 class Browser:
     """One headless Chromium with one page, at width x height CSS pixels."""
 
-    def __init__(self, width=800, height=640, log=None, headless=True, gesture_for_sound=False):
+    def __init__(self, width=800, height=640, log=None, headless=True, gesture_for_sound=False,
+                 extra_args=()):
         self.width = width
         # As browsers do for a page opened by a person: sound waits for the
         # first click or key. Off, it starts at once (for measuring).
@@ -118,6 +119,7 @@ class Browser:
         self.lock = threading.Condition()
         self.profile = tempfile.mkdtemp(prefix="brevalis-chromium.")
         self.proc = None
+        self.extra_args = list(extra_args)
 
     def __enter__(self):
         commands_in, commands_out = os.pipe()
@@ -152,6 +154,7 @@ class Browser:
             "--disable-renderer-backgrounding",
             "--disable-backgrounding-occluded-windows",
             *([] if self.gesture_for_sound else ["--autoplay-policy=no-user-gesture-required"]),
+            *self.extra_args,
             "about:blank",
         ]
         self.proc = subprocess.Popen(

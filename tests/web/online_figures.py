@@ -70,6 +70,16 @@ def mean(rolled, rollbacks):
     return rolled / rollbacks if rollbacks else 0.0
 
 
+def playing_now(b):
+    """The page plays its match; false while it loads (its script may not
+    be there yet, or be replaced under the question)."""
+    try:
+        return b.evaluate("typeof Module !== 'undefined' && !!Module._brevalisOnlinePhase"
+                          " && Module._brevalisOnlinePhase() >= 0")
+    except Failure:
+        return False
+
+
 def page_figures(b):
     f = [b.evaluate("Module._brevalisOnlineFigure(%d)" % k) for k in range(4)]
     return {"ticks": int(f[0]), "stalls": int(f[1]), "rollbacks": int(f[2]), "rolled": int(f[3])}
@@ -86,9 +96,7 @@ def page_against_desktop(args, work, port, ticks, label):
         with Browser(width=800, height=640) as b:
             opened = time.monotonic()
             b.call("Page.navigate", url="http://127.0.0.1:%d/#%s" % (port, code))
-            wait_for(lambda: b.evaluate("typeof Module !== 'undefined' && !!Module._brevalisOnlinePhase"
-                                        " && Module._brevalisOnlinePhase() >= 0"), 60,
-                     "the page never played")
+            wait_for(lambda: playing_now(b), 60, "the page never played")
             playing = (time.monotonic() - opened) * 1000
             menu = wait_for(lambda: next((l for l in b.console() if l.startswith("premier menu:")),
                                          None), 10, "no first menu frame")
@@ -157,8 +165,11 @@ def main():
         f = page_against_desktop(args, work, proxy_port, ticks, "held")
         proxy.proc.send_signal(15)
         proxy.proc.wait(timeout=10)
-        lobby = re.search(r"^connection /lobby up (\d+) down (\d+) seconds ([\d.]+)$",
-                          proxy.text(), re.M)
+        # The match's socket: the longest to /lobby (the page's first one
+        # only checks that the server is there).
+        sockets = re.findall(r"^connection /lobby up (\d+) down (\d+) seconds ([\d.]+)$",
+                             proxy.text(), re.M)
+        lobby = max(sockets, key=lambda m: float(m[2]), default=None)
         d, p = f["desktop"], f["page"]
         print("desktop (ENet): stalls %d, corrections %d, mean %.2f ticks" % (
             d["stalls"], d["rollbacks"], mean(d["rolled"], d["rollbacks"])))
@@ -166,7 +177,7 @@ def main():
             p["stalls"], p["rollbacks"], mean(p["rolled"], p["rollbacks"])))
         print("desktop's ENet: %s" % rates(d["sent"], d["received"], d["seconds"]))
         if lobby:
-            up, down, seconds = int(lobby.group(1)), int(lobby.group(2)), float(lobby.group(3))
+            up, down, seconds = int(lobby[0]), int(lobby[1]), float(lobby[2])
             print("page's WebSocket: %s (over the socket's %.1f s, meeting included)" % (
                 rates(up, down, seconds), seconds))
 

@@ -1,7 +1,7 @@
 """The page online in headless Chromium, against the desktop game and itself,
 through brevalis-server on 127.0.0.1, which serves the page too.
 
-Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR
+Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR MEET_SIDE
 (with DISPLAY set to an X server for the desktop's windows)
 
 1. The desktop hosts with --host; the page opens the link with the room's
@@ -13,6 +13,10 @@ Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR
    replays end on the same digest.
 3. A second page types the first one's code in "rejoindre"; the two pages
    play, one leaves, and their replays end on the same digest.
+4. Over HTTPS: a server with a certificate the test makes, which Chromium is
+   told to trust for this run only; a desktop side (meet_side) hosts, the
+   page loads over https, joins over wss:// and plays until the desktop side
+   has played its ticks.
 
 Every wait has a deadline. The pictures are kept in SHOTS_DIR.
 """
@@ -252,13 +256,65 @@ def pages_meet(b, args, work, url, shots):
         print("ok two pages met by the code %s; both replays end on %s" % (code, ending))
 
 
+def certificate(work):
+    """A self-signed certificate for 127.0.0.1, its key, and the hash of its
+    public key by which Chromium trusts it for one run."""
+    cert, key = os.path.join(work, "cert.pem"), os.path.join(work, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-keyout", key, "-out", cert, "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, capture_output=True)
+    spki = subprocess.run(
+        "openssl x509 -in %s -pubkey -noout | openssl pkey -pubin -outform der"
+        " | openssl dgst -sha256 -binary | base64" % cert,
+        shell=True, check=True, capture_output=True, text=True).stdout.strip()
+    return cert, key, spki
+
+
+def over_https(args, work, site):
+    cert, key, spki = certificate(work)
+    log = os.path.join(work, "server-tls")
+    server = subprocess.Popen([args.server, "--address", "127.0.0.1", "--port", "0", "--site",
+                               site, "--cert", cert, "--key", key],
+                              stdout=open(log, "w"), stderr=subprocess.STDOUT)
+    host = None
+    try:
+        port = wait_for(lambda: re.search(r"^listening on UDP port (\d+)$", open(log).read(),
+                                          re.M), 10, "the server with TLS did not start").group(1)
+        side_out = os.path.join(work, "meet-side")
+        host = subprocess.Popen([args.meet_side, "--server", "127.0.0.1:" + port, "--host",
+                                 "--ticks", "240", "--wait", "60000"],
+                                stdout=open(side_out, "w"), stderr=subprocess.STDOUT)
+        code = wait_for(lambda: re.search(r"^code ([0-9A-Z]{6})$", open(side_out).read(), re.M),
+                        10, "the desktop side opened no room").group(1)
+        trust = ["--ignore-certificate-errors-spki-list=" + spki]
+        with Browser(width=800, height=640, extra_args=trust) as b:
+            b.open("https://127.0.0.1:%s/#%s" % (port, code))
+            if b.evaluate("location.protocol") != "https:":
+                raise Failure("the page did not load over https")
+            wait_match(b, "over https")
+            host.wait(timeout=60)
+            ended = open(side_out).read()
+            if not re.search(r"^end 240 ", ended, re.M):
+                raise Failure("the match over wss:// did not run: " + ended)
+            if played(b) < 200:
+                raise Failure("the page played %d ticks over wss://" % played(b))
+        print("ok the page loaded over https and played over wss://")
+    finally:
+        if host is not None and host.poll() is None:
+            host.kill()
+            host.wait()
+        server.terminate()
+        server.wait(timeout=10)
+
+
 class Args:
     pass
 
 
 def main():
     args = Args()
-    args.desktop, args.game_dir, args.server, site, shots = sys.argv[1:6]
+    args.desktop, args.game_dir, args.server, site, shots, args.meet_side = sys.argv[1:7]
     work = tempfile.mkdtemp(prefix="brevalis-page-online.")
     server_log = os.path.join(work, "server")
     # Two pages and a desktop on one address: more games per address than a
@@ -283,6 +339,7 @@ def main():
                 desktop_hosts(b, args, work, shots, url, menu_look)
                 page_hosts(b, args, work)
                 pages_meet(b, args, work, url, shots)
+                over_https(args, work, site)
             except Failure:
                 b.canvas_png(os.path.join(shots, "page-failed.png"))
                 print("--- the page's console:\n" + "\n".join(b.console()[-40:]))

@@ -3,14 +3,15 @@
 # brevalis-server on 127.0.0.1 serving the page (tests/web/page_online.py):
 # the desktop's windows in an Xvfb of the test's own, the pages in headless
 # Chromium. The pictures are kept in build/web/page-online/.
-# Usage: test_page_online.sh DESKTOP_BINARY GAME_DIR SERVER_BINARY
+# Usage: test_page_online.sh DESKTOP_BINARY GAME_DIR SERVER_BINARY MEET_SIDE
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/e2e/lib.sh" "$1" "$2"
 SERVER_BIN=$(realpath "$3")
+MEET_SIDE=$(realpath "$4")
 shots="$root/build/web/page-online"
 source "$root/tests/web/build_site.sh"
 start_x
 python3 "$root/tests/web/page_online.py" "$BIN" "$GAME_DIR" "$SERVER_BIN" "$root/build/web/site" \
-    "$shots" || fail "the page online failed"
+    "$shots" "$MEET_SIDE" || fail "the page online failed"
 echo PASS

@@ -29,6 +29,7 @@
 #include "net/online_session.h"
 #include "real_match.h"
 #include "screens/online_lines.h"
+#include "screens/online_match.h"
 #include "sim/digest.h"
 #include "sim/step.h"
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     }
     static Side side;
     const Millis begun = clockNow();
-    const Versions ours = makeVersions(1, "meet");
+    const Versions ours = gameVersions();  // the game's own: it meets the game and the page too
     side.script = fighterScript(o.hosting ? 5 : 6, 600);
     const bool opened = o.hosting ? sessionHostAt(&side.session, o.place, 0, hostSetup(11), ours)
                                   : sessionJoinAt(&side.session, o.place, ours);

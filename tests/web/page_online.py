@@ -171,8 +171,12 @@ def desktop_hosts(b, args, work, shots, url, menu_look):
     desktop = Desktop(args.desktop, args.game_dir, work, "host",
                       ["--server", args.server_at, "--host"])
     try:
-        code = wait_for(lambda: desktop.says(r"^Salle ouverte sur \S+: code ([0-9A-Z]{6})$"), 15,
-                        "the desktop opened no room").group(1)
+        # A sanitizer build beside other tests may take a while to start.
+        told = r"^Salle ouverte sur \S+: code ([0-9A-Z]{6})$"
+        try:
+            code = wait_for(lambda: desktop.says(told), 45, "the desktop opened no room").group(1)
+        except Failure as failure:
+            raise Failure("%s; its output: %s" % (failure, desktop.output()[-2000:]))
         # Opened afresh, as a player opens a link they were sent.
         b.call("Page.navigate", url="about:blank")
         b.open(url + "#" + code)

@@ -49,7 +49,9 @@ std::string openOnWebSocket(WsSide* side, WsClient* host, const std::vector<Clie
 TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
     Place place;
     ASSERT_TRUE(place.start(defaultLimits()));
-    auto& [running, side, port] = place;
+    RunningServer& running = place.running;
+    WsSide& side = place.side;  // named, not bound: lambdas capture them
+    const std::uint16_t port = place.port;
     WsClient* host = side.connect(port);
     const std::string code = openOnWebSocket(&side, host, {});
     ASSERT_EQ(code.size(), static_cast<std::size_t>(kCodeLength));
@@ -117,7 +119,8 @@ TEST(WebSocketGames, MeetAnEnetGameByCodeAndRelayEachWayAsTheirKindSays) {
 TEST(WebSocketGames, TwoOnWebSocketsMeetSeeEachOtherAtPortZeroAndRelay) {
     Place place;
     ASSERT_TRUE(place.start(defaultLimits()));
-    auto& [running, side, port] = place;
+    WsSide& side = place.side;
+    const std::uint16_t port = place.port;
     WsClient* host = side.connect(port);
     WsClient* guest = side.connect(port, nullptr);
     const std::string code = openOnWebSocket(&side, host, {});
@@ -158,7 +161,9 @@ TEST(WebSocketGames, LeavingClosesTheRoomForTheOther) {
         SCOPED_TRACE(c.what);
         Place place;
         ASSERT_TRUE(place.start(defaultLimits()));
-        auto& [running, side, port] = place;
+        RunningServer& running = place.running;
+        WsSide& side = place.side;
+        const std::uint16_t port = place.port;
         const auto service = [&] { side.service(); };
         WsClient* host = side.connect(port);
         const std::string code = openOnWebSocket(&side, host, {});
@@ -222,7 +227,9 @@ TEST(WebSocketGames, TheLobbysLimitsHoldForThem) {
         limits.gamesPerAddress = c.perAddress;
         Place place;
         ASSERT_TRUE(place.start(limits));
-        auto& [running, side, port] = place;
+        RunningServer& running = place.running;
+        WsSide& side = place.side;
+        const std::uint16_t port = place.port;
         const auto service = [&] { side.service(); };
         // Two games in: one on ENet, one on a WebSocket, both from 127.0.0.1.
         Client enet{};

@@ -75,6 +75,35 @@ bool refusalValid(Refusal why) {
     return why >= Refusal::kNoSuchRoom && why < Refusal::kCount;
 }
 
+// The rest of the message, whatever it holds; never empty.
+Malformed readRest(ByteReader* r, RelayBytes* relay) {
+    const auto left = static_cast<std::size_t>(r->end - r->at);
+    if (left == 0 || left > kRelayMax) {
+        return left == 0 ? Malformed::kLength : Malformed::kValue;
+    }
+    relay->size = static_cast<std::uint16_t>(left);
+    r->take(relay->bytes, left);
+    return Malformed::kNone;
+}
+
+bool inputsValid(const MatchInputs& in) {
+    return in.count >= 1 && in.count <= kMatchInputsMax && in.from <= kMatchTicksMax - in.count;
+}
+
+Malformed readInputs(ByteReader* r, MatchInputs* in) {
+    in->from = static_cast<std::uint32_t>(r->little(4));
+    in->count = static_cast<std::uint16_t>(r->little(2));
+    if (r->bad) {
+        return Malformed::kLength;
+    }
+    if (!inputsValid(*in)) {
+        in->count = 0;
+        return Malformed::kValue;
+    }
+    r->take(in->buttons, static_cast<std::size_t>(in->count) * 2);
+    return Malformed::kNone;
+}
+
 Malformed readBody(ByteReader* r, Message* m) {
     switch (m->kind) {
         case MessageKind::kOpen: {
@@ -103,20 +132,31 @@ Malformed readBody(ByteReader* r, Message* m) {
             return Malformed::kNone;
         case MessageKind::kRelay:
         case MessageKind::kRelayQuick:
-        case MessageKind::kRelayed: {
-            // The rest of the message, whatever it holds; never empty.
-            const auto left = static_cast<std::size_t>(r->end - r->at);
-            if (left == 0 || left > kRelayMax) {
-                return left == 0 ? Malformed::kLength : Malformed::kValue;
-            }
-            m->relay.size = static_cast<std::uint16_t>(left);
-            r->take(m->relay.bytes, left);
-            return Malformed::kNone;
-        }
+        case MessageKind::kRelayed:
+            return readRest(r, &m->relay);
         case MessageKind::kClosed:
             m->closed = static_cast<Closing>(r->byte());
             return closingValid(m->closed) ? Malformed::kNone : Malformed::kValue;
         case MessageKind::kDirect:
+            return Malformed::kNone;
+        case MessageKind::kWatch: {
+            m->join.protocol = static_cast<std::uint8_t>(r->byte());
+            const Malformed why = readVersion(r, &m->join.version);
+            const Malformed code = readCode(r, m->join.code);
+            m->join.local = Endpoint{0, 0};
+            return why != Malformed::kNone ? why : code;
+        }
+        case MessageKind::kWatching:
+            return readCode(r, m->code);
+        case MessageKind::kMatchStart:
+            return readRest(r, &m->relay);
+        case MessageKind::kMatchInputs:
+            return readInputs(r, &m->inputs);
+        case MessageKind::kMatchOver:
+            m->ticks = static_cast<std::uint32_t>(r->little(4));
+            return m->ticks <= kMatchTicksMax ? Malformed::kNone : Malformed::kValue;
+        case MessageKind::kWatchers:
+            m->watchers = static_cast<std::uint16_t>(r->little(2));
             return Malformed::kNone;
     }
     return Malformed::kKind;
@@ -141,6 +181,18 @@ bool messageValid(const Message& m) {
         case MessageKind::kClosed:
             return closingValid(m.closed);
         case MessageKind::kDirect:
+            return true;
+        case MessageKind::kWatch:
+            return versionValid(m.join.version) && allPrintable(m.join.code, kCodeLength);
+        case MessageKind::kWatching:
+            return allPrintable(m.code, kCodeLength);
+        case MessageKind::kMatchStart:
+            return m.relay.size > 0 && m.relay.size <= kRelayMax;
+        case MessageKind::kMatchInputs:
+            return inputsValid(m.inputs);
+        case MessageKind::kMatchOver:
+            return m.ticks <= kMatchTicksMax;
+        case MessageKind::kWatchers:
             return true;
     }
     return false;
@@ -179,6 +231,28 @@ void writeBody(ByteWriter* w, const Message& m) {
             w->byte(static_cast<std::uint8_t>(m.closed));
             break;
         case MessageKind::kDirect:
+            break;
+        case MessageKind::kWatch:
+            w->byte(m.join.protocol);
+            writeVersion(w, m.join.version);
+            w->put(m.join.code, kCodeLength);
+            break;
+        case MessageKind::kWatching:
+            w->put(m.code, kCodeLength);
+            break;
+        case MessageKind::kMatchStart:
+            w->put(m.relay.bytes, m.relay.size);
+            break;
+        case MessageKind::kMatchInputs:
+            w->little(m.inputs.from, 4);
+            w->little(m.inputs.count, 2);
+            w->put(m.inputs.buttons, static_cast<std::size_t>(m.inputs.count) * 2);
+            break;
+        case MessageKind::kMatchOver:
+            w->little(m.ticks, 4);
+            break;
+        case MessageKind::kWatchers:
+            w->little(m.watchers, 2);
             break;
     }
 }

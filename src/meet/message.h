@@ -24,6 +24,16 @@
 // (as kRelayed, on the input channel), and everything else as kRelay, handed
 // on reliably. From a game on ENet, kRelay keeps the channel and delivery it
 // came with.
+//
+// Anyone with a room's code may watch its match: kWatch asks for a seat, and
+// kWatching grants it with the room's code as the server keeps it. The host
+// uploads its match once, whatever the number of watchers and whichever way
+// the players reach each other: kMatchStart carries the match's start packet
+// (the game's own bytes, unread by the server), kMatchInputs both players'
+// confirmed inputs in order, and kMatchOver the number of ticks the match
+// ran. The server keeps that record and hands each watcher the same messages
+// from where it stands, so one who comes late catches up. kWatchers tells
+// the players how many watch. A watcher sends nothing after kWatch.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +44,8 @@ constexpr int kCodeLength = 6;
 constexpr int kGameVersionBytes = 15;    // the game's version text, as its own packets cap it
 constexpr std::size_t kRelayMax = 1000;  // a game's packet inside a relay message
 constexpr std::size_t kMessageMax = 1 + kRelayMax;
+constexpr std::uint32_t kMatchTicksMax = 1u << 17;  // 36 minutes: a watched match's record at most
+constexpr int kMatchInputsMax = 480;  // ticks in one kMatchInputs: 2 bytes each, under kRelayMax
 
 enum class MessageKind : std::uint8_t {
     kOpen = 1,
@@ -46,6 +58,12 @@ enum class MessageKind : std::uint8_t {
     kClosed = 8,
     kDirect = 9,       // the host's direct link to its guest stands: nothing to relay
     kRelayQuick = 10,  // kRelay that may be delivered unsequenced (a WebSocket game's inputs)
+    kWatch = 11,       // a watcher asks for a seat at the room with the code
+    kWatching = 12,    // the seat is granted: the room's code
+    kMatchStart = 13,  // the host's match start, handed to its watchers
+    kMatchInputs = 14,  // confirmed inputs of both players, from a tick on
+    kMatchOver = 15,    // the match ran this many ticks: the watchers' replays end there
+    kWatchers = 16,     // to the players: how many watch
 };
 
 // Why the server turns an open or a join down.
@@ -58,6 +76,7 @@ enum class Refusal : std::uint8_t {
     kTooManyTries = 5,  // too many wrong codes from this address lately
     kCrowded = 6,       // too many games from this address
     kAlreadyIn = 7,     // this game already has a room
+    kNoSeat = 8,        // the match has as many watchers as the server seats
     kCount,
 };
 
@@ -100,6 +119,13 @@ struct PeerAddresses {
     Endpoint yours;  // as the server saw this game: the same host as `seen` means one router
 };
 
+// A run of confirmed ticks: both players' buttons for ticks [from, from + count).
+struct MatchInputs {
+    std::uint32_t from;
+    std::uint16_t count;  // 1 to kMatchInputsMax
+    std::uint8_t buttons[kMatchInputsMax][2];
+};
+
 struct RelayBytes {
     std::uint16_t size;
     std::uint8_t bytes[kRelayMax];
@@ -109,12 +135,15 @@ struct RelayBytes {
 struct Message {
     MessageKind kind;
     OpenRoom open;
-    char code[kCodeLength];  // kOpened
-    JoinRoom join;
+    char code[kCodeLength];  // kOpened, kWatching
+    JoinRoom join;           // kJoin, and kWatch (whose `local` is not sent)
     Refusal refused;
     PeerAddresses peer;
-    RelayBytes relay;  // kRelay, kRelayQuick and kRelayed
+    RelayBytes relay;  // kRelay, kRelayQuick, kRelayed and kMatchStart
     Closing closed;
+    MatchInputs inputs;
+    std::uint32_t ticks;     // kMatchOver
+    std::uint16_t watchers;  // kWatchers
 };
 
 // Why a message was dropped.

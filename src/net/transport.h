@@ -59,6 +59,7 @@ enum class LinkState : std::uint8_t {
     kConnecting,  // a guest waiting for the host
     kHandshake,
     kReady,  // versions agreed, session chosen, round trip measured
+    kWatching,  // a watcher seated at the server, taking the match it is handed
     kEnded,
 };
 
@@ -152,6 +153,8 @@ struct NetLink {
     Millis drainUntil;      // when a closing link closes at the latest
     DropCounts drops;
     LinkReport report;  // why it ended; LinkEnd::kNone while it runs
+    struct WatchFeed* feed;  // a watcher's: where the server's messages of the match go
+    std::uint16_t watchers;  // a player's: how many watch, as the server last said
 };
 
 // Starts hosting on `port` of `address` (null: every interface). False, with
@@ -173,6 +176,12 @@ bool netHostAt(NetLink* link, const MeetingPlace& place, std::uint16_t port, con
 // Joins the room place.code at the lobby server. False, with the reason in
 // report, when the server's name does not resolve or ENet cannot start.
 bool netJoinAt(NetLink* link, const MeetingPlace& place, const Versions& ours);
+
+// Watches the room place.code at the lobby server: what the server hands on
+// of the match goes into *feed (net/watch.h). False, with the reason in
+// report, when the server's name does not resolve or ENet cannot start.
+bool netWatchAt(NetLink* link, const MeetingPlace& place, const Versions& ours,
+                struct WatchFeed* feed);
 
 // The port the host listens on (useful when it was asked for port 0).
 std::uint16_t netPort(const NetLink* link);

@@ -32,6 +32,8 @@ const char* refusalLine(Refusal why) {
             return "Trop de jeux depuis votre adresse sur ce serveur";
         case Refusal::kAlreadyIn:
             return "Ce jeu a deja une salle sur le serveur";
+        case Refusal::kNoSeat:
+            return "Ce match a deja tous les spectateurs que le serveur accueille";
         case Refusal::kNone:
         case Refusal::kCount:
             break;

@@ -33,6 +33,8 @@ const char* refusalName(Refusal why) {
             return "too many games from the address";
         case Refusal::kAlreadyIn:
             return "already in a room";
+        case Refusal::kNoSeat:
+            return "no seat left to watch";
         case Refusal::kCount:
             break;
     }

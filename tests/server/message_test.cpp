@@ -33,6 +33,24 @@ Message joinMessage() {
     return m;
 }
 
+Message watchMessage() {
+    Message m = joinMessage();
+    m.kind = MessageKind::kWatch;
+    return m;
+}
+
+Message inputsMessage() {
+    Message m{};
+    m.kind = MessageKind::kMatchInputs;
+    m.inputs.from = 0x0102;
+    m.inputs.count = 2;
+    m.inputs.buttons[0][0] = 1;
+    m.inputs.buttons[0][1] = 2;
+    m.inputs.buttons[1][0] = 0x40;
+    m.inputs.buttons[1][1] = 0;
+    return m;
+}
+
 Message relayMessage(MessageKind kind, Bytes payload) {
     Message m{};
     m.kind = kind;
@@ -50,6 +68,12 @@ Message simple(MessageKind kind) {
         m.closed = Closing::kExpired;
     } else if (kind == MessageKind::kOpened) {
         std::memcpy(m.code, "7KX2QD", kCodeLength);
+    } else if (kind == MessageKind::kWatching) {
+        std::memcpy(m.code, "7KX2QD", kCodeLength);
+    } else if (kind == MessageKind::kMatchOver) {
+        m.ticks = 0x4650;
+    } else if (kind == MessageKind::kWatchers) {
+        m.watchers = 32;
     } else if (kind == MessageKind::kPeer) {
         m.peer = PeerAddresses{{0x04030201, 0x1234}, {0x0101a8c0, 27960}, {0x08070605, 80}};
     }
@@ -84,6 +108,12 @@ std::vector<Pinned> pinned() {
         {"quick relay", relayMessage(MessageKind::kRelayQuick, {1, 2}), {10, 1, 2}},
         {"closed", simple(MessageKind::kClosed), {8, 3}},
         {"direct", simple(MessageKind::kDirect), {9}},
+        {"watch", watchMessage(), {11, 1, 7, 0, 1, 'v', '7', 'k', 'x', '2', 'q', 'd'}},
+        {"watching", simple(MessageKind::kWatching), {12, '7', 'K', 'X', '2', 'Q', 'D'}},
+        {"match start", relayMessage(MessageKind::kMatchStart, {2, 5}), {13, 2, 5}},
+        {"match inputs", inputsMessage(), {14, 2, 1, 0, 0, 2, 0, 1, 2, 0x40, 0}},
+        {"match over", simple(MessageKind::kMatchOver), {15, 0x50, 0x46, 0, 0}},
+        {"watchers", simple(MessageKind::kWatchers), {16, 32, 0}},
     };
 }
 
@@ -96,7 +126,7 @@ TEST(LobbyMessage, EachKindWritesItsPinnedBytesAndReadsBackTheSame) {
         EXPECT_EQ(written(back), p.bytes);
         // One byte short or one too many is refused as a length; a relay's
         // payload is the rest of the message, whatever its length.
-        if (p.bytes[0] != 6 && p.bytes[0] != 7 && p.bytes[0] != 10) {
+        if (p.bytes[0] != 6 && p.bytes[0] != 7 && p.bytes[0] != 10 && p.bytes[0] != 13) {
             Bytes longer = p.bytes;
             longer.push_back(0);
             EXPECT_EQ(readMessage(longer.data(), longer.size(), &back), Malformed::kLength);
@@ -120,9 +150,16 @@ TEST(LobbyMessage, RefusesWhatNoGameOrServerWouldSend) {
     const Case cases[] = {
         {"empty", {}, Malformed::kLength},
         {"no such kind", {0}, Malformed::kKind},
-        {"kind past the last", {11}, Malformed::kKind},
+        {"kind past the last", {17}, Malformed::kKind},
         {"refusal none", {4, 0}, Malformed::kValue},
-        {"refusal past the last", {4, 8}, Malformed::kValue},
+        {"refusal past the last", {4, 9}, Malformed::kValue},
+        {"no inputs", {14, 0, 0, 0, 0, 0, 0}, Malformed::kValue},
+        {"more inputs than a message holds", {14, 0, 0, 0, 0, 0xe1, 1}, Malformed::kValue},
+        {"inputs fewer than their count", {14, 0, 0, 0, 0, 2, 0, 1, 2}, Malformed::kLength},
+        {"inputs past the longest match", {14, 0xff, 0xff, 1, 0, 2, 0, 1, 2, 3, 4},
+         Malformed::kValue},
+        {"match over past the longest match", {15, 1, 0, 2, 0}, Malformed::kValue},
+        {"empty match start", {13}, Malformed::kLength},
         {"closing past the last", {8, 4}, Malformed::kValue},
         {"version text too long", tooLong, Malformed::kValue},
         {"version text not printable",

@@ -172,6 +172,10 @@ inline bool sessionMeeting(const OnlineSession* s) {
 inline Way sessionWay(const OnlineSession* s) {
     return s->link.way;
 }
+// How many watch the match, as the server last said.
+inline int sessionWatchers(const OnlineSession* s) {
+    return s->link.watchers;
+}
 // The number both sides agreed on for this match, 0 before the handshake.
 inline std::uint32_t sessionNumber(const OnlineSession* s) {
     return s->link.session;

@@ -45,6 +45,8 @@
 #include "net/wire.h"
 #include "platform/clock.h"
 
+struct WatchFeed;  // net/watch.h
+
 constexpr std::uint16_t kDefaultPort = 27960;
 constexpr std::size_t kEnetPacketMax = 1024;
 constexpr Millis kInterruptedAfter = 500;
@@ -153,7 +155,7 @@ struct NetLink {
     Millis drainUntil;      // when a closing link closes at the latest
     DropCounts drops;
     LinkReport report;  // why it ended; LinkEnd::kNone while it runs
-    struct WatchFeed* feed;  // a watcher's: where the server's messages of the match go
+    WatchFeed* feed;  // a watcher's: where the server's messages of the match go
     std::uint16_t watchers;  // a player's: how many watch, as the server last said
 };
 
@@ -181,7 +183,7 @@ bool netJoinAt(NetLink* link, const MeetingPlace& place, const Versions& ours);
 // of the match goes into *feed (net/watch.h). False, with the reason in
 // report, when the server's name does not resolve or ENet cannot start.
 bool netWatchAt(NetLink* link, const MeetingPlace& place, const Versions& ours,
-                struct WatchFeed* feed);
+                WatchFeed* feed);
 
 // The port the host listens on (useful when it was asked for port 0).
 std::uint16_t netPort(const NetLink* link);

@@ -45,7 +45,7 @@ void feed(Lobby* lobby, const Message& m, std::uint8_t seed) {
         check(lobby->counts.roomsRelayed <= lobby->counts.joined);
     } else if (m.kind == MessageKind::kClosed) {
         Closing why{};
-        lobbyLeave(lobby, slot, &why);
+        lobbyLeave(lobby, slot, &why, now);
     }
     check(room < 0 || lobby->rooms[room].live);
     for (int expired = lobbyExpired(*lobby, now + kRoomWait); expired >= 0;
@@ -53,7 +53,7 @@ void feed(Lobby* lobby, const Message& m, std::uint8_t seed) {
         if (seed % 2 == 0) {
             break;
         }
-        lobbyClose(lobby, expired, Closing::kExpired);
+        lobbyClose(lobby, expired, Closing::kExpired, now + kRoomWait);
     }
     checkLobby(*lobby);
 }
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::uint8_t codes = 0;
     static int messages = 0;
     if (messages++ % 1000 == 0) {
-        lobbyInit(&lobby, LobbyLimits{2, kSlots, 3, 1000, 3}, kSlots,
+        lobbyInit(&lobby, LobbyLimits{2, kSlots, 3, 1000, 3, 2}, kSlots,
                   RandomSource{countingFill, &codes});
     }
     static Message m;

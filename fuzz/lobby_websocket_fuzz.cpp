@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (inputs++ % 1000 == 0) {
         // Every game on a WebSocket, none on ENet: no socket at all.
-        serverInitTables(server, LobbyLimits{2, kGames, 3, 50, 3}, 0,
+        serverInitTables(server, LobbyLimits{2, kGames, 3, 50, 3, 2}, 0,
                          RandomSource{countingFill, &codes}, nullptr);
     }
     for (int game = 0; game < kGames; ++game) {

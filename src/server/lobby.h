@@ -6,8 +6,19 @@
 // what games send cannot make the server take more memory.
 //
 // A game is known by its slot, the index of its ENet peer.
+//
+// Anyone with a room's code may watch its match from a seat at the room. The
+// host uploads its match once (the start, then the confirmed inputs tick by
+// tick, then the end) and the room keeps that record, so a watcher who comes
+// late is handed it all from tick 0. Each seat says how far its watcher has
+// been handed the record; the server hands on more only as fast as the
+// watcher takes it, so a watcher that stops reading makes the server hold
+// nothing more. A room that closes while watched keeps its slot and its
+// record until each watcher has had the end, or kLingerMax.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "meet/message.h"
@@ -18,6 +29,11 @@ constexpr Millis kRoomWait = 10 * 60 * 1000;  // a room waits this long for its 
 constexpr Millis kFailureWindow = 60 * 1000;  // wrong codes are counted over a minute
 constexpr Millis kLockout = 2 * 60 * 1000;    // then joins from that address are refused
 constexpr int kCodeDraws = 8;                 // draws before giving up on a fresh code
+constexpr Millis kLingerMax = 10000;  // a closed room waits this long for its watchers to catch up
+// A room's record of its match: the start packet, then both players' buttons
+// a tick. Allocated at the host's first upload, untouched beyond what it
+// holds, freed with the room.
+constexpr std::size_t kRecordBytes = kRelayMax + std::size_t{kMatchTicksMax} * 2;
 
 struct LobbyLimits {
     int rooms;
@@ -25,6 +41,7 @@ struct LobbyLimits {
     int gamesPerAddress;
     int packetsPerSecond;      // from one game; beyond it packets are dropped
     int failedCodesPerMinute;  // from one address; then it is locked out for kLockout
+    int watchersPerMatch;      // seats at one room
 };
 
 LobbyLimits defaultLimits();
@@ -40,6 +57,33 @@ struct Room {
     // direct link stands, a packet went through the relay.
     bool direct;
     bool relayed;
+    int watchers;  // seated now
+    // Closed while watched: its slot and record are kept, its code no longer
+    // found, until its last watcher goes or kLingerMax has passed.
+    bool lingering;
+    Closing closedFor;
+    Millis closedAt;
+};
+
+// What the host uploaded of its match. Ticks are held from 0 on without a
+// gap: an upload past them is dropped, one that overlaps adds what is new.
+struct MatchRecord {
+    std::unique_ptr<std::uint8_t[]> bytes;  // kRecordBytes: the start, then 2 a tick
+    std::uint16_t startSize;                // 0 until the start came
+    std::uint32_t ticks;
+    bool over;
+    std::uint32_t overTicks;  // as the host said the match ran
+};
+
+// A watcher's seat: the room it watches and how much of the record it has
+// been handed.
+struct Seat {
+    int room;  // -1 for none
+    bool startSent;
+    std::uint32_t ticksSent;
+    bool endSent;
+    bool stuck;  // it lacks something and its queue has been full since stuckSince
+    Millis stuckSince;
 };
 
 struct Game {
@@ -49,6 +93,7 @@ struct Game {
     int room;        // -1 outside any
     Millis bucketAt;
     std::int64_t bucket;  // thousandths of a packet it may still send
+    Seat seat;
 };
 
 // What the lobby remembers of one IPv4 address.
@@ -74,15 +119,20 @@ struct LobbyCounts {
     std::uint32_t roomsDirect;
     std::uint32_t roomsRelayed;
     std::uint32_t relayedPackets;
+    std::uint32_t seated;          // seats granted to watchers
+    std::uint32_t watchersUnread;  // watchers dropped for taking nothing for kUnreadMax
+    std::uint32_t uploadsDropped;  // a gap, a second start or end, inputs after the end
 };
 
 struct Lobby {
     LobbyLimits limits;
     RandomSource random;
     std::vector<Room> rooms;
-    std::vector<Game> games;  // one per slot
+    std::vector<MatchRecord> records;  // one per room
+    std::vector<Game> games;           // one per slot
     std::vector<AddressRecord> addresses;
     LobbyCounts counts;
+    int watchers;  // seated now, in every room
 };
 
 // Allocates every table: `slots` games (at least limits.games, so the server
@@ -115,13 +165,47 @@ int lobbyDirect(Lobby* lobby, int slot, bool* first);
 bool lobbyRelayedOnce(Lobby* lobby, int slot);
 
 // The game left. Its room, if any, closes; returns the game still in it to
-// tell (-1 when none) and why in *why.
-int lobbyLeave(Lobby* lobby, int slot, Closing* why);
+// tell (-1 when none) and why in *why. A watcher leaves its seat.
+int lobbyLeave(Lobby* lobby, int slot, Closing* why, Millis now);
 
 // A waiting room whose time is up, or -1.
 int lobbyExpired(const Lobby& lobby, Millis now);
 
-// Closes a room for `why`; its games stay connected, outside any room.
-void lobbyClose(Lobby* lobby, int room, Closing why);
+// Closes a room for `why`; its games stay connected, outside any room. A
+// watched room lingers for its watchers; another is freed with its record.
+void lobbyClose(Lobby* lobby, int room, Closing why, Millis now);
 
 int lobbyLiveRooms(const Lobby& lobby);
+
+// The game asks to watch the room with the code (kWatch): kNone and *room
+// with its seat, or why not.
+Refusal lobbyWatch(Lobby* lobby, int slot, const JoinRoom& watch, Millis now, int* room);
+
+// The room the game watches, -1 for none.
+int lobbyWatching(const Lobby& lobby, int slot);
+
+// An upload of the host's match (kMatchStart, kMatchInputs or kMatchOver)
+// into its room's record: true when taken. From anyone but the host of a
+// live room it is counted unexpected; a gap, a second start or end, and
+// inputs after the end are counted as uploadsDropped.
+bool lobbyUpload(Lobby* lobby, int slot, const Message& upload);
+
+// The next message the watcher in `slot` lacks, into *out: the start, the
+// inputs from where it stands (kMatchInputsMax ticks at most), then its end
+// (kMatchOver once the host sent it, else kClosed once the room closed).
+// False when it has everything the record holds for now.
+bool lobbyWatcherNext(const Lobby& lobby, int slot, Message* out);
+
+// `sent`, from lobbyWatcherNext, went to the watcher: its seat moves past
+// it. A watcher handed its end at a closed room leaves its seat.
+void lobbyWatcherSent(Lobby* lobby, int slot, const Message& sent);
+
+// A lingering room whose time for its watchers is up at `now`, or -1.
+int lobbyLingerOver(const Lobby& lobby, Millis now);
+
+// Frees a lingering room and its record; its watchers leave their seats.
+void lobbyFreeRoom(Lobby* lobby, int room);
+
+// Watchers seated now, and the bytes the records hold.
+int lobbyWatchers(const Lobby& lobby);
+std::size_t lobbyRecordBytes(const Lobby& lobby);

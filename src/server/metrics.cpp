@@ -90,14 +90,28 @@ void lobby(Text* t, const Server& server) {
               {"server_full", refused(Refusal::kServerFull)},
               {"too_many_tries", refused(Refusal::kTooManyTries)},
               {"crowded", refused(Refusal::kCrowded)},
-              {"already_in", refused(Refusal::kAlreadyIn)}});
+              {"already_in", refused(Refusal::kAlreadyIn)},
+              {"no_seat", refused(Refusal::kNoSeat)}});
     counters(t, "brevalis_dropped_total", "reason", "Messages from games dropped, by why.",
              {{"length", malformed(Malformed::kLength)},
               {"kind", malformed(Malformed::kKind)},
               {"value", malformed(Malformed::kValue)},
               {"unexpected", c.unexpected},
               {"over_rate", c.overRate},
-              {"backlog", c.backlog}});
+              {"backlog", c.backlog},
+              {"upload", c.uploadsDropped}});
+}
+
+void watchers(Text* t, const Server& server) {
+    const LobbyCounts& c = server.lobby.counts;
+    one(t, "brevalis_watchers", "gauge", "Watchers seated now, in every room.",
+        lobbyWatchers(server.lobby));
+    one(t, "brevalis_watchers_seated_total", "counter", "Seats given to watchers.", c.seated);
+    one(t, "brevalis_watchers_unread_total", "counter",
+        "Watchers dropped for taking nothing while they lacked something.", c.watchersUnread);
+    one(t, "brevalis_record_bytes", "gauge",
+        "Bytes of the watched matches' records held: their starts and inputs.",
+        static_cast<long>(lobbyRecordBytes(server.lobby)));
 }
 
 void web(Text* t, const Server& server) {
@@ -133,6 +147,7 @@ std::size_t serverWriteMetrics(const Server& server, char* out, std::size_t size
         out[0] = '\0';
     }
     lobby(&t, server);
+    watchers(&t, server);
     web(&t, server);
     return t.used;
 }

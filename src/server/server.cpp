@@ -146,6 +146,14 @@ void logRoomBy(const Server& server, const char* what, int room, int slot) {
     logRoom(server, what, room, who);
 }
 
+// kOpened or kWatching: the room's code, as the lobby keeps it.
+void sendCode(Server* server, int slot, MessageKind kind, int room) {
+    Message m{};
+    m.kind = kind;
+    std::memcpy(m.code, server->lobby.rooms[room].code, kCodeLength);
+    sendMessage(server, slot, m);
+}
+
 void takeOpen(Server* server, int slot, const OpenRoom& open) {
     int room = -1;
     const Refusal why = lobbyOpen(&server->lobby, slot, open, clockNow(), &room);
@@ -153,11 +161,40 @@ void takeOpen(Server* server, int slot, const OpenRoom& open) {
         sendRefusal(server, slot, why);
         return;
     }
-    Message m{};
-    m.kind = MessageKind::kOpened;
-    std::memcpy(m.code, server->lobby.rooms[room].code, kCodeLength);
-    sendMessage(server, slot, m);
+    sendCode(server, slot, MessageKind::kOpened, room);
     logRoomBy(*server, "opened", room, slot);
+}
+
+// How many watch, to one player of the room.
+void sendWatchers(Server* server, int slot, const Room& room) {
+    Message m{};
+    m.kind = MessageKind::kWatchers;
+    m.watchers = static_cast<std::uint16_t>(room.watchers);
+    sendMessage(server, slot, m);
+}
+
+// The players of a live room hear how many watch it now.
+void tellWatchers(Server* server, int room) {
+    const Room& r = server->lobby.rooms[room];
+    if (!r.live || server->stopping) {
+        return;
+    }
+    sendWatchers(server, r.host, r);
+    if (r.guest >= 0) {
+        sendWatchers(server, r.guest, r);
+    }
+}
+
+void takeWatch(Server* server, int slot, const JoinRoom& watch) {
+    int room = -1;
+    const Refusal why = lobbyWatch(&server->lobby, slot, watch, clockNow(), &room);
+    if (why != Refusal::kNone) {
+        sendRefusal(server, slot, why);
+        return;
+    }
+    sendCode(server, slot, MessageKind::kWatching, room);
+    logRoomBy(*server, "watched", room, slot);
+    tellWatchers(server, room);
 }
 
 // Each game of the room learns where the other is. A game on a WebSocket was
@@ -180,7 +217,12 @@ void takeJoin(Server* server, int slot, const JoinRoom& join) {
         sendRefusal(server, slot, why);
         return;
     }
-    sendPeers(server, server->lobby.rooms[room]);
+    const Room& joined = server->lobby.rooms[room];
+    sendPeers(server, joined);
+    // Watchers seated before the guest came.
+    if (joined.watchers > 0) {
+        sendWatchers(server, slot, joined);
+    }
     logRoomBy(*server, "joined", room, slot);
 }
 
@@ -243,6 +285,25 @@ void takeConnect(Server* server, ENetPeer* peer) {
     enet_peer_throttle_configure(peer, 1000, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
 }
 
+// A closed room's time for its watchers is up: those still behind hear it
+// closed, whatever they lack, and its slot and record are freed.
+void freeLingering(Server* server, Millis now) {
+    Lobby* lobby = &server->lobby;
+    for (int room = lobbyLingerOver(*lobby, now); room >= 0; room = lobbyLingerOver(*lobby, now)) {
+        int behind = 0;
+        for (std::size_t slot = 0; slot < lobby->games.size(); ++slot) {
+            if (lobby->games[slot].seat.room == room) {
+                sendClosed(server, static_cast<int>(slot), lobby->rooms[room].closedFor);
+                ++behind;
+            }
+        }
+        char detail[48];
+        std::snprintf(detail, sizeof detail, "%d behind", behind);
+        logRoom(*server, "record dropped: watchers ", room, detail);
+        lobbyFreeRoom(lobby, room);
+    }
+}
+
 void closeExpired(Server* server) {
     const Millis now = clockNow();
     if (now < server->expiryDue) {
@@ -253,9 +314,71 @@ void closeExpired(Server* server) {
          room = lobbyExpired(server->lobby, now)) {
         sendClosed(server, server->lobby.rooms[room].host, Closing::kExpired);
         logRoom(*server, "closed: ", room, closingName(Closing::kExpired));
-        lobbyClose(&server->lobby, room, Closing::kExpired);
+        lobbyClose(&server->lobby, room, Closing::kExpired, now);
     }
+    freeLingering(server, now);
     webCheckGames(server, now);
+}
+
+// Whether the watcher's queue takes one more message: ENet's commands queued
+// or in flight for it, or its WebSocket outbox.
+bool watcherTakes(const Server& server, int slot) {
+    if (onWebSocket(server, slot)) {
+        const WsGame& g = server.ws[slot - server.enetSlots];
+        return g.used && !g.killed && !g.closing && g.outbox.count < kWatcherQueueMax;
+    }
+    ENetPeer* peer = &server.host->peers[slot];
+    return peer->state == ENET_PEER_STATE_CONNECTED &&
+           enet_list_size(&peer->outgoingCommands) + enet_list_size(&peer->sentReliableCommands) <
+               kWatcherQueueMax;
+}
+
+// A watcher that took nothing for kUnreadMax while it lacked something: it
+// leaves the lobby now, its transport closes behind.
+void dropWatcher(Server* server, int slot) {
+    ++server->lobby.counts.watchersUnread;
+    char who[48];
+    describeSlot(*server, slot, who, sizeof who);
+    logLine(*server, "dropped watcher %s: %s%s", who, "reads nothing", "");
+    serverGameLeft(server, slot);
+    if (onWebSocket(*server, slot)) {
+        ++server->web.wsUnread;
+        webKill(server, slot - server->enetSlots);
+    } else {
+        enet_peer_disconnect_now(&server->host->peers[slot], 0);
+    }
+}
+
+// Hands the watcher in `slot` what it lacks, as far as its queue takes.
+void handOnTo(Server* server, int slot, Millis now) {
+    if (onWebSocket(*server, slot) && server->ws[slot - server->enetSlots].killed) {
+        return;  // being closed: it leaves with its connection
+    }
+    Lobby* lobby = &server->lobby;
+    Message& m = server->toWatcher;
+    bool lacks = lobbyWatcherNext(*lobby, slot, &m);
+    bool took = false;
+    while (lacks && watcherTakes(*server, slot)) {
+        const std::size_t size = writeMessage(m, server->out);
+        if (size == 0 || !sendToSlot(server, slot, server->out, size, 0, ENET_PACKET_FLAG_RELIABLE,
+                                     Urgency::kRelay)) {
+            break;
+        }
+        lobbyWatcherSent(lobby, slot, m);
+        took = true;
+        lacks = lobbyWatcherNext(*lobby, slot, &m);
+    }
+    Seat& seat = lobby->games[slot].seat;
+    if (!lacks || took || seat.room < 0) {
+        seat.stuck = false;
+        return;
+    }
+    if (!seat.stuck) {
+        seat.stuck = true;
+        seat.stuckSince = now;
+    } else if (now - seat.stuckSince >= kUnreadMax) {
+        dropWatcher(server, slot);
+    }
 }
 
 void handleEnet(Server* server, const ENetEvent& e) {
@@ -337,6 +460,7 @@ bool readServerOptions(int argc, const char* const* argv, ServerOptions* options
         {"--games-per-address", 1, kMaxSlots, &l.gamesPerAddress},
         {"--packets-per-second", 1, 100000, &l.packetsPerSecond},
         {"--failed-codes-per-minute", 1, 100000, &l.failedCodesPerMinute},
+        {"--watchers", 0, kMaxSlots, &l.watchersPerMatch},
     };
     const Text texts[] = {
         {"--address", &options->address},
@@ -442,6 +566,11 @@ void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std:
         ++lobby->counts.malformed[static_cast<int>(why)];
         return;
     }
+    // A watcher has nothing more to say once seated.
+    if (lobbyWatching(*lobby, slot) >= 0 && m.kind != MessageKind::kWatch) {
+        ++lobby->counts.unexpected;
+        return;
+    }
     switch (m.kind) {
         case MessageKind::kOpen:
             takeOpen(server, slot, m.open);
@@ -457,6 +586,14 @@ void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std:
         case MessageKind::kDirect:
             takeDirect(server, slot);
             break;
+        case MessageKind::kWatch:
+            takeWatch(server, slot, m.join);
+            break;
+        case MessageKind::kMatchStart:
+        case MessageKind::kMatchInputs:
+        case MessageKind::kMatchOver:
+            lobbyUpload(lobby, slot, m);  // handed on by the next pass
+            break;
         default:
             ++lobby->counts.unexpected;  // only the server sends the others
             break;
@@ -465,17 +602,33 @@ void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std:
 
 void serverGameLeft(Server* server, int slot) {
     const int room = server->lobby.games[slot].room;
+    const int watched = lobbyWatching(server->lobby, slot);
     char code[kCodeLength + 1] = {};
     if (room >= 0) {
         std::memcpy(code, server->lobby.rooms[room].code, kCodeLength);
     }
     Closing why = Closing::kHostLeft;
-    const int other = lobbyLeave(&server->lobby, slot, &why);
+    const int other = lobbyLeave(&server->lobby, slot, &why, clockNow());
     if (other >= 0 && !server->stopping) {
         sendClosed(server, other, why);
     }
     if (room >= 0) {
         logLine(*server, "room %s closed: %s%s", code, closingName(why), "");
+    }
+    if (watched >= 0) {
+        tellWatchers(server, watched);
+    }
+}
+
+void serverHandOn(Server* server, Millis now) {
+    Lobby* lobby = &server->lobby;
+    if (lobbyWatchers(*lobby) == 0) {
+        return;
+    }
+    for (std::size_t slot = 0; slot < lobby->games.size(); ++slot) {
+        if (lobby->games[slot].seat.room >= 0) {
+            handOnTo(server, static_cast<int>(slot), now);
+        }
     }
 }
 
@@ -506,6 +659,7 @@ void serverServiceEnet(Server* server) {
     if (got > 0) {
         handleEnet(server, e);
     }
+    serverHandOn(server, clockNow());
     enet_host_flush(server->host);
 }
 
@@ -531,15 +685,20 @@ void serverPrintCounts(const Server& server, std::FILE* out) {
         " | rooms direct %u rooms relayed %u relayed packets %u"
         " | closed: host left %u guest left %u expired %u"
         " | refused: no such room %u taken %u version %u full %u tries %u crowded %u"
-        " already in %u"
+        " already in %u no seat %u"
         " | dropped: length %u kind %u value %u unexpected %u over rate %u backlog %u",
         c.connected, lobbyLiveRooms(server.lobby), c.opened, c.joined, c.roomsDirect,
         c.roomsRelayed, c.relayedPackets, closed(Closing::kHostLeft), closed(Closing::kGuestLeft),
         closed(Closing::kExpired), refused(Refusal::kNoSuchRoom), refused(Refusal::kRoomTaken),
         refused(Refusal::kVersion), refused(Refusal::kServerFull), refused(Refusal::kTooManyTries),
-        refused(Refusal::kCrowded), refused(Refusal::kAlreadyIn), malformed(Malformed::kLength),
-        malformed(Malformed::kKind), malformed(Malformed::kValue), c.unexpected, c.overRate,
-        c.backlog);
+        refused(Refusal::kCrowded), refused(Refusal::kAlreadyIn), refused(Refusal::kNoSeat),
+        malformed(Malformed::kLength), malformed(Malformed::kKind), malformed(Malformed::kValue),
+        c.unexpected, c.overRate, c.backlog);
+    std::fprintf(out,
+                 " | watchers: seated %d seats given %u unread %u uploads dropped %u"
+                 " record bytes %zu",
+                 lobbyWatchers(server.lobby), c.seated, c.watchersUnread, c.uploadsDropped,
+                 lobbyRecordBytes(server.lobby));
     std::fprintf(out,
                  " | http: requests %u files %u gzip %u not found %u forbidden %u method %u"
                  " | tcp: open %d refused %u"

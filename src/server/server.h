@@ -18,6 +18,12 @@
 // WebSockets. Everything a WebSocket game can make the server hold is
 // bounded: its message being received (kMessageMax), its outbox (outbox.h),
 // the connections from its address, its time to say something.
+//
+// Watchers are games too, on either transport. Each pass hands every watcher
+// what it lacks of its room's record, only while its own queue is short
+// (kWatcherQueueMax), so the server never queues more for a watcher that
+// reads slowly or not at all; one that takes nothing for kUnreadMax while
+// it lacks something is dropped.
 
 #include <enet/enet.h>
 #include <libwebsockets.h>
@@ -48,6 +54,10 @@ constexpr Millis kFirstMessageWithin = 5000;  // a WebSocket that says nothing i
 constexpr Millis kUnreadMax = 10000;  // as ENet's silence: a game that reads nothing is closed
 constexpr int kPiecesMax = 64;        // deliveries of one WebSocket message, however framed
 constexpr std::size_t kAnswerMax = 16 * 1024;  // an answer written at once: /metrics, an error
+// Messages on their way to one watcher, queued or sent and not yet
+// acknowledged, beyond which the server hands it nothing more for now: 8 kB
+// at most, a few round trips' worth for a watcher catching up.
+constexpr std::size_t kWatcherQueueMax = 8;
 
 struct ServerOptions {
     const char* address;  // null: every interface
@@ -113,9 +123,10 @@ struct ServerTimer {
 struct Server {
     ENetHost* host;
     Lobby lobby;
-    std::FILE* log;    // one line per event; null for none
-    Millis expiryDue;  // when waiting rooms are next checked for their time
-    Message in;        // the message being handled
+    std::FILE* log;     // one line per event; null for none
+    Millis expiryDue;   // when waiting rooms are next checked for their time
+    Message in;         // the message being handled
+    Message toWatcher;  // the message being handed to a watcher
     std::uint8_t out[kMessageMax];
     int enetSlots;  // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
     bool stopping;  // the loop is being taken down: games leave without a word
@@ -145,7 +156,7 @@ struct Server {
 
 // Reads the command line (--port N, --address A, --rooms N, --games N,
 // --games-per-address N, --packets-per-second N, --failed-codes-per-minute N,
-// --site DIR, --cert FILE, --key FILE). False with a line in error[size]
+// --watchers N, --site DIR, --cert FILE, --key FILE). False with a line in error[size]
 // when an option is unknown or out of range, or a certificate comes without
 // its key.
 bool readServerOptions(int argc, const char* const* argv, ServerOptions* options, char* error,
@@ -195,8 +206,14 @@ struct Delivery {
 void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std::size_t size,
                        Delivery delivery);
 
-// The game in `slot` left: its room closes and the other game hears it.
+// The game in `slot` left: its room closes and the other game hears it; a
+// watcher's seat frees and the players hear how many watch.
 void serverGameLeft(Server* server, int slot);
+
+// Hands each watcher what it lacks of its room's record, as far as its queue
+// takes; drops a watcher whose queue has taken nothing for kUnreadMax while
+// it lacked something.
+void serverHandOn(Server* server, Millis now);
 
 // A WebSocket game came from `from`: the index of its WsGame, or -1 when no
 // slot is free. Connected to the lobby, or refused (it then hears why and is

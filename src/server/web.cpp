@@ -653,7 +653,8 @@ void webCheckGames(Server* server, Millis now) {
         server->acceptResumes = 0;
         lws_rx_flow_control(server->listenWatch, 1);
     }
-    for (WsGame& g : server->ws) {
+    for (std::size_t k = 0; k < server->ws.size(); ++k) {
+        const WsGame& g = server->ws[k];
         if (!g.used || g.killed) {
             continue;
         }
@@ -663,10 +664,19 @@ void webCheckGames(Server* server, Millis now) {
             continue;
         }
         ++(silent ? server->web.wsSilent : server->web.wsUnread);
-        g.killed = true;
-        if (g.wsi != nullptr) {
-            lws_set_timeout(g.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+        const int slot = server->enetSlots + static_cast<int>(k);
+        if (unread && lobbyWatching(server->lobby, slot) >= 0) {
+            ++server->lobby.counts.watchersUnread;
         }
+        webKill(server, static_cast<int>(k));
+    }
+}
+
+void webKill(Server* server, int game) {
+    WsGame& g = server->ws[game];
+    g.killed = true;
+    if (g.wsi != nullptr) {
+        lws_set_timeout(g.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
     }
 }
 

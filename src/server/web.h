@@ -31,6 +31,9 @@ void webCloseWhenTold(Server* server, int game);
 // Closes the WebSocket games that said nothing in time or read nothing.
 void webCheckGames(Server* server, Millis now);
 
+// Closes the game's WebSocket for what it did, without a word.
+void webKill(Server* server, int game);
+
 // Closes every connection and the context.
 void webStop(Server* server);
 

@@ -178,7 +178,7 @@ TEST_F(LobbyTest, OnlyAFullRoomsHostSaysDirectAndEachRoomCountsEachWayOnce) {
     EXPECT_FALSE(lobbyRelayedOnce(&lobby, 0));
 
     Closing why{};
-    lobbyLeave(&lobby, 1, &why);
+    lobbyLeave(&lobby, 1, &why, kStart);
     ASSERT_EQ(open(0), room);
     ASSERT_EQ(join(2, "222222"), Refusal::kNone);
     EXPECT_TRUE(lobbyRelayedOnce(&lobby, 2));
@@ -239,7 +239,7 @@ TEST_F(LobbyTest, AWaitingRoomExpiresAfterTenMinutesAndAFullOneDoesNot) {
     ASSERT_EQ(join(2, "222222"), Refusal::kNone);
     EXPECT_EQ(lobbyExpired(lobby, kStart + kRoomWait - 1), -1);
     ASSERT_EQ(lobbyExpired(lobby, kStart + kRoomWait), waiting);
-    lobbyClose(&lobby, waiting, Closing::kExpired);
+    lobbyClose(&lobby, waiting, Closing::kExpired, kStart + kRoomWait);
     EXPECT_EQ(lobbyExpired(lobby, kStart + 10 * kRoomWait), -1);
     EXPECT_TRUE(lobby.rooms[full].live);
     // The host stays connected, outside any room, and may open another.
@@ -258,21 +258,21 @@ TEST_F(LobbyTest, ARoomClosesWithEitherPlayerAndItsCodeNoLongerJoins) {
     open(0);
     ASSERT_EQ(join(1, "111111"), Refusal::kNone);
     Closing why{};
-    EXPECT_EQ(lobbyLeave(&lobby, 0, &why), 1);
+    EXPECT_EQ(lobbyLeave(&lobby, 0, &why, kStart), 1);
     EXPECT_EQ(why, Closing::kHostLeft);
     EXPECT_EQ(lobbyRelayTarget(lobby, 1), -1);
     EXPECT_EQ(join(4, "111111"), Refusal::kNoSuchRoom);
 
     open(2);
     ASSERT_EQ(join(3, "222222"), Refusal::kNone);
-    EXPECT_EQ(lobbyLeave(&lobby, 3, &why), 2);
+    EXPECT_EQ(lobbyLeave(&lobby, 3, &why, kStart), 2);
     EXPECT_EQ(why, Closing::kGuestLeft);
     EXPECT_EQ(lobby.games[2].room, -1);
     EXPECT_EQ(lobbyLiveRooms(lobby), 0);
     // A waiting host leaving tells nobody.
     scriptBytes({3, 3, 3, 3, 3, 3});
     open(4);
-    EXPECT_EQ(lobbyLeave(&lobby, 4, &why), -1);
+    EXPECT_EQ(lobbyLeave(&lobby, 4, &why, kStart), -1);
     EXPECT_EQ(lobbyLiveRooms(lobby), 0);
     EXPECT_EQ(lobby.counts.connected, 2u);
 }
@@ -296,7 +296,7 @@ TEST_F(LobbyTest, TheLimitsOnRoomsGamesAndGamesPerAddressHold) {
     EXPECT_EQ(lobbyOpen(&lobby, 2, openWith("1.1.0"), kStart, &room), Refusal::kServerFull);
     // A game leaving frees its place and its address's.
     Closing why{};
-    lobbyLeave(&lobby, 1, &why);
+    lobbyLeave(&lobby, 1, &why, kStart);
     EXPECT_EQ(lobbyConnect(&lobby, 4, from(1), kStart), Refusal::kNone);
     EXPECT_EQ(lobbyOpen(&lobby, 2, openWith("1.1.0"), kStart, &room), Refusal::kNone);
 }
@@ -361,13 +361,13 @@ TEST_F(LobbyTest, ALockOutlastsTheGameThatEarnedIt) {
     join(1, "999999");
     join(1, "999998");
     Closing why{};
-    lobbyLeave(&lobby, 1, &why);
+    lobbyLeave(&lobby, 1, &why, kStart);
     // Games from other addresses come and go, more than the table holds.
     for (int k = 0; k < 40; ++k) {
         ASSERT_EQ(lobbyConnect(&lobby, 2, from(static_cast<std::uint32_t>(100 + k)), kStart),
                   Refusal::kNone);
         EXPECT_EQ(join(2, "888888"), Refusal::kNoSuchRoom);
-        lobbyLeave(&lobby, 2, &why);
+        lobbyLeave(&lobby, 2, &why, kStart);
     }
     ASSERT_EQ(lobbyConnect(&lobby, 1, from(5), kStart), Refusal::kNone);
     EXPECT_EQ(join(1, "111111"), Refusal::kTooManyTries);
@@ -389,7 +389,7 @@ TEST_F(LobbyTest, TheTablesNeverGrowWhateverGamesSend) {
     Closing why{};
     for (int round = 0; round < 500; ++round) {
         const int slot = round % 8;
-        lobbyLeave(&lobby, slot, &why);
+        lobbyLeave(&lobby, slot, &why, kStart);
         lobbyConnect(&lobby, slot, from(static_cast<std::uint32_t>(round)), kStart + round);
         int room = -1;
         if (round % 2 == 0) {
@@ -404,6 +404,387 @@ TEST_F(LobbyTest, TheTablesNeverGrowWhateverGamesSend) {
     EXPECT_EQ(lobby.rooms.size(), 4u);
     EXPECT_LE(lobbyLiveRooms(lobby), 4);
     EXPECT_GT(lobby.counts.joined, 0u);
+}
+
+// --- watchers ---------------------------------------------------------------
+
+// Both players' buttons at a tick, as a match's record holds them.
+std::uint8_t buttonAt(std::uint32_t tick, int player) {
+    return static_cast<std::uint8_t>(tick * 7 + static_cast<std::uint32_t>(player) * 101 + 3);
+}
+
+Message inputsAt(std::uint32_t from, int count, std::uint8_t salt = 0) {
+    Message m{};
+    m.kind = MessageKind::kMatchInputs;
+    m.inputs.from = from;
+    m.inputs.count = static_cast<std::uint16_t>(count);
+    for (int k = 0; k < count; ++k) {
+        for (int p = 0; p < 2; ++p) {
+            m.inputs.buttons[k][p] =
+                static_cast<std::uint8_t>(buttonAt(from + static_cast<std::uint32_t>(k), p) ^ salt);
+        }
+    }
+    return m;
+}
+
+// A re-send overlapping what is held, with other bytes for the ticks below `held`.
+Message overlapOf(std::uint32_t from, int count, std::uint32_t held) {
+    Message m = inputsAt(from, count);
+    for (std::uint32_t t = from; t < held; ++t) {
+        m.inputs.buttons[t - from][0] ^= 0xff;
+        m.inputs.buttons[t - from][1] ^= 0xff;
+    }
+    return m;
+}
+
+Message startOf(std::size_t size, std::uint8_t fill) {
+    Message m{};
+    m.kind = MessageKind::kMatchStart;
+    m.relay.size = static_cast<std::uint16_t>(size);
+    std::memset(m.relay.bytes, fill, size);
+    return m;
+}
+
+Message overAt(std::uint32_t ticks) {
+    Message m{};
+    m.kind = MessageKind::kMatchOver;
+    m.ticks = ticks;
+    return m;
+}
+
+// What one watcher was handed: the start, every tick's buttons in order, and
+// the end, checked as they come.
+struct Handed {
+    std::vector<std::uint8_t> start;
+    std::vector<std::uint8_t> buttons;  // two a tick
+    std::vector<Message> ends;
+    int outOfOrder = 0;
+
+    void take(const Message& m) {
+        if (m.kind == MessageKind::kMatchStart) {
+            outOfOrder += !start.empty() || !buttons.empty();
+            start.assign(m.relay.bytes, m.relay.bytes + m.relay.size);
+        } else if (m.kind == MessageKind::kMatchInputs) {
+            outOfOrder += m.inputs.from != buttons.size() / 2 || start.empty() ||
+                          m.inputs.count > kMatchInputsMax;
+            buttons.insert(buttons.end(), &m.inputs.buttons[0][0],
+                           &m.inputs.buttons[0][0] + std::size_t{m.inputs.count} * 2);
+        } else {
+            ends.push_back(m);
+        }
+    }
+    bool ticksAre(std::uint32_t ticks) const {
+        if (buttons.size() != std::size_t{ticks} * 2) {
+            return false;
+        }
+        for (std::uint32_t t = 0; t < ticks; ++t) {
+            if (buttons[2 * t] != buttonAt(t, 0) || buttons[2 * t + 1] != buttonAt(t, 1)) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+struct WatchTest : LobbyTest {
+    // A host in slot 0 and its guest in slot 1 in room "111111"; watchers
+    // come from addresses of their own.
+    int room = -1;
+
+    void meet(LobbyLimits limits = defaultLimits(), int slots = 48) {
+        limits.games = slots;
+        start(limits, slots);
+        scriptBytes({1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2});
+        connect(0, 1);
+        connect(1, 2);
+        room = open(0);
+        ASSERT_EQ(join(1, "111111"), Refusal::kNone);
+    }
+    Refusal watch(int slot, const std::string& code = "111111", const char* game = "1.1.0",
+                  Millis now = kStart) {
+        if (!lobby.games[slot].connected) {
+            connect(slot, static_cast<std::uint32_t>(1000 + slot));
+        }
+        int seated = -1;
+        JoinRoom w = joinWith(code, game);
+        w.local = Endpoint{};
+        const Refusal why = lobbyWatch(&lobby, slot, w, now, &seated);
+        EXPECT_EQ(seated, why == Refusal::kNone ? room : -1);
+        return why;
+    }
+    // Hands the watcher everything it lacks for now.
+    void handOn(int slot, Handed* handed) {
+        Message m{};
+        for (int k = 0; k < 1000 && lobbyWatcherNext(lobby, slot, &m); ++k) {
+            handed->take(m);
+            lobbyWatcherSent(&lobby, slot, m);
+        }
+    }
+    void uploadMatch(std::uint32_t ticks, bool over) {
+        ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(300, 0x5a)));
+        for (std::uint32_t from = 0; from < ticks; from += 4) {
+            ASSERT_TRUE(lobbyUpload(&lobby, 0,
+                                    inputsAt(from, static_cast<int>(std::min(4u, ticks - from)))));
+        }
+        if (over) {
+            ASSERT_TRUE(lobbyUpload(&lobby, 0, overAt(ticks)));
+        }
+    }
+};
+
+TEST_F(WatchTest, WatchersTakeTheSeatsOfALiveRoomUpToTheLimitAndNoMore) {
+    meet();
+    ASSERT_EQ(watch(2, "111iii"), Refusal::kNone) << "the code read as forgivingly as a join's";
+    for (int slot = 3; slot < 2 + defaultLimits().watchersPerMatch; ++slot) {
+        ASSERT_EQ(watch(slot), Refusal::kNone);
+    }
+    EXPECT_EQ(lobby.rooms[room].watchers, 32);
+    struct Case {
+        const char* what;
+        int slot;
+        const char* code;
+        const char* game;
+        std::uint8_t protocol;
+        Refusal why;
+    };
+    const Case cases[] = {
+        {"the 33rd", 40, "111111", "1.1.0", kLobbyProtocol, Refusal::kNoSeat},
+        {"another version", 41, "111111", "1.0.9", kLobbyProtocol, Refusal::kVersion},
+        {"another lobby", 41, "111111", "1.1.0", kLobbyProtocol + 1, Refusal::kVersion},
+        {"an unknown code", 41, "999999", "1.1.0", kLobbyProtocol, Refusal::kNoSuchRoom},
+        {"no code at all", 41, "11-111", "1.1.0", kLobbyProtocol, Refusal::kNoSuchRoom},
+        {"the host", 0, "111111", "1.1.0", kLobbyProtocol, Refusal::kAlreadyIn},
+        {"the guest", 1, "111111", "1.1.0", kLobbyProtocol, Refusal::kAlreadyIn},
+        {"a watcher already seated", 2, "111111", "1.1.0", kLobbyProtocol, Refusal::kAlreadyIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!lobby.games[c.slot].connected) {
+            connect(c.slot, static_cast<std::uint32_t>(1000 + c.slot));
+        }
+        JoinRoom w = joinWith(c.code, c.game);
+        w.protocol = c.protocol;
+        int seated = -1;
+        EXPECT_EQ(lobbyWatch(&lobby, c.slot, w, kStart, &seated), c.why);
+        EXPECT_EQ(seated, -1);
+    }
+    EXPECT_EQ(lobby.rooms[room].watchers, 32);
+    EXPECT_EQ(lobbyWatchers(lobby), 32);
+    EXPECT_EQ(lobby.counts.seated, 32u);
+    EXPECT_EQ(lobby.counts.refused[static_cast<int>(Refusal::kNoSeat)], 1u);
+    // A watcher neither opens nor joins a room.
+    int other = -1;
+    EXPECT_EQ(lobbyOpen(&lobby, 2, openWith("1.1.0"), kStart, &other), Refusal::kAlreadyIn);
+    // One leaves: its seat is free for the 33rd.
+    Closing why{};
+    EXPECT_EQ(lobbyLeave(&lobby, 5, &why, kStart), -1);
+    EXPECT_EQ(lobbyWatching(lobby, 5), -1);
+    EXPECT_EQ(watch(40), Refusal::kNone);
+    EXPECT_EQ(lobbyWatchers(lobby), 32);
+}
+
+// Wrong codes asked to watch lock the address out as a join's do; a room
+// waiting for its guest seats watchers already, a closed one no more.
+TEST_F(WatchTest, WrongCodesLockOutAndOnlyALiveRoomSeats) {
+    LobbyLimits limits = defaultLimits();
+    limits.failedCodesPerMinute = 3;
+    meet(limits);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(watch(2, "ZZZZZZ"), Refusal::kNoSuchRoom);
+    }
+    EXPECT_EQ(watch(2), Refusal::kTooManyTries);
+    EXPECT_EQ(watch(2, "111111", "1.1.0", kStart + kLockout), Refusal::kNone);
+
+    connect(3, 3);
+    scriptBytes({4, 4, 4, 4, 4, 4});
+    room = open(3);
+    EXPECT_EQ(watch(4, "444444"), Refusal::kNone) << "a waiting room";
+    lobbyClose(&lobby, room, Closing::kExpired, kStart);
+    EXPECT_EQ(watch(5, "444444"), Refusal::kNoSuchRoom);
+}
+
+// Only the host of a live room adds to its record: from tick 0 without a
+// gap, an overlap adding only what is new, the first start and end only.
+TEST_F(WatchTest, TheHostsUploadsMakeARecordWithoutAGap) {
+    meet();
+    ASSERT_EQ(watch(2), Refusal::kNone);
+    connect(3, 3);
+    for (const int stranger : {1, 2, 3}) {
+        for (const Message& m : {startOf(10, 1), inputsAt(0, 4), overAt(4)}) {
+            EXPECT_FALSE(lobbyUpload(&lobby, stranger, m));
+        }
+    }
+    EXPECT_EQ(lobby.counts.unexpected, 9u);
+    EXPECT_EQ(lobbyRecordBytes(lobby), 0u);
+    EXPECT_EQ(lobby.records[room].bytes, nullptr) << "nothing allocated before the host uploads";
+
+    struct Case {
+        const char* what;
+        Message upload;
+        bool taken;
+        std::uint32_t ticks;  // held after it
+    };
+    const Case cases[] = {
+        {"the start", startOf(200, 0x11), true, 0},
+        {"the first ticks", inputsAt(0, 4), true, 4},
+        {"the next", inputsAt(4, 4), true, 8},
+        {"an overlap, other bytes for the ticks held", overlapOf(6, 4, 8), true, 10},
+        {"ticks held already", inputsAt(0, 4, 0xff), true, 10},
+        {"a gap", inputsAt(11, 4), false, 10},
+        {"a second start", startOf(50, 0x22), false, 10},
+        {"the longest run", inputsAt(10, kMatchInputsMax), true, 10 + kMatchInputsMax},
+        {"the end", overAt(490), true, 490},
+        {"inputs after the end", inputsAt(490, 4), false, 490},
+        {"a second end", overAt(500), false, 490},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lobbyUpload(&lobby, 0, c.upload), c.taken);
+        EXPECT_EQ(lobby.records[room].ticks, c.ticks);
+    }
+    EXPECT_EQ(lobby.counts.uploadsDropped, 4u);
+    EXPECT_EQ(lobby.counts.unexpected, 9u);
+    EXPECT_EQ(lobbyRecordBytes(lobby), 200u + 490u * 2);
+
+    Handed handed;
+    handOn(2, &handed);
+    EXPECT_EQ(handed.start, std::vector<std::uint8_t>(200, 0x11));
+    EXPECT_TRUE(handed.ticksAre(490)) << "the overlap's other bytes were not taken";
+    EXPECT_EQ(handed.outOfOrder, 0);
+    ASSERT_EQ(handed.ends.size(), 1u);
+    EXPECT_EQ(handed.ends[0].kind, MessageKind::kMatchOver);
+    EXPECT_EQ(handed.ends[0].ticks, 490u);
+}
+
+// However long the host plays, its room holds kMatchTicksMax ticks at most.
+TEST_F(WatchTest, TheRecordHoldsAtMostTheLongestMatch) {
+    meet();
+    ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(kRelayMax, 3)));
+    for (std::uint32_t from = 0; from < kMatchTicksMax; from += kMatchInputsMax) {
+        ASSERT_TRUE(lobbyUpload(&lobby, 0,
+                                inputsAt(from, static_cast<int>(std::min<std::uint32_t>(
+                                                   kMatchInputsMax, kMatchTicksMax - from)))));
+    }
+    EXPECT_EQ(lobby.records[room].ticks, kMatchTicksMax);
+    EXPECT_FALSE(lobbyUpload(&lobby, 0, inputsAt(kMatchTicksMax, 1)));
+    EXPECT_FALSE(lobbyUpload(&lobby, 0, inputsAt(kMatchTicksMax - 2, 4)));
+    EXPECT_EQ(lobbyRecordBytes(lobby), kRecordBytes);
+    // Nor does a message the reader would take carry more.
+    std::uint8_t bytes[kMessageMax];
+    Message past = inputsAt(kMatchTicksMax - 2, 2);
+    ASSERT_GT(writeMessage(past, bytes), 0u);
+    past.inputs.count = 4;
+    EXPECT_EQ(writeMessage(past, bytes), 0u);
+}
+
+// A watcher seated from the start and one seated late are handed the same:
+// the start, every tick from 0 in runs of kMatchInputsMax at most, the end.
+TEST_F(WatchTest, ALateWatcherIsHandedTheWholeMatchFromTickZero) {
+    meet();
+    ASSERT_EQ(watch(2), Refusal::kNone);
+    Handed early;
+    Message m{};
+    EXPECT_FALSE(lobbyWatcherNext(lobby, 2, &m)) << "nothing to hand before the start";
+    ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(120, 0x42)));
+    for (std::uint32_t from = 0; from < 1500; from += 4) {
+        ASSERT_TRUE(lobbyUpload(&lobby, 0, inputsAt(from, 4)));
+        handOn(2, &early);
+        EXPECT_EQ(early.buttons.size(), std::size_t{from + 4} * 2);
+    }
+    ASSERT_TRUE(lobbyUpload(&lobby, 0, overAt(1500)));
+    handOn(2, &early);
+    ASSERT_EQ(watch(3), Refusal::kNone);
+    Handed late;
+    int runs = 0;
+    for (; lobbyWatcherNext(lobby, 3, &m); ++runs) {
+        late.take(m);
+        lobbyWatcherSent(&lobby, 3, m);
+    }
+    EXPECT_EQ(runs, 1 + 4 + 1) << "the start, 1500 ticks in four runs, the end";
+    for (const Handed* h : {&early, &late}) {
+        EXPECT_EQ(h->start, std::vector<std::uint8_t>(120, 0x42));
+        EXPECT_TRUE(h->ticksAre(1500));
+        EXPECT_EQ(h->outOfOrder, 0);
+        ASSERT_EQ(h->ends.size(), 1u);
+        EXPECT_EQ(h->ends[0].kind, MessageKind::kMatchOver);
+    }
+    EXPECT_FALSE(lobbyWatcherNext(lobby, 3, &m)) << "nothing after the end";
+}
+
+// When the players go, the room keeps its slot and record for its watchers
+// until each has everything and its end, or kLingerMax; a room nobody
+// watches frees its record at once.
+TEST_F(WatchTest, AClosedRoomKeepsItsRecordForItsWatchersThenFreesItsSlot) {
+    LobbyLimits limits = defaultLimits();
+    limits.rooms = 1;
+    meet(limits);
+    for (int slot = 2; slot < 5; ++slot) {
+        ASSERT_EQ(watch(slot), Refusal::kNone);
+    }
+    uploadMatch(600, false);
+    Handed first;
+    handOn(2, &first);
+    ASSERT_TRUE(first.ends.empty());
+    Closing why{};
+    EXPECT_EQ(lobbyLeave(&lobby, 0, &why, kStart + 100), 1);
+    EXPECT_FALSE(lobby.rooms[room].live);
+    EXPECT_EQ(lobbyLiveRooms(lobby), 0);
+    EXPECT_EQ(watch(5), Refusal::kNoSuchRoom) << "its code is gone";
+    connect(6, 6);
+    int other = -1;
+    EXPECT_EQ(lobbyOpen(&lobby, 6, openWith("1.1.0"), kStart, &other), Refusal::kServerFull)
+        << "its slot is held";
+
+    handOn(2, &first);
+    Handed second;
+    handOn(3, &second);
+    for (const Handed* h : {&first, &second}) {
+        EXPECT_TRUE(h->ticksAre(600));
+        ASSERT_EQ(h->ends.size(), 1u);
+        EXPECT_EQ(h->ends[0].kind, MessageKind::kClosed);
+        EXPECT_EQ(h->ends[0].closed, Closing::kHostLeft);
+    }
+    EXPECT_EQ(lobbyWatching(lobby, 2), -1) << "handed its end, it leaves its seat";
+    EXPECT_EQ(lobby.rooms[room].watchers, 1);
+    EXPECT_EQ(lobbyLingerOver(lobby, kStart + 100 + kLingerMax - 1), -1);
+    ASSERT_EQ(lobbyLingerOver(lobby, kStart + 100 + kLingerMax), room);
+    lobbyFreeRoom(&lobby, room);
+    EXPECT_EQ(lobbyWatching(lobby, 4), -1);
+    EXPECT_EQ(lobbyWatchers(lobby), 0);
+    EXPECT_EQ(lobbyRecordBytes(lobby), 0u);
+    EXPECT_EQ(lobby.records[room].bytes, nullptr);
+    scriptBytes({3, 3, 3, 3, 3, 3});
+    EXPECT_EQ(lobbyOpen(&lobby, 6, openWith("1.1.0"), kStart, &other), Refusal::kNone);
+
+    // Unwatched, the record goes with the room; watched, the end the host
+    // sent is what its watchers get, and one handed it already leaves at once.
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        meet(limits, 12);
+        if (watched) {
+            ASSERT_EQ(watch(2), Refusal::kNone);
+            ASSERT_EQ(watch(3), Refusal::kNone);
+        }
+        uploadMatch(100, true);
+        Handed ahead;
+        if (watched) {
+            handOn(2, &ahead);
+        }
+        lobbyLeave(&lobby, 1, &why, kStart);
+        EXPECT_EQ(lobbyWatching(lobby, 2), -1);
+        if (!watched) {
+            EXPECT_EQ(lobbyRecordBytes(lobby), 0u);
+            EXPECT_FALSE(lobby.rooms[room].live || lobby.rooms[room].lingering);
+            continue;
+        }
+        Handed behind;
+        handOn(3, &behind);
+        EXPECT_TRUE(behind.ticksAre(100));
+        ASSERT_EQ(behind.ends.size(), 1u);
+        EXPECT_EQ(behind.ends[0].kind, MessageKind::kMatchOver);
+        EXPECT_FALSE(lobby.rooms[room].lingering) << "freed with its last watcher";
+        EXPECT_EQ(lobbyRecordBytes(lobby), 0u);
+    }
 }
 
 }  // namespace

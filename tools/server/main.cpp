@@ -1,6 +1,7 @@
 // brevalis-server: the lobby where two games meet by a room's code, and the
-// relay between them when they cannot reach each other; on the same port
-// number over TCP, the page's files, /metrics and games in a browser.
+// relay between them when they cannot reach each other, and the seats of
+// those who watch their match; on the same port number over TCP, the page's
+// files, /metrics and games in a browser.
 // SIGUSR1 prints the counts; SIGINT and SIGTERM end it, printing them once
 // more. Its manual page is dist/brevalis-server.6.
 
@@ -34,8 +35,8 @@ void printUsage(std::FILE* out) {
     std::fputs(
         "usage: brevalis-server [--port N] [--address IP] [--rooms N] [--games N]\n"
         "                       [--games-per-address N] [--packets-per-second N]\n"
-        "                       [--failed-codes-per-minute N] [--site DIR]\n"
-        "                       [--cert FILE --key FILE]\n",
+        "                       [--failed-codes-per-minute N] [--watchers N]\n"
+        "                       [--site DIR] [--cert FILE --key FILE]\n",
         out);
 }
 
@@ -45,8 +46,9 @@ void printHelp() {
     printUsage(stdout);
     std::printf(
         "The lobby where two Brevalis games meet by a room's code, and the relay\n"
-        "between them when they cannot reach each other; games in a browser reach it\n"
-        "on a WebSocket at /lobby, on the TCP port of the same number.\n"
+        "between them when they cannot reach each other; anyone with the code may\n"
+        "watch their match. Games in a browser reach it on a WebSocket at /lobby, on\n"
+        "the TCP port of the same number.\n"
         "  --port N                     UDP and TCP port, 0 for any free one (%u)\n"
         "  --address IP                 listen on this IPv4 address only (all of them)\n"
         "  --rooms N                    rooms open at once (%d)\n"
@@ -55,14 +57,15 @@ void printHelp() {
         "  --packets-per-second N       from one game, the rest dropped (%d)\n"
         "  --failed-codes-per-minute N  wrong codes from one address before its joins\n"
         "                               are refused for two minutes (%d)\n"
+        "  --watchers N                 watchers seated at one match, 0 for none (%d)\n"
         "  --site DIR                   serve the page's files from DIR over HTTP (none:\n"
         "                               only /metrics)\n"
         "  --cert FILE --key FILE       HTTPS and wss:// with this certificate (PEM, its\n"
         "                               chain after it) and its key\n"
         "One line per event on standard output; SIGUSR1 prints the counts, SIGINT and\n"
         "SIGTERM print them and end it.\n",
-        kLobbyPort, l.rooms, l.games, l.gamesPerAddress, l.packetsPerSecond,
-        l.failedCodesPerMinute);
+        kLobbyPort, l.rooms, l.games, l.gamesPerAddress, l.packetsPerSecond, l.failedCodesPerMinute,
+        l.watchersPerMatch);
 }
 
 }  // namespace

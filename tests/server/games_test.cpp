@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "enet_game.h"
+#include "match_record.h"
 #include "server/server.h"
 #include "server/web.h"
 
@@ -159,6 +160,10 @@ TEST(WebSocketTables, MetricsNameEveryCountInPrometheusTextForm) {
         {"brevalis_refused_total{reason=\"server_full\"}", "0"},
         {"brevalis_http_errors_total{code=\"404\"}", "3"},
         {"brevalis_websocket_games_total", "3"},
+        {"brevalis_watchers", "0"},
+        {"brevalis_record_bytes", "0"},
+        {"brevalis_refused_total{reason=\"no_seat\"}", "0"},
+        {"brevalis_dropped_total{reason=\"upload\"}", "0"},
     };
     for (const auto& [name, value] : expected) {
         EXPECT_EQ(samples[name], value) << name;
@@ -169,6 +174,115 @@ TEST(WebSocketTables, MetricsNameEveryCountInPrometheusTextForm) {
     std::memset(small, 'x', sizeof small);
     EXPECT_LT(serverWriteMetrics(t.server, small, sizeof small), sizeof small);
     EXPECT_NE(std::memchr(small, '\0', sizeof small), nullptr);
+}
+
+// Seats the watcher at the code: it hears kWatching, the players how many
+// watch.
+void seat(Tables* t, int watcher, const std::string& code, int host, int guest, int watchers) {
+    t->take(watcher, watchOf(code));
+    const std::vector<Message> got = t->drain(watcher);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, MessageKind::kWatching);
+    EXPECT_EQ(std::string(got[0].code, kCodeLength), code);
+    for (const int player : {host, guest}) {
+        const std::vector<Message> told = t->drain(player);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, MessageKind::kWatchers);
+        EXPECT_EQ(told[0].watchers, watchers);
+    }
+}
+
+// What the guest or a watcher sends as the host's match, or anything a
+// watcher sends at all, reaches nobody and is counted; the host's uploads
+// reach the watchers and not the players.
+TEST(WebSocketTables, OnlyTheHostsUploadsReachTheWatchersAndNothingOfAWatchersTheRoom) {
+    LobbyLimits limits = defaultLimits();
+    limits.packetsPerSecond = 100000;
+    Tables t(limits);
+    const int host = t.came(1);
+    const int guest = t.came(2);
+    const int watcher = t.came(3);
+    const std::string code = t.meet(host, guest);
+    seat(&t, watcher, code, host, guest, 1);
+
+    for (const int stranger : {guest, watcher}) {
+        for (const Message& m : {startOf(40, 9), inputsAt(0, 4), overAt(4)}) {
+            t.take(stranger, m);
+        }
+    }
+    t.take(watcher, relayOf({1, 2}));
+    t.take(watcher, quickOf({1, 2}));
+    t.take(watcher, openFrom(Endpoint{}));
+    serverHandOn(&t.server, clockNow());
+    for (const int game : {host, guest, watcher}) {
+        EXPECT_TRUE(t.drain(game).empty()) << game;
+    }
+    const LobbyCounts& counts = t.server.lobby.counts;
+    EXPECT_EQ(counts.unexpected, 9u);
+    EXPECT_EQ(counts.relayedPackets, 0u);
+    EXPECT_EQ(lobbyRecordBytes(t.server.lobby), 0u);
+
+    t.take(host, startOf(40, 7));
+    t.take(host, inputsAt(0, 4));
+    serverHandOn(&t.server, clockNow());
+    const std::vector<Message> got = t.drain(watcher);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, MessageKind::kMatchStart);
+    EXPECT_EQ(got[1].kind, MessageKind::kMatchInputs);
+    EXPECT_TRUE(t.drain(host).empty());
+    EXPECT_TRUE(t.drain(guest).empty());
+}
+
+// A watcher that reads nothing while the match goes on: the server queues
+// no more than kWatcherQueueMax messages for it, hands the one that reads
+// everything, and drops the idle one once it has taken nothing for
+// kUnreadMax; the players hear one fewer watches.
+TEST(WebSocketTables, AWatcherThatReadsNothingHoldsABoundedQueueAndIsDropped) {
+    LobbyLimits limits = defaultLimits();
+    limits.packetsPerSecond = 100000;
+    Tables t(limits);
+    const int host = t.came(1);
+    const int guest = t.came(2);
+    const int idle = t.came(3);
+    const int reader = t.came(4);
+    const std::string code = t.meet(host, guest);
+    seat(&t, idle, code, host, guest, 1);
+    seat(&t, reader, code, host, guest, 2);
+
+    const Millis start = clockNow();
+    constexpr std::uint32_t kTicks = 20000;
+    t.take(host, startOf(kRelayMax, 1));
+    Handed handed;
+    std::size_t mostQueued = 0;
+    for (std::uint32_t from = 0; from < kTicks; from += 4) {
+        t.take(host, inputsAt(from, 4));
+        serverHandOn(&t.server, start);
+        for (const Message& m : t.drain(reader)) {
+            handed.take(m);
+        }
+        mostQueued = std::max(mostQueued, t.server.ws[idle].outbox.count);
+    }
+    EXPECT_EQ(mostQueued, kWatcherQueueMax);
+    EXPECT_TRUE(handed.ticksAre(kTicks));
+    EXPECT_EQ(handed.outOfOrder, 0);
+    EXPECT_EQ(lobbyRecordBytes(t.server.lobby), kRelayMax + kTicks * 2)
+        << "one record, whatever the watchers";
+
+    serverHandOn(&t.server, start + kUnreadMax - 1);
+    EXPECT_EQ(lobbyWatching(t.server.lobby, idle), 0);
+    serverHandOn(&t.server, start + kUnreadMax);
+    EXPECT_EQ(lobbyWatching(t.server.lobby, idle), -1);
+    EXPECT_TRUE(t.server.ws[idle].killed);
+    EXPECT_EQ(t.server.lobby.counts.watchersUnread, 1u);
+    EXPECT_EQ(t.server.web.wsUnread, 1u);
+    EXPECT_EQ(lobbyWatchers(t.server.lobby), 1);
+    for (const int player : {host, guest}) {
+        const std::vector<Message> told = t.drain(player);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, MessageKind::kWatchers);
+        EXPECT_EQ(told[0].watchers, 1);
+    }
+    EXPECT_EQ(lobbyWatching(t.server.lobby, reader), 0) << "the reader stays";
 }
 
 }  // namespace

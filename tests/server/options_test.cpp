@@ -25,7 +25,7 @@ TEST(ServerOptions, DefaultsThenEachOptionSetsItsLimit) {
     EXPECT_EQ(options.limits.rooms, defaultLimits().rooms);
     ASSERT_TRUE(read({"--port", "0", "--address", "127.0.0.1", "--rooms", "3", "--games", "9",
                       "--games-per-address", "2", "--packets-per-second", "70",
-                      "--failed-codes-per-minute", "5"},
+                      "--failed-codes-per-minute", "5", "--watchers", "0"},
                      &options));
     EXPECT_EQ(options.port, 0);
     EXPECT_STREQ(options.address, "127.0.0.1");
@@ -34,6 +34,8 @@ TEST(ServerOptions, DefaultsThenEachOptionSetsItsLimit) {
     EXPECT_EQ(options.limits.gamesPerAddress, 2);
     EXPECT_EQ(options.limits.packetsPerSecond, 70);
     EXPECT_EQ(options.limits.failedCodesPerMinute, 5);
+    EXPECT_EQ(options.limits.watchersPerMatch, 0);
+    EXPECT_EQ(defaultLimits().watchersPerMatch, 32);
     EXPECT_EQ(options.site, nullptr);
     EXPECT_EQ(options.cert, nullptr);
     ASSERT_TRUE(read({"--site", "build/web/site", "--cert", "c.pem", "--key", "k.pem"}, &options));
@@ -44,10 +46,10 @@ TEST(ServerOptions, DefaultsThenEachOptionSetsItsLimit) {
 
 TEST(ServerOptions, RefusesWhatItCannotRead) {
     const std::vector<std::vector<const char*>> refused = {
-        {"--port"},         {"--port", "65536"}, {"--port", "-1"},    {"--port", "80x"},
-        {"--rooms", "0"},   {"--games", "1"},    {"--games", "4000"}, {"--bogus", "1"},
-        {"--rooms", ""},    {"27961"},           {"--site", ""},      {"--cert", "c.pem"},
-        {"--key", "k.pem"}, {"--site"},
+        {"--port"},         {"--port", "65536"}, {"--port", "-1"},     {"--port", "80x"},
+        {"--rooms", "0"},   {"--games", "1"},    {"--games", "4000"},  {"--bogus", "1"},
+        {"--rooms", ""},    {"27961"},           {"--site", ""},       {"--cert", "c.pem"},
+        {"--key", "k.pem"}, {"--site"},          {"--watchers", "-1"}, {"--watchers", "4001"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(args[0]);

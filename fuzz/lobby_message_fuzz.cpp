@@ -1,8 +1,9 @@
 // What a game sends the lobby server is untrusted. Reads the input as a
 // message: one the reader accepts must write back to exactly the same bytes.
-// Opens, joins, relays and direct links then go to a small lobby, as the
-// server hands them on, and its tables must stay within their limits and its
-// rooms consistent.
+// Opens, joins, relays, direct links, watches and the host's uploads then go
+// to a small lobby, as the server hands them on, its watchers are handed what
+// they lack, and its tables must stay within their limits, its rooms and
+// seats consistent, and every message handed on must write.
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,25 @@ namespace {
 
 constexpr int kSlots = 4;
 
+void checkSeats(const Lobby& lobby) {
+    int seated = 0;
+    for (std::size_t r = 0; r < lobby.rooms.size(); ++r) {
+        const Room& room = lobby.rooms[r];
+        const MatchRecord& record = lobby.records[r];
+        int at = 0;
+        for (const Game& g : lobby.games) {
+            at += g.seat.room == static_cast<int>(r);
+            check(g.seat.room != static_cast<int>(r) || g.seat.ticksSent <= record.ticks);
+        }
+        check(at == room.watchers && at <= lobby.limits.watchersPerMatch);
+        check(room.live || room.lingering || (at == 0 && !record.bytes && record.ticks == 0));
+        check(record.ticks <= kMatchTicksMax && (record.ticks == 0 || record.bytes));
+        seated += at;
+    }
+    check(seated == lobbyWatchers(lobby));
+    check(lobbyRecordBytes(lobby) <= lobby.rooms.size() * kRecordBytes);
+}
+
 void checkLobby(const Lobby& lobby) {
     check(lobbyLiveRooms(lobby) <= lobby.limits.rooms);
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -22,6 +42,21 @@ void checkLobby(const Lobby& lobby) {
         check(to < 0 || lobbyRelayTarget(lobby, to) == slot);
         const int room = lobby.games[slot].room;
         check(room < 0 || lobby.rooms[room].host == slot || lobby.rooms[room].guest == slot);
+        check(room < 0 || lobbyWatching(lobby, slot) < 0);
+    }
+    checkSeats(lobby);
+}
+
+// Hands every watcher what it lacks, a few messages each, as the server's
+// pass does.
+void handOn(Lobby* lobby, std::uint8_t seed) {
+    static Message m;
+    static std::uint8_t bytes[kMessageMax];
+    for (int slot = 0; slot < kSlots; ++slot) {
+        for (int k = 0; k < seed % 4 && lobbyWatcherNext(*lobby, slot, &m); ++k) {
+            check(writeMessage(m, bytes) > 0);
+            lobbyWatcherSent(lobby, slot, m);
+        }
     }
 }
 
@@ -43,9 +78,19 @@ void feed(Lobby* lobby, const Message& m, std::uint8_t seed) {
     } else if (m.kind == MessageKind::kRelay && lobbyRelayTarget(*lobby, slot) >= 0) {
         lobbyRelayedOnce(lobby, slot);
         check(lobby->counts.roomsRelayed <= lobby->counts.joined);
+    } else if (m.kind == MessageKind::kWatch) {
+        lobbyWatch(lobby, slot, m.join, now, &room);
+    } else if (m.kind == MessageKind::kMatchStart || m.kind == MessageKind::kMatchInputs ||
+               m.kind == MessageKind::kMatchOver) {
+        lobbyUpload(lobby, slot, m);
     } else if (m.kind == MessageKind::kClosed) {
         Closing why{};
         lobbyLeave(lobby, slot, &why, now);
+    }
+    handOn(lobby, seed);
+    for (int lingering = lobbyLingerOver(*lobby, now + kLingerMax); lingering >= 0 && seed % 3 == 0;
+         lingering = lobbyLingerOver(*lobby, now + kLingerMax)) {
+        lobbyFreeRoom(lobby, lingering);
     }
     check(room < 0 || lobby->rooms[room].live);
     for (int expired = lobbyExpired(*lobby, now + kRoomWait); expired >= 0;

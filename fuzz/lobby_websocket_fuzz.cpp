@@ -2,7 +2,8 @@
 // run of deliveries, each for one of a few games, with its framing (first,
 // final, binary) and its bytes, taken as the server's loop takes them, minus
 // the socket: pieces joined into messages (wsTakePiece), whole messages
-// handed to the lobby and relayed (serverTakeWebSocketMessage); games come,
+// handed to the lobby and relayed (serverTakeWebSocketMessage), watchers
+// handed what they lack of a room's record (serverHandOn); games come,
 // go, have their outboxes written or left unread, and the clocks closing
 // silent and unread games run. Everything the server queues for a game must
 // read as a lobby message, every outbox stay within its bounds, and the
@@ -64,6 +65,7 @@ void deliver(Server* server, std::uint8_t which, std::uint8_t how, const std::ui
                                       (how & kBinary) != 0);
     if (piece == WsPiece::kWhole) {
         serverTakeWebSocketMessage(server, game);
+        serverHandOn(server, clockNow());
     } else if (piece != WsPiece::kMore) {
         serverWebSocketWent(server, game);  // the loop closes it
     }

@@ -333,13 +333,18 @@ bool watcherTakes(const Server& server, int slot) {
                kWatcherQueueMax;
 }
 
-// A watcher that took nothing for kUnreadMax while it lacked something: it
-// leaves the lobby now, its transport closes behind.
-void dropWatcher(Server* server, int slot) {
+// A watcher dropped while it lacked something and its queue took nothing.
+void countUnread(Server* server, int slot) {
     ++server->lobby.counts.watchersUnread;
     char who[48];
     describeSlot(*server, slot, who, sizeof who);
     logLine(*server, "dropped watcher %s: %s%s", who, "reads nothing", "");
+}
+
+// A watcher that took nothing for kUnreadMax while it lacked something: it
+// leaves the lobby now, its transport closes behind.
+void dropWatcher(Server* server, int slot) {
+    countUnread(server, slot);
     serverGameLeft(server, slot);
     if (onWebSocket(*server, slot)) {
         ++server->web.wsUnread;
@@ -391,9 +396,16 @@ void handleEnet(Server* server, const ENetEvent& e) {
                               Delivery{false, e.channelID, e.packet->flags});
             enet_packet_destroy(e.packet);
             break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            serverGameLeft(server, slotOf(*server, e.peer));
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            // ENet's silence, which comes first for a watcher that stops
+            // acknowledging, drops it as the seat's own check would.
+            const int slot = slotOf(*server, e.peer);
+            if (server->lobby.games[slot].seat.room >= 0 && server->lobby.games[slot].seat.stuck) {
+                countUnread(server, slot);
+            }
+            serverGameLeft(server, slot);
             break;
+        }
         case ENET_EVENT_TYPE_NONE:
             break;
     }

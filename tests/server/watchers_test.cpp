@@ -268,6 +268,7 @@ TEST(Watchers, AnEnetOneThatStopsReadingHoldsABoundedQueueAndIsDropped) {
     }
     EXPECT_EQ(lobbyWatching(server->lobby, idleSlot), -1);
     EXPECT_FALSE(server->lobby.games[idleSlot].connected);
+    EXPECT_EQ(server->lobby.counts.watchersUnread, 1u) << "dropped for reading nothing";
     ASSERT_TRUE(pumpUntil(
         playing,
         [&] {

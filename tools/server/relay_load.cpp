@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "load_figures.h"
 #include "meet/message.h"
 
 namespace {
@@ -50,12 +51,6 @@ constexpr std::int64_t kSetupNs = 60000000000;
 constexpr int kSetupAtOnce = 64;        // rooms being opened and joined at a time
 constexpr int kDelayBuckets = 1000000;  // one a microsecond, up to a second
 constexpr std::uint8_t kInputsKind = 3;
-
-std::int64_t nowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
 
 struct Options {
     enum class Mode { kNone, kRelay, kEcho, kEchoServer } mode = Mode::kNone;
@@ -173,55 +168,6 @@ void sendDue(std::vector<Flow>* flows, Figures* f, std::int64_t now, Send send) 
             }
         }
     }
-}
-
-// utime + stime of a process, in seconds, and its resident memory in kB.
-double cpuSeconds(long pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        return -1;
-    }
-    char text[1024] = {};
-    const std::size_t got = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[got] = '\0';
-    const char* at = std::strrchr(text, ')');
-    unsigned long utime = 0;
-    unsigned long stime = 0;
-    // After the name: state, then fields 4..13, then utime (14) and stime (15).
-    if (at == nullptr || std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
-                                     &utime, &stime) != 2) {
-        return -1;
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-long residentKb(long pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/status", pid);
-    std::FILE* file = std::fopen(path, "r");
-    long kb = -1;
-    char line[256];
-    while (file != nullptr && std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
-            kb = std::atol(line + 6);
-        }
-    }
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-    return kb;
-}
-
-double ownCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
 // The counters at the window's two ends: the server's CPU, the generator's

@@ -466,7 +466,6 @@ struct Figures {
     int refused;
     int lost;  // watchers that lost their seat or their server
     std::uint32_t wrong;
-    std::uint64_t watcherBytes;
 };
 
 Figures countUp(const Load& load) {
@@ -481,10 +480,38 @@ Figures countUp(const Load& load) {
             f.complete += s.startOk && s.ticks == load.ticks && s.over && s.wrong == 0 ? 1 : 0;
             f.lost += s.lost ? 1 : 0;
             f.wrong += s.wrong;
-            f.watcherBytes += s.bytes;
         }
     }
     return f;
+}
+
+// What the watchers' hosts received (the messages with ENet's headers) and
+// sent (their acknowledgements): UDP payload bytes and datagrams.
+struct Udp {
+    std::uint64_t in;
+    std::uint64_t out;
+    std::uint64_t datagramsIn;
+    std::uint64_t datagramsOut;
+};
+
+Udp watcherUdp(const Load& load) {
+    Udp total{};
+    for (const ENetHost* host : load.watching) {
+        total.in += host->totalReceivedData;
+        total.out += host->totalSentData;
+        total.datagramsIn += host->totalReceivedPackets;
+        total.datagramsOut += host->totalSentPackets;
+    }
+    return total;
+}
+
+// The lobby messages the watchers received, in bytes.
+std::uint64_t watcherBytes(const Load& load) {
+    std::uint64_t total = 0;
+    for (const Side& s : load.sides) {
+        total += s.role == Role::kWatcher ? s.bytes : 0;
+    }
+    return total;
 }
 
 int run(Load* load) {
@@ -505,10 +532,8 @@ int run(Load* load) {
     const std::int64_t start = nowNs();
     const double cpuStart = o.pid > 0 ? cpuSeconds(o.pid) : 0;
     const double ownStart = ownCpuSeconds();
-    std::uint64_t bytesStart = 0;
-    for (const Side& s : load->sides) {
-        bytesStart += s.role == Role::kWatcher ? s.bytes : 0;
-    }
+    const Udp udpStart = watcherUdp(*load);
+    const std::uint64_t bytesStart = watcherBytes(*load);
     std::uint32_t tick = 0;
     while (tick < load->ticks && !anyLost(*load)) {
         for (; tick < load->ticks && start + tick * kTickNs <= nowNs(); ++tick) {
@@ -519,6 +544,8 @@ int run(Load* load) {
     const double seconds = static_cast<double>(nowNs() - start) / 1e9;
     const double cpuEnd = o.pid > 0 ? cpuSeconds(o.pid) : 0;
     const double ownEnd = ownCpuSeconds();
+    const std::uint64_t handed = watcherBytes(*load) - bytesStart;
+    const Udp udpEnd = watcherUdp(*load);
     const std::int64_t until = nowNs() + kDrainNs;
     while (nowNs() < until && (!relaysDone(*load) || (!o.stall && !watchersDone(*load)))) {
         serviceAll(load);
@@ -526,15 +553,22 @@ int run(Load* load) {
     }
     const Figures f = countUp(*load);
     const int watchers = o.watchers * o.matches;
+    const auto perWatcher = [watchers, seconds](std::uint64_t bytes) {
+        return watchers > 0 ? static_cast<double>(bytes) / watchers / seconds : 0.0;
+    };
     std::printf(
         "matches=%d watchers=%d ticks=%u seconds=%.1f sent=%llu received=%llu lost=%lld"
         " watchers_complete=%d watchers_refused=%d watchers_lost=%d watchers_wrong=%u"
-        " watcher_Bps=%.0f server_cpu_s=%.2f server_rss_kb=%ld load_cpu_s=%.2f cut=%d\n",
+        " watcher_Bps=%.0f watcher_udp_in_Bps=%.0f watcher_udp_out_Bps=%.0f"
+        " watcher_datagrams_in=%.1f watcher_datagrams_out=%.1f server_cpu_s=%.2f "
+        "server_rss_kb=%ld load_cpu_s=%.2f cut=%d\n",
         o.matches, watchers, load->ticks, seconds, static_cast<unsigned long long>(f.sent),
         static_cast<unsigned long long>(f.received),
         static_cast<long long>(f.sent) - static_cast<long long>(f.received), f.complete, f.refused,
-        f.lost, f.wrong,
-        watchers > 0 ? static_cast<double>(f.watcherBytes - bytesStart) / watchers / seconds : 0.0,
+        f.lost, f.wrong, perWatcher(handed), perWatcher(udpEnd.in - udpStart.in),
+        perWatcher(udpEnd.out - udpStart.out),
+        perWatcher(udpEnd.datagramsIn - udpStart.datagramsIn),
+        perWatcher(udpEnd.datagramsOut - udpStart.datagramsOut),
         o.pid > 0 ? cpuEnd - cpuStart : -1.0, o.pid > 0 ? residentKb(o.pid) : -1, ownEnd - ownStart,
         anyLost(*load) ? 1 : 0);
     std::fflush(stdout);

@@ -15,8 +15,10 @@
 # with ENet's headers, and the datagrams) and sends (its acknowledgements);
 # the
 # server's resident memory at the end; packets the players lost (must be 0)
-# and the watchers handed the whole match byte for byte; the generator's own
-# CPU (near 100 % it, not the server, is the limit).
+# and the watchers handed the whole match byte for byte; the kernel's UDP
+# receive-buffer drops over the run, all sockets of the machine (a lost
+# relayed packet with drops beside it is the loopback's, not the relay's);
+# the generator's own CPU (near 100 % it, not the server, is the limit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,7 +40,12 @@ take() {
   done
 }
 
-# One run on a fresh server: watch_load's line.
+# The kernel's UDP receive-buffer drops so far, all sockets of the machine.
+udpDrops() {
+  awk '/^Udp:/ { if (names) { print $6; exit } names = 1 }' /proc/net/snmp
+}
+
+# One run on a fresh server: watch_load's line and the kernel's UDP drops.
 measure() {
   local n=$1 watchers=$2 games=$((2 * $1 + 32 * $1 + 8)) pid port line
   "${WATCH_SERVER:-$bin/brevalis-server}" --address 127.0.0.1 --port 0 --games "$games" \
@@ -47,11 +54,12 @@ measure() {
   pids+=("$pid")
   port=$(awaitLine "$work/server.log" 's/^listening on UDP port //p')
   [ -n "$port" ] || fail "the server did not start"
+  drops=$(udpDrops)
   line=$("$bin/watch_load" --server "127.0.0.1:$port" --matches "$n" --watchers "$watchers" \
     --seconds "$seconds" --pid "$pid") || true
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "$line"
+  [ -z "$line" ] || echo "$line kernel_udp_drops=$(($(udpDrops) - drops))"
 }
 
 rows=()
@@ -71,18 +79,19 @@ for n in "${matches[@]}"; do
     -v udpout="$w_watcher_udp_out_Bps" -v dgin="$w_watcher_datagrams_in" \
     -v dgout="$w_watcher_datagrams_out" -v brss="$b_server_rss_kb" -v wrss="$w_server_rss_kb" \
     -v blost="$b_lost" -v wlost="$w_lost" -v done="$w_watchers_complete" \
+    -v bdrops="$b_kernel_udp_drops" -v wdrops="$w_kernel_udp_drops" \
     -v gen="$w_load_cpu_s" 'BEGIN {
-      printf "%6d %8d %8.1f %8.1f %9.3f %8.0f %9.0f %9.0f %6.1f %6.1f %8d %8d %5d/%-5d %6d %6.0f\n",
+      printf "%6d %8d %8.1f %8.1f %9.3f %8.0f %9.0f %9.0f %6.1f %6.1f %8d %8d %5d/%-5d %5d/%-5d %6d %6.0f\n",
         n, w, 100 * bcpu / s, 100 * wcpu / s, 100 * (wcpu - bcpu) / s / w, msg, udpin, udpout,
-        dgin, dgout, brss, wrss, blost, wlost, done, 100 * gen / s
+        dgin, dgout, brss, wrss, blost, wlost, bdrops, wdrops, done, 100 * gen / s
     }')")
 done
 
 echo
 echo "watched matches through brevalis-server, ${seconds} s of play a run (load $(cut -d' ' -f1-3 /proc/loadavg))"
-printf '%6s %8s %8s %8s %9s %8s %9s %9s %6s %6s %8s %8s %11s %6s %6s\n' \
+printf '%6s %8s %8s %8s %9s %8s %9s %9s %6s %6s %8s %8s %11s %11s %6s %6s\n' \
   matches watchers "cpu% 0w" "cpu% 32w" "cpu%/w" "msg B/s" "udp in/s" "udp out/s" "dg in" \
-  "dg out" "rss 0w" "rss 32w" "lost 0w/32w" "whole" "gen %"
+  "dg out" "rss 0w" "rss 32w" "lost 0w/32w" "drops 0/32w" "whole" "gen %"
 for row in "${rows[@]}"; do
   echo "$row"
 done

@@ -10,9 +10,13 @@ namespace {
 
 constexpr int kEventsPerPass = 4096;                // so a flood cannot hold the pass forever
 constexpr std::size_t kWaitingDataMax = 64 * 1024;  // ENet's buffers for one peer
-constexpr enet_uint32 kSilenceMax = 10000;          // ms
-constexpr Millis kExpiryEvery = 1000;  // a room waits minutes: a second late is nothing
-constexpr int kPortTries = 8;          // a free UDP port whose TCP twin is taken: draw again
+// Datagrams wait here while the loop is busy: a thousand watchers'
+// acknowledgements come in bursts that overflowed ENet's own 256 kB. The
+// kernel holds it to net.core.rmem_max, and it costs memory only when full.
+constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+constexpr enet_uint32 kSilenceMax = 10000;  // ms
+constexpr Millis kExpiryEvery = 1000;       // a room waits minutes: a second late is nothing
+constexpr int kPortTries = 8;               // a free UDP port whose TCP twin is taken: draw again
 constexpr std::uint8_t kInputChannel = 1;
 
 const char* refusalName(Refusal why) {
@@ -435,6 +439,7 @@ bool openEnet(Server* server, const ServerOptions& options, std::uint16_t* port)
     }
     server->host->maximumPacketSize = kMessageMax;
     server->host->maximumWaitingData = kWaitingDataMax;
+    enet_socket_set_option(server->host->socket, ENET_SOCKOPT_RCVBUF, kReceiveBuffer);
     // One more than the lobby allows, so that one hears why; ENet ignores the rest.
     server->host->duplicatePeers = static_cast<std::size_t>(options.limits.gamesPerAddress) + 1;
     *port = serverPort(*server);

@@ -28,6 +28,10 @@ void checkSeats(const Lobby& lobby) {
         }
         check(at == room.watchers && at <= lobby.limits.watchersPerMatch);
         check(room.live || room.lingering || (at == 0 && !record.bytes && record.ticks == 0));
+        // A lingering room's host is a connected game that adds to no other room.
+        check(!room.lingering || room.host < 0 ||
+              (lobby.games[room.host].connected && lobby.games[room.host].room < 0 &&
+               lobby.games[room.host].uploadsTo == static_cast<int>(r)));
         check(record.ticks <= kMatchTicksMax && (record.ticks == 0 || record.bytes));
         seated += at;
     }
@@ -82,7 +86,7 @@ void feed(Lobby* lobby, const Message& m, std::uint8_t seed) {
         lobbyWatch(lobby, slot, m.join, now, &room);
     } else if (m.kind == MessageKind::kMatchStart || m.kind == MessageKind::kMatchInputs ||
                m.kind == MessageKind::kMatchOver) {
-        lobbyUpload(lobby, slot, m);
+        lobbyUpload(lobby, slot, m, now);
     } else if (m.kind == MessageKind::kClosed) {
         Closing why{};
         lobbyLeave(lobby, slot, &why, now);

@@ -102,6 +102,21 @@ bool freshCode(const Lobby& lobby, char code[kCodeLength]) {
     return false;
 }
 
+// Refills the game's bucket to `now` and takes one packet's cost from it:
+// false, taking nothing, when it holds less.
+bool chargePacket(Lobby* lobby, int slot, Millis now) {
+    Game& g = lobby->games[slot];
+    const std::int64_t perSecond = lobby->limits.packetsPerSecond;
+    const Millis elapsed = std::max<Millis>(0, now - g.bucketAt);
+    g.bucketAt = now;
+    g.bucket = std::min(perSecond * kPacketCost, g.bucket + elapsed * perSecond);
+    if (g.bucket < kPacketCost) {
+        return false;
+    }
+    g.bucket -= kPacketCost;
+    return true;
+}
+
 Refusal refuse(Lobby* lobby, Refusal why) {
     countRefusal(lobby, why);
     return why;
@@ -111,7 +126,26 @@ Game freshGame() {
     Game g{};
     g.room = -1;
     g.seat.room = -1;
+    g.uploadsTo = -1;
     return g;
+}
+
+// The room whose record the game adds to: the one it hosts, live or
+// lingering; -1 for none.
+int uploadingTo(const Lobby& lobby, int slot) {
+    const Game& g = lobby.games[slot];
+    const int r = g.room >= 0 ? g.room : g.uploadsTo;
+    return r >= 0 && lobby.rooms[r].host == slot ? r : -1;
+}
+
+// The game no longer adds to the record of the lingering room it hosted: it
+// left, or took another room or a seat.
+void letGoOfRecord(Lobby* lobby, int slot) {
+    Game& g = lobby->games[slot];
+    if (g.uploadsTo >= 0) {
+        lobby->rooms[g.uploadsTo].host = -1;
+        g.uploadsTo = -1;
+    }
 }
 
 // In a room as a player, or seated at one as a watcher.
@@ -141,6 +175,10 @@ Refusal roomAsked(Lobby* lobby, const Game& g, const JoinRoom& asked, Millis now
 }
 
 void freeRoomAt(Lobby* lobby, int room) {
+    const int host = lobby->rooms[room].host;
+    if (host >= 0 && lobby->games[host].uploadsTo == room) {
+        lobby->games[host].uploadsTo = -1;
+    }
     lobby->rooms[room] = Room{};
     lobby->records[room] = MatchRecord{};
 }
@@ -251,6 +289,7 @@ Refusal lobbyOpen(Lobby* lobby, int slot, const OpenRoom& open, Millis now, int*
     if (r < 0 || !freshCode(*lobby, code)) {
         return refuse(lobby, Refusal::kServerFull);
     }
+    letGoOfRecord(lobby, slot);
     Room& opened = lobby->rooms[r];
     opened = Room{};
     opened.live = true;
@@ -280,6 +319,7 @@ Refusal lobbyJoin(Lobby* lobby, int slot, const JoinRoom& join, Millis now, int*
     if (!sameGameVersion(joined.version, join.version)) {
         return refuse(lobby, Refusal::kVersion);
     }
+    letGoOfRecord(lobby, slot);
     joined.guest = slot;
     g.room = r;
     g.local = join.local;
@@ -289,16 +329,18 @@ Refusal lobbyJoin(Lobby* lobby, int slot, const JoinRoom& join, Millis now, int*
 }
 
 bool lobbyTakePacket(Lobby* lobby, int slot, Millis now) {
-    Game& g = lobby->games[slot];
-    const std::int64_t perSecond = lobby->limits.packetsPerSecond;
-    const Millis elapsed = std::max<Millis>(0, now - g.bucketAt);
-    g.bucketAt = now;
-    g.bucket = std::min(perSecond * kPacketCost, g.bucket + elapsed * perSecond);
-    if (g.bucket < kPacketCost) {
+    if (!chargePacket(lobby, slot, now)) {
         ++lobby->counts.overRate;
         return false;
     }
-    g.bucket -= kPacketCost;
+    return true;
+}
+
+bool lobbyTakeUpload(Lobby* lobby, int slot, Millis now) {
+    if (uploadingTo(*lobby, slot) < 0) {
+        return lobbyTakePacket(lobby, slot, now);
+    }
+    chargePacket(lobby, slot, now);
     return true;
 }
 
@@ -350,6 +392,7 @@ int lobbyLeave(Lobby* lobby, int slot, Closing* why, Millis now) {
         *why = host ? Closing::kHostLeft : Closing::kGuestLeft;
         lobbyClose(lobby, g.room, *why, now);
     }
+    letGoOfRecord(lobby, slot);
     if (g.seat.room >= 0) {
         leaveSeat(lobby, slot);
     }
@@ -387,11 +430,17 @@ void lobbyClose(Lobby* lobby, int room, Closing why, Millis now) {
         return;
     }
     r.live = false;
-    r.host = -1;
     r.guest = -1;
     r.lingering = true;
     r.closedFor = why;
-    r.closedAt = now;
+    r.lingerSince = now;
+    // The host of a match played may still hand on its end; one whose room
+    // waited in vain has nothing to add.
+    if (why == Closing::kExpired) {
+        r.host = -1;
+    } else {
+        lobby->games[r.host].uploadsTo = room;
+    }
     // Those already handed the match's end have all of it.
     for (std::size_t slot = 0; slot < lobby->games.size() && r.lingering; ++slot) {
         const Seat& seat = lobby->games[slot].seat;
@@ -420,6 +469,7 @@ Refusal lobbyWatch(Lobby* lobby, int slot, const JoinRoom& watch, Millis now, in
     if (watched.watchers >= lobby->limits.watchersPerMatch) {
         return refuse(lobby, Refusal::kNoSeat);
     }
+    letGoOfRecord(lobby, slot);
     ++watched.watchers;
     g.seat = Seat{r, false, 0, false, false, 0};
     ++lobby->watchers;
@@ -432,9 +482,9 @@ int lobbyWatching(const Lobby& lobby, int slot) {
     return lobby.games[slot].seat.room;
 }
 
-bool lobbyUpload(Lobby* lobby, int slot, const Message& upload) {
-    const int r = lobby->games[slot].room;
-    if (r < 0 || lobby->rooms[r].host != slot) {
+bool lobbyUpload(Lobby* lobby, int slot, const Message& upload, Millis now) {
+    const int r = uploadingTo(*lobby, slot);
+    if (r < 0) {
         ++lobby->counts.unexpected;
         return false;
     }
@@ -455,6 +505,9 @@ bool lobbyUpload(Lobby* lobby, int slot, const Message& upload) {
             return false;
     }
     lobby->counts.uploadsDropped += took ? 0 : 1;
+    if (took && lobby->rooms[r].lingering) {
+        lobby->rooms[r].lingerSince = now;
+    }
     return took;
 }
 
@@ -487,7 +540,7 @@ bool lobbyWatcherNext(const Lobby& lobby, int slot, Message* out) {
         return true;
     }
     const Room& room = lobby.rooms[seat.room];
-    if (room.lingering) {
+    if (room.lingering && room.host < 0) {
         out->kind = MessageKind::kClosed;
         out->closed = room.closedFor;
         return true;
@@ -523,7 +576,7 @@ void lobbyWatcherSent(Lobby* lobby, int slot, const Message& sent) {
 int lobbyLingerOver(const Lobby& lobby, Millis now) {
     for (std::size_t k = 0; k < lobby.rooms.size(); ++k) {
         const Room& r = lobby.rooms[k];
-        if (r.lingering && now - r.closedAt >= kLingerMax) {
+        if (r.lingering && now - r.lingerSince >= kLingerMax) {
             return static_cast<int>(k);
         }
     }

@@ -14,7 +14,10 @@
 // been handed the record; the server hands on more only as fast as the
 // watcher takes it, so a watcher that stops reading makes the server hold
 // nothing more. A room that closes while watched keeps its slot and its
-// record until each watcher has had the end, or kLingerMax.
+// record until each watcher has had the end, or kLingerMax; its host, while
+// it stays connected, may still add to the record (a direct match outlives
+// its room when the guest leaves the server first), so its watchers are told
+// the room closed only once the host has gone too.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +32,9 @@ constexpr Millis kRoomWait = 10 * 60 * 1000;  // a room waits this long for its 
 constexpr Millis kFailureWindow = 60 * 1000;  // wrong codes are counted over a minute
 constexpr Millis kLockout = 2 * 60 * 1000;    // then joins from that address are refused
 constexpr int kCodeDraws = 8;                 // draws before giving up on a fresh code
-constexpr Millis kLingerMax = 10000;  // a closed room waits this long for its watchers to catch up
+// A closed room waits this long after closing, or after its host last added
+// to its record, for its watchers to catch up.
+constexpr Millis kLingerMax = 10000;
 // A room's record of its match: the start packet, then both players' buttons
 // a tick. Allocated at the host's first upload, untouched beyond what it
 // holds, freed with the room.
@@ -49,7 +54,7 @@ LobbyLimits defaultLimits();
 struct Room {
     bool live;
     char code[kCodeLength];
-    int host;   // slots
+    int host;   // slots; a lingering room's host while it stays connected, else -1
     int guest;  // -1 while waiting
     Millis openedAt;
     GameVersion version;
@@ -59,10 +64,11 @@ struct Room {
     bool relayed;
     int watchers;  // seated now
     // Closed while watched: its slot and record are kept, its code no longer
-    // found, until its last watcher goes or kLingerMax has passed.
+    // found, until its last watcher goes or kLingerMax has passed since
+    // lingerSince (its closing, or its host's last upload after it).
     bool lingering;
     Closing closedFor;
-    Millis closedAt;
+    Millis lingerSince;
 };
 
 // What the host uploaded of its match. Ticks are held from 0 on without a
@@ -94,6 +100,7 @@ struct Game {
     Millis bucketAt;
     std::int64_t bucket;  // thousandths of a packet it may still send
     Seat seat;
+    int uploadsTo;  // the lingering room it hosted, whose record it may still add to; -1
 };
 
 // What the lobby remembers of one IPv4 address.
@@ -153,6 +160,13 @@ Refusal lobbyJoin(Lobby* lobby, int slot, const JoinRoom& join, Millis now, int*
 // beyond it.
 bool lobbyTakePacket(Lobby* lobby, int slot, Millis now);
 
+// The same for an upload of its match (kMatchStart, kMatchInputs,
+// kMatchOver): from the host of a room, live or lingering, always taken and
+// charged all the same, so the relays beyond the rate are dropped instead:
+// an upload dropped would leave a gap the host never fills, and the room's
+// record bounds what uploads can add. Anyone else's as any packet.
+bool lobbyTakeUpload(Lobby* lobby, int slot, Millis now);
+
 // The game to relay to: the other one of a full room, or -1.
 int lobbyRelayTarget(const Lobby& lobby, int slot);
 
@@ -186,13 +200,15 @@ int lobbyWatching(const Lobby& lobby, int slot);
 
 // An upload of the host's match (kMatchStart, kMatchInputs or kMatchOver)
 // into its room's record: true when taken. From anyone but the host of a
-// live room it is counted unexpected; a gap, a second start or end, and
-// inputs after the end are counted as uploadsDropped.
-bool lobbyUpload(Lobby* lobby, int slot, const Message& upload);
+// live room, or of a lingering one while it stays, it is counted
+// unexpected; a gap, a second start or end, and inputs after the end are
+// counted as uploadsDropped.
+bool lobbyUpload(Lobby* lobby, int slot, const Message& upload, Millis now);
 
 // The next message the watcher in `slot` lacks, into *out: the start, the
 // inputs from where it stands (kMatchInputsMax ticks at most), then its end
-// (kMatchOver once the host sent it, else kClosed once the room closed).
+// (kMatchOver once the host sent it, else kClosed once the room closed and
+// its host left).
 // False when it has everything the record holds for now.
 bool lobbyWatcherNext(const Lobby& lobby, int slot, Message* out);
 

@@ -574,7 +574,11 @@ std::uint16_t serverPort(const Server& server) {
 void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std::size_t size,
                        Delivery delivery) {
     Lobby* lobby = &server->lobby;
-    if (!lobby->games[slot].connected || !lobbyTakePacket(lobby, slot, clockNow())) {
+    const auto kind = static_cast<MessageKind>(size > 0 ? bytes[0] : 0);
+    const bool upload = kind == MessageKind::kMatchStart || kind == MessageKind::kMatchInputs ||
+                        kind == MessageKind::kMatchOver;
+    if (!lobby->games[slot].connected || !(upload ? lobbyTakeUpload(lobby, slot, clockNow())
+                                                  : lobbyTakePacket(lobby, slot, clockNow()))) {
         return;
     }
     Message& m = server->in;
@@ -609,7 +613,7 @@ void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std:
         case MessageKind::kMatchStart:
         case MessageKind::kMatchInputs:
         case MessageKind::kMatchOver:
-            lobbyUpload(lobby, slot, m);  // handed on by the next pass
+            lobbyUpload(lobby, slot, m, clockNow());  // handed on by the next pass
             break;
         default:
             ++lobby->counts.unexpected;  // only the server sends the others

@@ -445,13 +445,13 @@ struct WatchTest : LobbyTest {
         }
     }
     void uploadMatch(std::uint32_t ticks, bool over) {
-        ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(300, 0x5a)));
+        ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(300, 0x5a), kStart));
         for (std::uint32_t from = 0; from < ticks; from += 4) {
-            ASSERT_TRUE(lobbyUpload(&lobby, 0,
-                                    inputsAt(from, static_cast<int>(std::min(4u, ticks - from)))));
+            ASSERT_TRUE(lobbyUpload(
+                &lobby, 0, inputsAt(from, static_cast<int>(std::min(4u, ticks - from))), kStart));
         }
         if (over) {
-            ASSERT_TRUE(lobbyUpload(&lobby, 0, overAt(ticks)));
+            ASSERT_TRUE(lobbyUpload(&lobby, 0, overAt(ticks), kStart));
         }
     }
 };
@@ -535,7 +535,7 @@ TEST_F(WatchTest, TheHostsUploadsMakeARecordWithoutAGap) {
     connect(3, 3);
     for (const int stranger : {1, 2, 3}) {
         for (const Message& m : {startOf(10, 1), inputsAt(0, 4), overAt(4)}) {
-            EXPECT_FALSE(lobbyUpload(&lobby, stranger, m));
+            EXPECT_FALSE(lobbyUpload(&lobby, stranger, m, kStart));
         }
     }
     EXPECT_EQ(lobby.counts.unexpected, 9u);
@@ -563,7 +563,7 @@ TEST_F(WatchTest, TheHostsUploadsMakeARecordWithoutAGap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(lobbyUpload(&lobby, 0, c.upload), c.taken);
+        EXPECT_EQ(lobbyUpload(&lobby, 0, c.upload, kStart), c.taken);
         EXPECT_EQ(lobby.records[room].ticks, c.ticks);
     }
     EXPECT_EQ(lobby.counts.uploadsDropped, 4u);
@@ -583,15 +583,16 @@ TEST_F(WatchTest, TheHostsUploadsMakeARecordWithoutAGap) {
 // However long the host plays, its room holds kMatchTicksMax ticks at most.
 TEST_F(WatchTest, TheRecordHoldsAtMostTheLongestMatch) {
     meet();
-    ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(kRelayMax, 3)));
+    ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(kRelayMax, 3), kStart));
     for (std::uint32_t from = 0; from < kMatchTicksMax; from += kMatchInputsMax) {
         ASSERT_TRUE(lobbyUpload(&lobby, 0,
                                 inputsAt(from, static_cast<int>(std::min<std::uint32_t>(
-                                                   kMatchInputsMax, kMatchTicksMax - from)))));
+                                                   kMatchInputsMax, kMatchTicksMax - from))),
+                                kStart));
     }
     EXPECT_EQ(lobby.records[room].ticks, kMatchTicksMax);
-    EXPECT_FALSE(lobbyUpload(&lobby, 0, inputsAt(kMatchTicksMax, 1)));
-    EXPECT_FALSE(lobbyUpload(&lobby, 0, inputsAt(kMatchTicksMax - 2, 4)));
+    EXPECT_FALSE(lobbyUpload(&lobby, 0, inputsAt(kMatchTicksMax, 1), kStart));
+    EXPECT_FALSE(lobbyUpload(&lobby, 0, inputsAt(kMatchTicksMax - 2, 4), kStart));
     EXPECT_EQ(lobbyRecordBytes(lobby), kRecordBytes);
     // Nor does a message the reader would take carry more.
     std::uint8_t bytes[kMessageMax];
@@ -609,13 +610,13 @@ TEST_F(WatchTest, ALateWatcherIsHandedTheWholeMatchFromTickZero) {
     Handed early;
     Message m{};
     EXPECT_FALSE(lobbyWatcherNext(lobby, 2, &m)) << "nothing to hand before the start";
-    ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(120, 0x42)));
+    ASSERT_TRUE(lobbyUpload(&lobby, 0, startOf(120, 0x42), kStart));
     for (std::uint32_t from = 0; from < 1500; from += 4) {
-        ASSERT_TRUE(lobbyUpload(&lobby, 0, inputsAt(from, 4)));
+        ASSERT_TRUE(lobbyUpload(&lobby, 0, inputsAt(from, 4), kStart));
         handOn(2, &early);
         EXPECT_EQ(early.buttons.size(), std::size_t{from + 4} * 2);
     }
-    ASSERT_TRUE(lobbyUpload(&lobby, 0, overAt(1500)));
+    ASSERT_TRUE(lobbyUpload(&lobby, 0, overAt(1500), kStart));
     handOn(2, &early);
     ASSERT_EQ(watch(3), Refusal::kNone);
     Handed late;
@@ -709,6 +710,85 @@ TEST_F(WatchTest, AClosedRoomKeepsItsRecordForItsWatchersThenFreesItsSlot) {
         EXPECT_FALSE(lobby.rooms[room].lingering) << "freed with its last watcher";
         EXPECT_EQ(lobbyRecordBytes(lobby), 0u);
     }
+}
+
+// A direct match outlives its room when the guest leaves the server first:
+// the host, still connected, adds the rest of its match to the record, and
+// its watchers wait for it; they hear the room closed only once the host has
+// gone, or taken another room, without its end.
+TEST_F(WatchTest, AHostThatStaysAfterItsRoomClosedHandsOnTheRestOfItsMatch) {
+    struct Case {
+        const char* what;
+        int lettingGo;  // 0: sends its end, 1: leaves, 2: opens another room
+        MessageKind end;
+    };
+    const Case cases[] = {
+        {"the host sends its end", 0, MessageKind::kMatchOver},
+        {"the host leaves", 1, MessageKind::kClosed},
+        {"the host opens another room", 2, MessageKind::kClosed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        meet();
+        ASSERT_EQ(watch(2), Refusal::kNone);
+        uploadMatch(100, false);
+        Closing why{};
+        EXPECT_EQ(lobbyLeave(&lobby, 1, &why, kStart + 10), 0);
+        ASSERT_TRUE(lobby.rooms[room].lingering);
+        Handed handed;
+        handOn(2, &handed);
+        EXPECT_TRUE(handed.ticksAre(100));
+        EXPECT_TRUE(handed.ends.empty()) << "the host may add to it yet";
+
+        EXPECT_FALSE(lobbyUpload(&lobby, 1, inputsAt(100, 4), kStart)) << "the guest left";
+        for (std::uint32_t from = 100; from < 200; from += 4) {
+            ASSERT_TRUE(lobbyUpload(&lobby, 0, inputsAt(from, 4), kStart + 5000));
+        }
+        EXPECT_EQ(lobbyLingerOver(lobby, kStart + 10 + kLingerMax), -1) << "its upload keeps it";
+        EXPECT_EQ(lobbyLingerOver(lobby, kStart + 5000 + kLingerMax), room);
+        if (c.lettingGo == 0) {
+            ASSERT_TRUE(lobbyUpload(&lobby, 0, overAt(200), kStart + 5000));
+        } else if (c.lettingGo == 1) {
+            lobbyLeave(&lobby, 0, &why, kStart + 5000);
+        } else {
+            scriptBytes({5, 5, 5, 5, 5, 5});
+            int other = -1;
+            ASSERT_EQ(lobbyOpen(&lobby, 0, openWith("1.1.0"), kStart, &other), Refusal::kNone);
+            EXPECT_FALSE(lobbyUpload(&lobby, 0, overAt(200), kStart + 5000) &&
+                         lobby.records[room].over)
+                << "its uploads go to its new room";
+        }
+        handOn(2, &handed);
+        EXPECT_TRUE(handed.ticksAre(200));
+        ASSERT_EQ(handed.ends.size(), 1u);
+        EXPECT_EQ(handed.ends[0].kind, c.end);
+        if (c.end == MessageKind::kClosed) {
+            EXPECT_EQ(handed.ends[0].closed, Closing::kGuestLeft);
+        }
+        EXPECT_FALSE(lobby.rooms[room].lingering) << "freed with its last watcher";
+        EXPECT_EQ(lobby.games[0].uploadsTo, -1);
+    }
+}
+
+// The host's uploads are never dropped for its rate (a gap would stay), but
+// spend it, so its relays beyond the rate are dropped instead; anyone
+// else's uploads are packets like any.
+TEST_F(WatchTest, TheHostsUploadsPassItsRateAndSpendIt) {
+    LobbyLimits limits = defaultLimits();
+    limits.packetsPerSecond = 10;
+    meet(limits);
+    int taken = 0;
+    for (int k = 0; k < 25; ++k) {
+        taken += lobbyTakeUpload(&lobby, 0, kStart);
+    }
+    EXPECT_EQ(taken, 25);
+    EXPECT_FALSE(lobbyTakePacket(&lobby, 0, kStart)) << "its relays are beyond the rate";
+    taken = 0;
+    for (int k = 0; k < 25; ++k) {
+        taken += lobbyTakeUpload(&lobby, 1, kStart);
+    }
+    EXPECT_EQ(taken, 10) << "the guest's";
+    EXPECT_EQ(lobby.counts.overRate, 16u);
 }
 
 }  // namespace

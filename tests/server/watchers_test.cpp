@@ -150,59 +150,82 @@ TEST(Watchers, LateOnesOnEnetAndWebSocketAreHandedTheWholeMatchByteForByte) {
     }
 }
 
-// Watchers that read nothing while the match ends and the host leaves are
-// handed it all when they read again, then the close.
-TEST(Watchers, ThoseOfAClosedRoomAreHandedEverythingThenTheClose) {
-    RunningServer running;
-    ASSERT_TRUE(running.start(roomyLimits()));
-    const std::uint16_t port = serverPort(running.server);
-    WsSide side;
-    const auto service = [&] { side.service(); };
-    Client host{}, guest{}, watcher{};
-    const std::string code = meetDirect(&host, &guest, port, service);
-    ASSERT_FALSE(code.empty());
-    ASSERT_TRUE(connectClient(&watcher, port));
-    ASSERT_TRUE(pumpUntil(
-        {&watcher}, [&] { return watcher.connected; }, service));
-    sendReliably(&watcher, watchOf(code));
-    WsClient* onWeb = side.connect(port);
-    sendWs(onWeb, watchOf(code));
-    ASSERT_TRUE(pumpUntil(
-        {&host, &guest, &watcher}, [&] { return guest.got.size() == 3 && !onWeb->got.empty(); },
-        service));
+// Watchers that read nothing while the room closes are handed it all when
+// they read again, then its end: the close when the host leaves; when the
+// guest leaves first, the rest of the match its host, still there, hands on.
+TEST(Watchers, ThoseOfAClosedRoomAreHandedEverythingThenItsEnd) {
+    struct Case {
+        const char* what;
+        bool hostLeaves;
+        MessageKind end;
+    };
+    const Case cases[] = {
+        {"the host leaves", true, MessageKind::kClosed},
+        {"the guest leaves, the host hands on the rest", false, MessageKind::kMatchOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningServer running;
+        ASSERT_TRUE(running.start(roomyLimits()));
+        const std::uint16_t port = serverPort(running.server);
+        WsSide side;
+        const auto service = [&] { side.service(); };
+        Client host{}, guest{}, watcher{};
+        const std::string code = meetDirect(&host, &guest, port, service);
+        ASSERT_FALSE(code.empty());
+        ASSERT_TRUE(connectClient(&watcher, port));
+        ASSERT_TRUE(pumpUntil(
+            {&watcher}, [&] { return watcher.connected; }, service));
+        sendReliably(&watcher, watchOf(code));
+        WsClient* onWeb = side.connect(port);
+        sendWs(onWeb, watchOf(code));
+        ASSERT_TRUE(pumpUntil(
+            {&host, &guest, &watcher}, [&] { return guest.got.size() == 3 && !onWeb->got.empty(); },
+            service));
 
-    // From here the watchers read nothing until the room has closed.
-    sendReliably(&host, startOf(32, 1));
-    uploadTicks(&host, 0, 2000);
-    ASSERT_TRUE(pumpUntil({&host, &guest}, [&] {
-        return enet_list_empty(&host.peer->outgoingCommands) &&
-               enet_list_empty(&host.peer->sentReliableCommands);
-    }));
-    enet_peer_disconnect_now(host.peer, 0);
-    closeClient(&host);
-    ASSERT_TRUE(pumpUntil({&guest}, [&] { return guest.got.back().kind == MessageKind::kClosed; }));
+        // From here the watchers read nothing until the room has closed.
+        sendReliably(&host, startOf(32, 1));
+        uploadTicks(&host, 0, 2000);
+        Client* leaving = c.hostLeaves ? &host : &guest;
+        Client* staying = c.hostLeaves ? &guest : &host;
+        ASSERT_TRUE(pumpUntil({&host, &guest}, [&] {
+            return enet_list_empty(&host.peer->outgoingCommands) &&
+                   enet_list_empty(&host.peer->sentReliableCommands);
+        }));
+        enet_peer_disconnect_now(leaving->peer, 0);
+        closeClient(leaving);
+        ASSERT_TRUE(
+            pumpUntil({staying}, [&] { return staying->got.back().kind == MessageKind::kClosed; }));
+        if (!c.hostLeaves) {
+            uploadTicks(&host, 2000, 2500);
+            sendReliably(&host, overAt(2500));
+        }
 
-    ASSERT_TRUE(pumpUntil(
-        {&guest, &watcher}, [&] { return hasEnd(watcher.got) && hasEnd(messagesOf(*onWeb)); },
-        service));
-    for (const std::vector<Message>& got : {watcher.got, messagesOf(*onWeb)}) {
-        const Handed handed = handedOf(got);
-        EXPECT_EQ(handed.start, std::vector<std::uint8_t>(32, 1));
-        EXPECT_TRUE(handed.ticksAre(2000));
-        EXPECT_EQ(handed.outOfOrder, 0);
-        ASSERT_EQ(handed.ends.size(), 1u);
-        EXPECT_EQ(handed.ends[0].kind, MessageKind::kClosed);
-        EXPECT_EQ(handed.ends[0].closed, Closing::kHostLeft);
+        ASSERT_TRUE(pumpUntil(
+            {staying, &watcher}, [&] { return hasEnd(watcher.got) && hasEnd(messagesOf(*onWeb)); },
+            service));
+        const std::uint32_t ticks = c.hostLeaves ? 2000 : 2500;
+        for (const std::vector<Message>& got : {watcher.got, messagesOf(*onWeb)}) {
+            const Handed handed = handedOf(got);
+            EXPECT_EQ(handed.start, std::vector<std::uint8_t>(32, 1));
+            EXPECT_TRUE(handed.ticksAre(ticks));
+            EXPECT_EQ(handed.outOfOrder, 0);
+            ASSERT_EQ(handed.ends.size(), 1u);
+            EXPECT_EQ(handed.ends[0].kind, c.end);
+            EXPECT_TRUE(c.end != MessageKind::kClosed ||
+                        handed.ends[0].closed == Closing::kHostLeft);
+        }
+        running.halt();
+        const Lobby& lobby = running.server.lobby;
+        EXPECT_EQ(lobbyWatchers(lobby), 0) << "handed their end, they left their seats";
+        EXPECT_EQ(lobbyRecordBytes(lobby), 0u) << "and the room its record";
+        for (const Room& r : lobby.rooms) {
+            EXPECT_FALSE(r.live || r.lingering);
+        }
+        EXPECT_EQ(lobby.counts.unexpected, 0u);
+        closeClient(staying);
+        closeClient(&watcher);
     }
-    running.halt();
-    const Lobby& lobby = running.server.lobby;
-    EXPECT_EQ(lobbyWatchers(lobby), 0) << "handed their end, they left their seats";
-    EXPECT_EQ(lobbyRecordBytes(lobby), 0u) << "and the room its record";
-    for (const Room& r : lobby.rooms) {
-        EXPECT_FALSE(r.live || r.lingering);
-    }
-    closeClient(&guest);
-    closeClient(&watcher);
 }
 
 // The server's loop runs in the test's thread here, so its queues can be

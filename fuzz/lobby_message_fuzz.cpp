@@ -86,7 +86,9 @@ void feed(Lobby* lobby, const Message& m, std::uint8_t seed) {
         lobbyWatch(lobby, slot, m.join, now, &room);
     } else if (m.kind == MessageKind::kMatchStart || m.kind == MessageKind::kMatchInputs ||
                m.kind == MessageKind::kMatchOver) {
-        lobbyUpload(lobby, slot, m, now);
+        if (lobbyTakeUpload(lobby, slot, now)) {
+            lobbyUpload(lobby, slot, m, now);
+        }
     } else if (m.kind == MessageKind::kClosed) {
         Closing why{};
         lobbyLeave(lobby, slot, &why, now);

@@ -49,19 +49,6 @@ stop() {
   wait "$1" 2>/dev/null || true
 }
 
-# The kernel's UDP receive-buffer drops so far, all sockets of the machine.
-udpDrops() {
-  awk '/^Udp:/ { if (names) { print $6; exit } names = 1 }' /proc/net/snmp
-}
-
-# name=value figures of one relay_load line, as shell variables with a prefix.
-take() {
-  local prefix=$1 line=$2 pair
-  for pair in $line; do
-    printf -v "${prefix}_${pair%%=*}" '%s' "${pair#*=}"
-  done
-}
-
 rows=()
 for n in "${matches[@]}"; do
   games=$((2 * n))

@@ -32,19 +32,6 @@ bin=build/release
 
 . tests/server/processes.sh
 
-# name=value figures of one watch_load line, as shell variables with a prefix.
-take() {
-  local prefix=$1 line=$2 pair
-  for pair in $line; do
-    printf -v "${prefix}_${pair%%=*}" '%s' "${pair#*=}"
-  done
-}
-
-# The kernel's UDP receive-buffer drops so far, all sockets of the machine.
-udpDrops() {
-  awk '/^Udp:/ { if (names) { print $6; exit } names = 1 }' /proc/net/snmp
-}
-
 # One run on a fresh server: watch_load's line and the kernel's UDP drops.
 measure() {
   local n=$1 watchers=$2 games=$((2 * $1 + 32 * $1 + 8)) pid port line

@@ -28,10 +28,6 @@ meet_side=$2
 # count as growth: let them be reused at once, as the release build does.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
-rssKb() {
-  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
-}
-
 # Bounded however the script ends; its signals go to the server under timeout.
 timeout 60 "$bin/brevalis-server" --address 127.0.0.1 --port 0 >"$work/server.log" 2>&1 &
 pids+=("$!")

@@ -1,7 +1,8 @@
 # Sourced by the scripts that run the lobby server and its tools on
-# 127.0.0.1 (tests/server/*.sh, scripts/measure_*relay.sh): a scratch
-# directory `work` and every process started into `pids`, both gone when the
-# script ends however it ends.
+# 127.0.0.1 (tests/server/*.sh, scripts/measure_*relay.sh,
+# scripts/measure_watch.sh): a scratch directory `work` and every process
+# started into `pids`, both gone when the script ends however it ends, and
+# what they read of the processes and of the tools' lines.
 
 work=$(mktemp -d)
 pids=()
@@ -35,4 +36,22 @@ fail() {
     tail -n 20 "$work/server.log" >&2
   fi
   exit 1
+}
+
+# A process's resident memory in kB.
+rssKb() {
+  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
+}
+
+# The kernel's UDP receive-buffer drops so far, all sockets of the machine.
+udpDrops() {
+  awk '/^Udp:/ { if (names) { print $6; exit } names = 1 }' /proc/net/snmp
+}
+
+# The name=value figures of a tool's line, as shell variables with a prefix.
+take() {
+  local prefix=$1 line=$2 pair
+  for pair in $line; do
+    printf -v "${prefix}_${pair%%=*}" '%s' "${pair#*=}"
+  done
 }

@@ -24,18 +24,6 @@ bin=$1
 # count as growth: let them be reused at once, as the release build does.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
-rssKb() {
-  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
-}
-
-# name=value figures of one watch_load line, as shell variables with a prefix.
-take() {
-  local prefix=$1 line=$2 pair
-  for pair in $line; do
-    printf -v "${prefix}_${pair%%=*}" '%s' "${pair#*=}"
-  done
-}
-
 # The watchers seated now, as /metrics says.
 seated() {
   curl -s --max-time 2 "http://127.0.0.1:$port/metrics" | sed -n 's/^brevalis_watchers //p'

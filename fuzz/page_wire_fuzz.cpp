@@ -2,15 +2,17 @@
 // binary or text, as many as the browser delivers between two frames. Each
 // goes into the ring the page's wire keeps them in and, at the frames the
 // input chooses, out of it through the lobby's reader into a link at the
-// server, as the page's wire does (net/link.h). The ring must stay within
-// its slots, every message refused must be counted, and the link must end
-// in a state it can be in.
+// server, as the page's wire does (net/link.h), a player's or a watcher's.
+// The ring must stay within its slots, every message refused must be
+// counted, the link must end in a state it can be in, and a watcher's feed
+// must hold its ticks in order after its start.
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "net/link.h"
+#include "net/watch.h"
 
 namespace {
 
@@ -20,12 +22,14 @@ void check(bool holds) {
     }
 }
 
+WatchFeed feed;
+
 // Where the link stands when the messages come, from the input's first byte.
 void placeLink(NetLink* link, std::uint8_t how) {
     linkOpen(link, "127.0.0.1", kLobbyPort, makeVersions(1, "1.1.0"));
     link->hosting = (how & 1) != 0;
     link->atServer = true;
-    switch ((how >> 1) % 4) {
+    switch ((how >> 1) % 5) {
         case 0:
             link->state = LinkState::kMeeting;
             break;
@@ -37,6 +41,12 @@ void placeLink(NetLink* link, std::uint8_t how) {
             link->introduced = true;
             link->way = Way::kRelayed;
             link->state = LinkState::kHandshake;
+            break;
+        case 3:
+            feedClear(&feed);
+            link->hosting = false;
+            link->feed = &feed;
+            link->state = (how & 1) != 0 ? LinkState::kWatching : LinkState::kMeeting;
             break;
         default:
             link->introduced = true;
@@ -97,6 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     takeArrivals(&link, &ring);
     check(link.state != LinkState::kClosed);
     check(link.code[kCodeLength] == '\0');
+    if (link.feed != nullptr) {
+        check(feed.held <= kMatchTicksMax);
+        check(feed.startCame || feed.held == 0);
+        check(feed.code[kCodeLength] == '\0');
+    }
     netClose(&link);
     return 0;
 }

@@ -56,11 +56,11 @@ enum class MessageKind : std::uint8_t {
     kRelay = 6,
     kRelayed = 7,
     kClosed = 8,
-    kDirect = 9,       // the host's direct link to its guest stands: nothing to relay
-    kRelayQuick = 10,  // kRelay that may be delivered unsequenced (a WebSocket game's inputs)
-    kWatch = 11,       // a watcher asks for a seat at the room with the code
-    kWatching = 12,    // the seat is granted: the room's code
-    kMatchStart = 13,  // the host's match start, handed to its watchers
+    kDirect = 9,        // the host's direct link to its guest stands: nothing to relay
+    kRelayQuick = 10,   // kRelay that may be delivered unsequenced (a WebSocket game's inputs)
+    kWatch = 11,        // a watcher asks for a seat at the room with the code
+    kWatching = 12,     // the seat is granted: the room's code
+    kMatchStart = 13,   // the host's match start, handed to its watchers
     kMatchInputs = 14,  // confirmed inputs of both players, from a tick on
     kMatchOver = 15,    // the match ran this many ticks: the watchers' replays end there
     kWatchers = 16,     // to the players: how many watch

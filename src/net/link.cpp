@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/watch.h"
 #include "platform/seed.h"
 
 namespace {
@@ -66,18 +67,17 @@ Packet refusal(RefusalReason reason, const Versions& ours) {
     return p;
 }
 
-// Two games that reached each other need the server no more. The host, ready
-// last, tells it so for its log and leaves, which closes the room; the guest
-// leaves when told the room closed. A guest that left first would close the
-// room under a host still in its handshake.
-void leaveServerIfDirect(NetLink* link) {
+// Two games that reached each other need the server only for those who
+// watch: the host, ready last, tells it so for its log, and both stay, the
+// host to hand its match on, both to hear how many watch. The room closes
+// when either leaves.
+void tellServerIfDirect(NetLink* link) {
     if (!wireReaches(link, Way::kRelayed) || link->way != Way::kDirect || !link->hosting) {
         return;
     }
     Message m{};
     m.kind = MessageKind::kDirect;
     sendMessage(link, m);
-    wireLeaveServer(link, 0);
 }
 
 NetEvent takeHello(NetLink* link, const Hello& h) {
@@ -108,7 +108,7 @@ NetEvent takeHello(NetLink* link, const Hello& h) {
         sendHello(link, h.probe);
     }
     link->state = LinkState::kReady;
-    leaveServerIfDirect(link);
+    tellServerIfDirect(link);
     return NetEvent::kReady;
 }
 
@@ -193,7 +193,12 @@ void introduceSelf(NetLink* link) {
     const Endpoint local = wireLocal(link);
     const GameVersion version = makeGameVersion(link->ours.rules, link->ours.game);
     Message m{};
-    if (link->hosting) {
+    if (link->feed != nullptr) {
+        m.kind = MessageKind::kWatch;
+        m.join.protocol = kLobbyProtocol;
+        m.join.version = version;
+        std::memcpy(m.join.code, link->joinCode, kCodeLength);
+    } else if (link->hosting) {
         m.kind = MessageKind::kOpen;
         m.open = OpenRoom{kLobbyProtocol, version, local};
     } else {
@@ -285,6 +290,19 @@ NetEvent takeRelayed(NetLink* link, const RelayBytes& relay, Packet* out) {
     return takePacket(link, relay.bytes, relay.size, out);
 }
 
+// What the server hands a watcher of the match; nothing a player takes.
+NetEvent takeWatched(NetLink* link, const Message& m) {
+    if (link->feed == nullptr || !feedTake(link->feed, m)) {
+        countPacket(&link->drops, Drop::kKind);
+        return NetEvent::kNone;
+    }
+    countPacket(&link->drops, Drop::kNone);
+    if (m.kind == MessageKind::kWatching && link->state == LinkState::kMeeting) {
+        link->state = LinkState::kWatching;
+    }
+    return NetEvent::kNone;
+}
+
 bool beforeMatch(const NetLink* link) {
     return link->state != LinkState::kReady && link->state != LinkState::kEnded;
 }
@@ -307,8 +325,20 @@ NetEvent takeMessage(NetLink* link, const Message& m, Packet* out) {
             return NetEvent::kNone;
         case MessageKind::kRelayed:
             return takeRelayed(link, m.relay, out);
+        case MessageKind::kWatching:
+        case MessageKind::kMatchStart:
+        case MessageKind::kMatchInputs:
+        case MessageKind::kMatchOver:
+            return takeWatched(link, m);
+        case MessageKind::kWatchers:
+            link->watchers = m.watchers;
+            return NetEvent::kNone;
         case MessageKind::kClosed:
             link->report.closing = m.closed;
+            if (link->feed != nullptr) {
+                link->feed->closed = true;  // what the server still holds comes first
+                return NetEvent::kNone;
+            }
             if (beforeMatch(link)) {
                 return linkEnd(link, LinkEnd::kRoomClosed);
             }
@@ -465,11 +495,16 @@ NetEvent linkFromOther(NetLink* link, const std::uint8_t* bytes, std::size_t siz
 }
 
 NetEvent linkEnd(NetLink* link, LinkEnd why) {
+    // A host whose match was played keeps the server until the link closes:
+    // the end of its match is still to be handed on to those who watch.
+    const bool handingOn = link->hosting && link->state == LinkState::kReady;
     link->report.why = why;
     link->report.ours = link->ours;
     link->state = LinkState::kEnded;
     wireLeaveOther(link, 0);
-    wireLeaveServer(link, 0);
+    if (!handingOn) {
+        wireLeaveServer(link, 0);
+    }
     wireFlush(link);
     return NetEvent::kEnded;
 }
@@ -511,6 +546,21 @@ bool netJoinAt(NetLink* link, const MeetingPlace& place, const Versions& ours) {
         return linkFailed(link, LinkEnd::kNoSocket);
     }
     return meetAt(link, place);
+}
+
+bool netWatchAt(NetLink* link, const MeetingPlace& place, const Versions& ours, WatchFeed* feed) {
+    linkOpen(link, place.server, place.serverPort, ours);
+    if (!wireStart(link, false, 0)) {
+        return linkFailed(link, LinkEnd::kNoSocket);
+    }
+    link->feed = feed;
+    return meetAt(link, place);
+}
+
+bool netToServer(NetLink* link, const Message& m) {
+    std::uint8_t bytes[kMessageMax];
+    const std::size_t size = writeMessage(m, bytes);
+    return size > 0 && link->atServer && wireToServer(link, bytes, size, false);
 }
 
 NetEvent netService(NetLink* link, Packet* out) {

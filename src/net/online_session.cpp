@@ -12,7 +12,48 @@ namespace {
 constexpr int kEventsPerFrame = 64;  // a flood of packets cannot hold a frame up
 constexpr Millis kFrameMs = 16;      // a leaving side still sends its inputs at this pace
 
+// Hands the server the confirmed ticks not yet handed on, once kUploadEvery
+// gathered or when `last`; then, when `last`, how many the match ran. Only a
+// host met at a server does: the server hands them to those who watch.
+void upload(OnlineSession* s, bool last) {
+    if (!s->link.hosting || !s->link.atServer || !s->started || s->overUploaded) {
+        return;
+    }
+    Message m{};
+    if (!s->startUploaded) {
+        Packet p{};
+        p.kind = PacketKind::kStart;
+        p.start = s->start;
+        m.kind = MessageKind::kMatchStart;
+        m.relay.size = static_cast<std::uint16_t>(writePacket(p, m.relay.bytes));
+        s->startUploaded = netToServer(&s->link, m);
+    }
+    const std::uint32_t confirmed = sessionConfirmed(s);
+    while (s->startUploaded &&
+           (confirmed - s->uploaded >= kUploadEvery || (last && confirmed > s->uploaded))) {
+        m.kind = MessageKind::kMatchInputs;
+        m.inputs.from = s->uploaded;
+        m.inputs.count = static_cast<std::uint16_t>(
+            std::min<std::uint32_t>(confirmed - s->uploaded, kMatchInputsMax));
+        for (std::uint32_t k = 0; k < m.inputs.count; ++k) {
+            const TickInput in = syncConfirmedInput(&s->rollback.sync, s->uploaded + k);
+            m.inputs.buttons[k][0] = in.buttons[0];
+            m.inputs.buttons[k][1] = in.buttons[1];
+        }
+        if (!netToServer(&s->link, m)) {
+            return;
+        }
+        s->uploaded += m.inputs.count;
+    }
+    if (last && s->startUploaded) {
+        m.kind = MessageKind::kMatchOver;
+        m.ticks = confirmed;
+        s->overUploaded = netToServer(&s->link, m);
+    }
+}
+
 void finish(OnlineSession* s, SessionEnd end, LinkEnd why) {
+    upload(s, true);
     s->end = end;
     s->report = s->link.report;
     s->report.why = why;
@@ -54,6 +95,7 @@ void hostStarts(OnlineSession* s) {
         finish(s, SessionEnd::kLink, LinkEnd::kStartNotSent);
         return;
     }
+    s->start = p.start;
     begin(s, p.start, 0);
 }
 
@@ -162,8 +204,8 @@ void reportDesync(OnlineSession* s) {
     p.kind = PacketKind::kError;
     p.error = Error{s->link.session, ErrorCode::kDesync, s->rollback.sync.desyncTick};
     netSend(&s->link, p);
+    finishDesync(s, s->rollback.sync.desyncTick);  // the record leaves before the server is left
     reportEnd(s, EndReason::kLeft, kLeaveWait);
-    finishDesync(s, s->rollback.sync.desyncTick);
 }
 
 // The leave report: the last tick, and our inputs to it the other side has
@@ -209,9 +251,9 @@ void settleLastTick(OnlineSession* s) {
     }
     s->leaveTick = sessionConfirmed(s);
     sendLeave(s, s->leaveTick);
+    finish(s, SessionEnd::kLeft, LinkEnd::kLeft);
     // ENet sends the reports again until the other side acknowledges them.
     reportEnd(s, EndReason::kLeft, kLeaveReportWait);
-    finish(s, SessionEnd::kLeft, LinkEnd::kLeft);
 }
 
 // One frame of a session that is closing.
@@ -233,6 +275,9 @@ void startSession(OnlineSession* s) {
     s->end = SessionEnd::kNone;
     s->report = LinkReport{};
     s->leaving = Leaving::kNo;
+    s->startUploaded = false;
+    s->uploaded = 0;
+    s->overUploaded = false;
 }
 
 // A link that failed at once ends the session with its reason.
@@ -289,8 +334,8 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
         if (s->rollback.sync.remoteAcked >= s->overTick ||
             clockNow() - s->finishingSince > kFinishWait) {
             send(s);
-            reportEnd(s, EndReason::kFinished, kLeaveWait);
             finish(s, SessionEnd::kFinished, LinkEnd::kFinished);
+            reportEnd(s, EndReason::kFinished, kLeaveWait);
             return false;
         }
     } else if (tickDue && !s->link.interrupted) {
@@ -304,6 +349,7 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
     }
     findOver(s);
     send(s);
+    upload(s, false);
     return played;
 }
 
@@ -321,8 +367,8 @@ void sessionBeginLeave(OnlineSession* s) {
         s->inputsSentAt = clockNow() - kFrameMs;
         return;
     }
-    reportEnd(s, EndReason::kLeft, kLeaveReportWait);
     finish(s, SessionEnd::kLeft, LinkEnd::kLeft);
+    reportEnd(s, EndReason::kLeft, kLeaveReportWait);
 }
 
 void sessionLeave(OnlineSession* s) {

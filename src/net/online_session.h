@@ -74,7 +74,15 @@ struct OnlineSession {
     Leaving leaving;
     Millis leavingUntil;  // the last tick's settling gives up then
     Millis inputsSentAt;  // while settling, our inputs go out once a frame
+    // The host hands its match on to the server for those who watch: the
+    // start, then the confirmed ticks a few at a time, then how many ran.
+    Start start;
+    bool startUploaded;
+    std::uint32_t uploaded;  // confirmed ticks handed on
+    bool overUploaded;
 };
+
+constexpr std::uint32_t kUploadEvery = 4;  // confirmed ticks gathered into one message
 
 // What happened in the frames since the screen last asked.
 enum class SessionEvent : std::uint8_t {

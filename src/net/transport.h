@@ -60,7 +60,7 @@ enum class LinkState : std::uint8_t {
     kListening,   // a host waiting for a guest
     kConnecting,  // a guest waiting for the host
     kHandshake,
-    kReady,  // versions agreed, session chosen, round trip measured
+    kReady,     // versions agreed, session chosen, round trip measured
     kWatching,  // a watcher seated at the server, taking the match it is handed
     kEnded,
 };
@@ -154,8 +154,8 @@ struct NetLink {
     EndReason leaving;      // why this side is closing, once it is
     Millis drainUntil;      // when a closing link closes at the latest
     DropCounts drops;
-    LinkReport report;  // why it ended; LinkEnd::kNone while it runs
-    WatchFeed* feed;  // a watcher's: where the server's messages of the match go
+    LinkReport report;       // why it ended; LinkEnd::kNone while it runs
+    WatchFeed* feed;         // a watcher's: where the server's messages of the match go
     std::uint16_t watchers;  // a player's: how many watch, as the server last said
 };
 
@@ -182,8 +182,11 @@ bool netJoinAt(NetLink* link, const MeetingPlace& place, const Versions& ours);
 // Watches the room place.code at the lobby server: what the server hands on
 // of the match goes into *feed (net/watch.h). False, with the reason in
 // report, when the server's name does not resolve or ENet cannot start.
-bool netWatchAt(NetLink* link, const MeetingPlace& place, const Versions& ours,
-                WatchFeed* feed);
+bool netWatchAt(NetLink* link, const MeetingPlace& place, const Versions& ours, WatchFeed* feed);
+
+// A lobby message to the server met at (a host's record of its match for
+// those who watch): false when there is none or it cannot leave.
+bool netToServer(NetLink* link, const Message& m);
 
 // The port the host listens on (useful when it was asked for port 0).
 std::uint16_t netPort(const NetLink* link);

@@ -29,15 +29,15 @@ constexpr std::uint32_t kNoTicks = 0xffffffffu;
 
 // What the server handed the watcher so far, in order.
 struct WatchFeed {
-    bool seated;                  // kWatching came
-    char code[kCodeLength + 1];   // the room's, as the server keeps it
-    bool startCame;               // a start packet that reads as one
+    bool seated;                 // kWatching came
+    char code[kCodeLength + 1];  // the room's, as the server keeps it
+    bool startCame;              // a start packet that reads as one
     Start start;
-    std::uint32_t held;           // both players' inputs of ticks [0, held)
+    std::uint32_t held;  // both players' inputs of ticks [0, held)
     std::uint8_t buttons[kMatchTicksMax][2];
-    std::uint32_t overAt;         // the ticks the match ran, kNoTicks until told
-    bool closed;                  // the room closed with no word of the match's end
-    std::uint32_t dropped;        // messages that did not fit: out of order, not a start
+    std::uint32_t overAt;   // the ticks the match ran, kNoTicks until told
+    bool closed;            // the room closed with no word of the match's end
+    std::uint32_t dropped;  // messages that did not fit: out of order, not a start
 };
 
 void feedClear(WatchFeed* feed);

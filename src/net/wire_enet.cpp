@@ -243,6 +243,7 @@ bool wireDrained(NetLink* link) {
 void wireClose(NetLink* link) {
     Wire* w = &link->wire;
     if (w->host != nullptr) {
+        enet_host_flush(w->host);  // what is queued leaves before the queues are dropped
         if (w->peer != nullptr) {
             const EndReason why = link->leaving != EndReason{} ? link->leaving : EndReason::kLeft;
             enet_peer_disconnect_now(w->peer, static_cast<enet_uint32>(why));

@@ -57,8 +57,9 @@ void playAndLeave(Way way) {
     for (const Side& s : sides) {
         EXPECT_EQ(sessionWay(&s.session), way);
         EXPECT_EQ(s.session.rollback.sync.desyncTick, kNoTick);
-        // Once they reached each other, neither holds a place at the server.
-        EXPECT_EQ(s.session.link.wire.lobby == nullptr, way == Way::kDirect);
+        // Both keep their place at the server, the host to hand its match on
+        // to those who watch.
+        EXPECT_NE(s.session.link.wire.lobby, nullptr);
     }
     EXPECT_EQ(sides[0].digestAt, sides[1].digestAt);
     sessionLeave(&sides[1].session);
@@ -68,7 +69,7 @@ void playAndLeave(Way way) {
     EXPECT_EQ(sessionReport(&sides[0].session).why, LinkEnd::kTheyLeft);
 }
 
-TEST(Meeting, TwoGamesMeetByTheCodeAsTypedGoStraightAndLeaveTheServer) {
+TEST(Meeting, TwoGamesMeetByTheCodeAsTypedAndGoStraight) {
     RunningServer server;
     ASSERT_TRUE(server.start(defaultLimits()));
     startSides(kButtonRight, kButtonLeft);

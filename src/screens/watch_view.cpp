@@ -15,6 +15,7 @@
 #include "platform/surface.h"
 #include "screens/online_match.h"
 #include "screens/sounds.h"
+#include "sim/step.h"
 
 namespace {
 
@@ -90,7 +91,11 @@ std::uint32_t ticksThisFrame(WatchScreen* s, int* due) {
         tickRan(&s->pace);
         ++*due;
     }
-    std::uint32_t n = watchTicksDue(w->played, w->feed.held, false);
+    const std::uint32_t behind = watchTicksDue(w->played, w->feed.held, false);
+    if (behind > 0) {
+        return behind;  // this frame's ticks among them
+    }
+    std::uint32_t n = 0;
     for (int k = 0; k < *due; ++k) {
         n += watchTicksDue(w->played + n, w->feed.held, true);
     }
@@ -115,22 +120,21 @@ std::uint32_t play(WatchScreen* s, std::uint32_t n) {
     return ran;
 }
 
-// The line the watch ended with; empty when the watcher left.
-void endLine(const WatchScreen* s, char* out, std::size_t size) {
-    const Watching* w = s->watching;
-    switch (w->end) {
-        case WatchEnd::kFinished:
-            std::snprintf(out, size, "%s", "La partie est finie");
-            return;
-        case WatchEnd::kClosed:
-            std::snprintf(out, size, "%s", "Un joueur a quitte la partie");
-            return;
-        case WatchEnd::kLink:
-        case WatchEnd::kNone:
-            break;
+// The match ran to its end screen: the host's word that it is over comes
+// as well when a player leaves it before.
+bool ranToItsEnd(const Watching* w) {
+    return w->end == WatchEnd::kFinished && matchOver(&w->current);
+}
+
+// The line the watch ended with.
+void endLine(const Watching* w, char* out, std::size_t size) {
+    if (ranToItsEnd(w)) {
+        std::snprintf(out, size, "%s", "La partie est finie");
+    } else if (w->end == WatchEnd::kFinished || w->end == WatchEnd::kClosed) {
+        std::snprintf(out, size, "%s", "Un joueur a quitte la partie");
+    } else {
+        onlineLine(w->link.report, out, size);  // refused, lost, or never started
     }
-    // Refused, lost, or never started: the link says why.
-    onlineLine(w->link.report, out, size);
 }
 
 }  // namespace
@@ -190,17 +194,16 @@ bool watchPass(WatchScreen* s) {
 
 void endWatchScreen(WatchScreen* s) {
     Watching* w = s->watching;
-    if (s->leave || quitRequested()) {
-        s->line[0] = '\0';
-    } else {
-        endLine(s, s->line, sizeof s->line);
+    s->line[0] = '\0';  // none when the watcher left
+    if (!s->leave && !quitRequested()) {
+        endLine(w, s->line, sizeof s->line);
     }
     watchClose(w);
     if (s->recording) {
         recordEnd(s->rec,
-                  w->end == WatchEnd::kFinished ? MatchEnd::kTimeUp
-                  : quitRequested()             ? MatchEnd::kClosed
-                                                : MatchEnd::kLeft,
+                  ranToItsEnd(w)    ? MatchEnd::kTimeUp
+                  : quitRequested() ? MatchEnd::kClosed
+                                    : MatchEnd::kLeft,
                   &w->current);
         keepOnlineReplay(s->rec);
     }

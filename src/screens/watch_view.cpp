@@ -46,8 +46,10 @@ void drawWaiting(const WatchScreen* s) {
         drawSmall(text, 40, 240, screen);
     }
     if (kPageLink) {
-        // Read out or sent, so that others watch too.
-        drawSmall("d'autres la regardent en ouvrant la page a cette adresse:", 40, 283, screen);
+        // Read out or sent, so that others watch too: before the start the
+        // link would seat one as the guest.
+        drawSmall("une fois la partie lancee, d'autres la regardent a cette adresse:", 40, 283,
+                  screen);
         char link[kPageHostMax + 32];
         pageLink(s->code, link, sizeof link);
         drawTXT(link, 40, 304, s->sheets.sprite_typo, screen, kLargeCell);

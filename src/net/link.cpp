@@ -345,7 +345,11 @@ NetEvent takeMessage(NetLink* link, const Message& m, Packet* out) {
             if (link->way == Way::kRelayed) {
                 return linkEnd(link, LinkEnd::kCut);
             }
-            wireLeaveServer(link, 0);  // the host left it: so does the guest
+            // The other left it: the guest leaves too, the host keeps its
+            // place until its link closes, to hand on the end of its match.
+            if (!link->hosting) {
+                wireLeaveServer(link, 0);
+            }
             return NetEvent::kNone;
         default:
             countPacket(&link->drops, Drop::kKind);  // only a game sends the others

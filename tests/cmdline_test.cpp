@@ -116,6 +116,53 @@ TEST(CommandLine, JoinTellsACodeFromAnAddressAndServerNamesTheLobby) {
     }
 }
 
+// --watch takes a room's code alone; of --host, --join and --watch the last
+// given counts.
+TEST(CommandLine, WatchTakesACodeAndTheLastOnlineOptionCounts) {
+    struct Case {
+        std::vector<const char*> args;
+        CommandLineVerdict verdict;
+        const char* watch;  // null: not watching
+        bool host;
+        const char* join;
+    };
+    const Case cases[] = {
+        {{"--watch", "7kx2qd"}, CommandLineVerdict::kRun, "7kx2qd", false, ""},
+        {{"--server", "club.example", "--watch", "7KX2QD"},
+         CommandLineVerdict::kRun,
+         "7KX2QD",
+         false,
+         ""},
+        {{"--host", "--watch", "7KX2QD"}, CommandLineVerdict::kRun, "7KX2QD", false, ""},
+        {{"--join", "a:5", "--watch", "7KX2QD"}, CommandLineVerdict::kRun, "7KX2QD", false, ""},
+        {{"--watch", "7KX2QD", "--join", "a:5"}, CommandLineVerdict::kRun, nullptr, false, "a"},
+        {{"--watch", "7KX2QD", "--host"}, CommandLineVerdict::kRun, nullptr, true, ""},
+        {{"--host"}, CommandLineVerdict::kRun, nullptr, true, ""},
+        {{"--watch", "salle-b"}, CommandLineVerdict::kBadUsage, nullptr, false, ""},
+        {{"--watch", "salon1:27960"}, CommandLineVerdict::kBadUsage, nullptr, false, ""},
+        {{"--watch", "7KX2QU"}, CommandLineVerdict::kBadUsage, nullptr, false, ""},
+        {{"--watch", "7KX2Q"}, CommandLineVerdict::kBadUsage, nullptr, false, ""},
+        {{"--watch"}, CommandLineVerdict::kBadUsage, nullptr, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        CommandLine line;
+        ASSERT_EQ(parse(c.args, &line), c.verdict);
+        if (c.verdict != CommandLineVerdict::kRun) {
+            continue;
+        }
+        const char* watched = watchFromLine(line);
+        if (c.watch == nullptr) {
+            EXPECT_EQ(watched, nullptr);
+        } else {
+            EXPECT_STREQ(watched, c.watch);
+        }
+        EXPECT_EQ(onlineFromLine(line), c.watch == nullptr);
+        EXPECT_EQ(line.host, c.host);
+        EXPECT_EQ(line.join, c.join);
+    }
+}
+
 // --host plays the arena last chosen in the match settings, as the settings
 // file keeps it, whatever its port; --join leaves the arena to the host.
 TEST(CommandLine, HostPlaysTheArenaTheSettingsKept) {

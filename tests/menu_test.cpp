@@ -398,6 +398,33 @@ TEST_F(MenuSettings, LaunchAsksForTheMatchAfterRelease) {
     EXPECT_EQ(m.nbplay, 1);
 }
 
+// The online row's words: "heberger", "rejoindre" and "regarder" side by
+// side, "serveur" on the line below. A press asks once for what its word
+// starts; a press between words asks for nothing.
+TEST_F(MenuSettings, TheOnlineWordsAskForTheirScreens) {
+    struct Case {
+        int x, y;
+        MenuAction action;
+    };
+    const Case cases[] = {
+        {340, 542, MenuAction::kHost},  {520, 542, MenuAction::kJoin},
+        {680, 542, MenuAction::kWatch}, {340, 577, MenuAction::kServer},
+        {610, 542, MenuAction::kNone},  {680, 577, MenuAction::kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        passWith(10, 10, 0);
+        EXPECT_TRUE(passWith(c.x, c.y, kLeftButton));
+        EXPECT_EQ(m.action, c.action);
+        m.action = MenuAction::kNone;  // as the top screen takes it
+        EXPECT_TRUE(passWith(c.x, c.y, kLeftButton));
+        EXPECT_EQ(m.action, MenuAction::kNone) << "a held press asks again";
+        passWith(c.x, c.y, 0);
+    }
+    EXPECT_TRUE(largeFontAt(screen, 625, 530));  // "regarder"
+    EXPECT_TRUE(largeFontAt(screen, 300, 565));  // "serveur"
+}
+
 // --- the whole menu, on the virtual clock -------------------------------
 
 using MenuRun = MenuTest;

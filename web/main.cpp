@@ -9,7 +9,8 @@
 // Online play goes through the server that served the page: after the first
 // frame the page asks it once whether it is the game's (net/transport.h),
 // and a page opened at an address ending in "#CODE" joins that room once
-// everything is in, as does one whose address is given such an ending later.
+// everything is in, as does one whose address is given such an ending later;
+// when the room already has its guest, the page watches its match instead.
 
 #include <emscripten.h>
 

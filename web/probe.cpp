@@ -5,6 +5,7 @@
 
 #include "screens/game.h"
 #include "screens/online_match.h"
+#include "screens/watch_view.h"
 
 // Module._brevalisTicks(): the match ticks run since the page started.
 extern "C" EMSCRIPTEN_KEEPALIVE long brevalisTicks() {
@@ -24,4 +25,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double brevalisOnlineFigure(int which) {
     const double figures[] = {static_cast<double>(s.ticks), static_cast<double>(s.stalls),
                               static_cast<double>(s.rollbacks), static_cast<double>(s.rolledTicks)};
     return which >= 0 && which < 4 ? figures[which] : -1;
+}
+
+// Module._brevalisWatchPhase(): the phase of the watched match on screen, -1
+// before its first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE int brevalisWatchPhase() {
+    return watchPhaseShown();
+}
+
+// Module._brevalisWatchTicks(): the ticks the watcher played of the match
+// it watches (its replay holds as many).
+extern "C" EMSCRIPTEN_KEEPALIVE double brevalisWatchTicks() {
+    return static_cast<double>(watchTicksPlayed());
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: brevalis [--help] [--version] [--questions FICHIER] "
     "[--replay FICHIER [--headless]] [--server SERVEUR[:PORT]] "
-    "[--host [PORT] | --join CODE|HOTE[:PORT]]";
+    "[--host [PORT] | --join CODE|HOTE[:PORT] | --watch CODE]";
 
 // The answer to --help: the usage line, then every option and where the
 // game finds its data.
@@ -41,6 +41,8 @@ constexpr const char* kHelp =
     "                       rejoint la salle CODE sur le serveur (six lettres ou\n"
     "                       chiffres), ou la partie hebergee par HOTE (un nom ou une\n"
     "                       adresse IPv4), sur le port 27960 par defaut\n"
+    "  --watch CODE         regarde le match de la salle CODE sur le serveur, sans\n"
+    "                       y jouer, meme deja commence\n"
     "  --help               affiche cette aide et quitte\n"
     "  --version            affiche la version et quitte\n"
     "\n"
@@ -106,6 +108,7 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
         } else if (std::strcmp(arg, "--host") == 0) {
             line->host = true;
             line->join.clear();
+            line->watch.clear();
             line->port = kDefaultPort;
             if (hasValue && readPort(argv[i + 1], &line->port)) {
                 ++i;
@@ -124,7 +127,17 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
             }
             line->join = host;
             line->host = false;
+            line->watch.clear();
             ++i;
+        } else if (std::strcmp(arg, "--watch") == 0 && hasValue) {
+            if (!isRoomCode(argv[i + 1])) {
+                printf("brevalis: code invalide apres --watch: %s (six lettres ou chiffres). %s\n",
+                       argv[i + 1], kUsage);
+                return CommandLineVerdict::kBadUsage;
+            }
+            line->watch = argv[++i];
+            line->host = false;
+            line->join.clear();
         } else if (std::strcmp(arg, "--server") == 0 && hasValue) {
             if (!readServer(argv[i + 1], &line->server)) {
                 printf(
@@ -140,9 +153,11 @@ CommandLineVerdict parseCommandLine(int argc, char** argv, CommandLine* line) {
                 std::strcmp(arg, "--questions") == 0 || std::strcmp(arg, "--replay") == 0;
             const bool needsHost =
                 std::strcmp(arg, "--join") == 0 || std::strcmp(arg, "--server") == 0;
+            const bool needsCode = std::strcmp(arg, "--watch") == 0;
             printf("brevalis: %s %s (--help pour l'aide). %s\n",
                    needsFile   ? "FICHIER manque apres"
                    : needsHost ? "HOTE manque apres"
+                   : needsCode ? "CODE manque apres"
                                : "option inconnue",
                    arg, kUsage);
             return CommandLineVerdict::kBadUsage;

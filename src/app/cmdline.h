@@ -15,6 +15,7 @@ struct CommandLine {
     std::string join;        // --join CODE|HOST[:PORT]: a room's code, or the host's name or number
     bool byCode = false;     // `join` is a room's code
     std::uint16_t port = 0;  // of --host or --join; the default port when not given
+    std::string watch;       // --watch CODE: the room whose match to watch at the server
     std::string server;      // --server HOST[:PORT]: the lobby server, kept in the settings
 };
 

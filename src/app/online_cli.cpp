@@ -18,3 +18,7 @@ OnlineChoice onlineChoiceFromLine(const CommandLine& line) {
 bool onlineFromLine(const CommandLine& line) {
     return line.host || !line.join.empty();
 }
+
+const char* watchFromLine(const CommandLine& line) {
+    return line.watch.empty() ? nullptr : line.watch.c_str();
+}

@@ -1,6 +1,6 @@
 #pragma once
-// --host and --join: the program opens on an online match, and the menu
-// follows it unless the window was closed.
+// --host, --join and --watch: the program opens on an online match, or on
+// watching one, and the menu follows it unless the window was closed.
 
 #include "app/cmdline.h"
 #include "screens/online_match.h"
@@ -11,3 +11,6 @@ OnlineChoice onlineChoiceFromLine(const CommandLine& line);
 
 // Whether the command line asks for an online match.
 bool onlineFromLine(const CommandLine& line);
+
+// The room whose match the command line asks to watch, or null.
+const char* watchFromLine(const CommandLine& line);

@@ -50,6 +50,8 @@ int runGame(int argc, char** argv) {
     static TopScreen top;  // off the stack: it holds whole matches
     if (replay != nullptr) {
         startTopReplay(&top, &sheets, replay);
+    } else if (const char* room = watchFromLine(line); room != nullptr) {
+        startTopWatch(&top, &sheets, room);
     } else if (onlineFromLine(line)) {
         startTopOnline(&top, &sheets, onlineChoiceFromLine(line));
     } else {

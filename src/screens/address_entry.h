@@ -1,7 +1,9 @@
 #pragma once
 // "rejoindre": a room's code or the host's address typed on the keyboard,
-// the last one joined offered again; "serveur": the lobby server where games
-// meet by a code, empty for none. One pass draws the entry and takes the keys.
+// the last one joined offered again; "regarder": a room's code, to watch its
+// match, the last code joined or watched offered again; "serveur": the lobby
+// server where games meet by a code, empty for none. One pass draws the entry
+// and takes the keys.
 
 #include <cstdint>
 
@@ -10,8 +12,14 @@
 
 struct OnlineChoice;
 
+enum class EntryKind : std::uint8_t {
+    kJoin,    // a room's code or a host's address
+    kWatch,   // a room's code
+    kServer,  // the lobby server's address
+};
+
 struct AddressEntry {
-    bool forServer;  // the lobby server's address rather than the one to join
+    EntryKind kind;
     char text[kSettingsAddressMax];
     const char* problem;  // why the last address given was refused, or null
     int unicode;          // SDL's key translation as it was before the entry
@@ -21,10 +29,10 @@ struct AddressEntry {
 
 enum class AddressStep { kTyping, kBack, kChosen };
 
-void startAddressEntry(AddressEntry* entry, bool forServer);
+void startAddressEntry(AddressEntry* entry, EntryKind kind);
 
 // One pass: the keys typed since the last one, then the entry drawn. kChosen
-// keeps what was typed in the settings and, to join, fills `choice` with the
-// room's code or the host and port; kBack when the player goes back (Escape,
+// keeps what was typed in the settings and, to join or watch, fills `choice`
+// with the room's code or the host and port; kBack when the player goes back (Escape,
 // or the window closed).
 AddressStep addressPass(AddressEntry* entry, const MenuSheets* s, OnlineChoice* choice);

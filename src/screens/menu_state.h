@@ -34,6 +34,7 @@ enum class MenuAction : int {
     kPlay,    // the offline match on `nom` with `nbplay` players
     kHost,    // an online match on `nom`, waiting for a guest
     kJoin,    // the address entry, then an online match
+    kWatch,   // the code's entry, then watching that room's match
     kServer,  // the lobby server's entry, then back to the settings
 };
 
@@ -88,7 +89,7 @@ bool choiceWord(const MenuState* m, const MenuSheets* s, const char* word, int x
 // step that sets the menu's action stops the pass there: the top screen
 // starts what it asks for.
 bool settingsScreen(MenuState* m, const MenuSheets* s);
-// The settings screen's online row: host or join.
+// The settings screen's online row: host, join or watch.
 bool onlineChoices(MenuState* m, const MenuSheets* s);
 void infoScreen(const MenuSheets* s);
 void optionsScreen(MenuState* m, const MenuSheets* s);

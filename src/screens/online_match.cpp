@@ -158,17 +158,20 @@ void drawWaiting(const OnlineScreen* s) {
     presentFrame(screen);
 }
 
-// The round trip measured at the handshake and the input delay, in the
-// bottom right corner.
+// The round trip measured at the handshake, the input delay and, when some
+// watch, how many, in the bottom right corner.
 void drawCorner(const OnlineScreen* s) {
-    char text[48];
+    char text[64];
     const bool relayed = sessionWay(s->session) == Way::kRelayed;
-    const int length = std::snprintf(
+    const int written = std::snprintf(
         text, sizeof text, "%s ping %d ms delai %d", relayed ? "relais" : "direct",
         static_cast<int>(sessionRoundTrip(s->session)), sessionInputDelay(s->session));
-    // Right-aligned: the letters end 2 pixels above the bottom edge.
-    const int width = length * (kSmallCell - 4);
-    drawSmall(text, 796 - width, 576, s->sheets.screen);
+    const int watchers = sessionWatchers(s->session);
+    if (watchers > 0 && written > 0 && static_cast<std::size_t>(written) < sizeof text) {
+        std::snprintf(text + written, sizeof text - written, "  %d spectateur%s", watchers,
+                      watchers > 1 ? "s" : "");
+    }
+    drawCornerLine(text, s->sheets.screen);
 }
 
 void drawOnline(const OnlineScreen* s) {
@@ -196,16 +199,8 @@ void settle(OnlineScreen* s) {
 
 // The match's replay, and on a desynchronisation a copy kept beside it.
 void saveOnlineReplay(const OnlineScreen* s) {
-    const std::string path = lastMatchPath();
-    if (path.empty()) {
-        return;
-    }
-    if (!saveRecording(s->rec, path.c_str())) {
-        printf("Impossible d'enregistrer la partie dans %s\n", path.c_str());
-        return;
-    }
-    printf("Partie enregistree dans %s\n", path.c_str());
-    if (s->session->end == SessionEnd::kDesync) {
+    const std::string path = keepOnlineReplay(s->rec);
+    if (!path.empty() && s->session->end == SessionEnd::kDesync) {
         const std::string copy = path + ".desync-" + std::to_string(sessionNumber(s->session));
         if (saveRecording(s->rec, copy.c_str())) {
             printf("Les entrees des deux joueurs sont dans %s\n", copy.c_str());
@@ -213,9 +208,22 @@ void saveOnlineReplay(const OnlineScreen* s) {
     }
 }
 
-// The lobby server the settings name, if any; the page's is the one that
-// served it.
-bool serverPlace(MeetingPlace* place) {
+}  // namespace
+
+std::string keepOnlineReplay(const Recording* rec) {
+    const std::string path = lastMatchPath();
+    if (path.empty()) {
+        return path;
+    }
+    if (!saveRecording(rec, path.c_str())) {
+        printf("Impossible d'enregistrer la partie dans %s\n", path.c_str());
+        return "";
+    }
+    printf("Partie enregistree dans %s\n", path.c_str());
+    return path;
+}
+
+bool lobbyPlace(MeetingPlace* place) {
     if (kPageLink) {
         return pageServer(place);
     }
@@ -223,7 +231,26 @@ bool serverPlace(MeetingPlace* place) {
                         &place->serverPort);
 }
 
-}  // namespace
+void lobbyName(const MeetingPlace& place, char* out, std::size_t size) {
+    if (kPageLink) {
+        std::snprintf(out, size, "%s:%u", place.server, place.serverPort);
+    } else {
+        std::snprintf(out, size, "%s", settings()->server);
+    }
+}
+
+void drawCornerLine(const char* text, SDL_Surface* screen) {
+    // Right-aligned: the letters end 2 pixels above the bottom edge.
+    const int width = static_cast<int>(std::strlen(text)) * (kSmallCell - 4);
+    drawSmall(text, 796 - width, 576, screen);
+}
+
+void showEndLine(const char* line, SDL_Surface* screen) {
+    SDL_Rect band{0, 270, 800, 60};
+    fillSurface(screen, &band, 0, 0, 0);
+    drawWrapped(line, 24, 280, screen);
+    presentFrame(screen);
+}
 
 bool pageServer(MeetingPlace* place) {
     const PageAddress page = pageAddress();
@@ -273,13 +300,10 @@ bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineC
     s->pace = startPace();
     MeetingPlace place{};
     // The page has no way but its server's: without one, its link says so.
-    const bool atServer = (serverPlace(&place) || kPageLink) && (choice.hosting || choice.byCode);
-    if (!atServer) {
-        s->server[0] = '\0';
-    } else if (kPageLink) {
-        std::snprintf(s->server, sizeof s->server, "%s:%u", place.server, place.serverPort);
-    } else {
-        std::snprintf(s->server, sizeof s->server, "%s", settings()->server);
+    const bool atServer = (lobbyPlace(&place) || kPageLink) && (choice.hosting || choice.byCode);
+    s->server[0] = '\0';
+    if (atServer) {
+        lobbyName(place, s->server, sizeof s->server);
     }
     bool started = false;
     if (choice.hosting) {
@@ -371,10 +395,6 @@ bool showOnlineEnd(const OnlineScreen* s) {
         return false;
     }
     // The line over the last picture, for a moment, then back to the menu.
-    SDL_Surface* screen = s->sheets.screen;
-    SDL_Rect band{0, 270, 800, 60};
-    fillSurface(screen, &band, 0, 0, 0);
-    drawWrapped(s->line, 24, 280, screen);
-    presentFrame(screen);
+    showEndLine(s->line, s->sheets.screen);
     return true;
 }

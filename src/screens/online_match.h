@@ -10,6 +10,7 @@
 // server's relay.
 
 #include <cstdint>
+#include <string>
 
 #include "draw/frame.h"
 #include "input/match_input.h"
@@ -71,6 +72,23 @@ bool showOnlineEnd(const OnlineScreen* s);
 // counts of ticks, stalls and corrections.
 int onlinePhaseShown();
 const RollbackStats& onlineStats();
+
+// The lobby server the settings name; the page's is the one that served it.
+// False without one.
+bool lobbyPlace(MeetingPlace* place);
+// That server as the player knows it: as the settings name it, or the page's
+// host and port.
+void lobbyName(const MeetingPlace& place, char* out, std::size_t size);
+
+// Keeps an online match's replay as the last match and prints where: the
+// path, or "" when it was not kept.
+std::string keepOnlineReplay(const Recording* rec);
+
+// A line in the small font ending at the bottom right corner, over the match.
+void drawCornerLine(const char* text, SDL_Surface* screen);
+
+// The line a match ended with, in a band over its last picture, presented.
+void showEndLine(const char* line, SDL_Surface* screen);
 
 // The page's lobby server: the one that served it, by the name and port the
 // page was loaded from. False for a page from a file, and on the desktop.

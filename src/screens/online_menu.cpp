@@ -2,10 +2,11 @@
 // the lobby server the settings name, or without one waits for a guest on
 // the port they name (27960 unless changed), with the chosen arena;
 // "rejoindre" asks for a room's code or the host's address with the
-// keyboard, the last one offered again; "serveur" asks for the lobby server
-// (screens/address_entry.h). The page meets only at the server that served
-// it: no "serveur", codes alone, and without such a server the row says
-// online play needs it.
+// keyboard, the last one offered again; "regarder" asks for a room's code to
+// watch its match; "serveur", on a line of its own below, asks for the lobby
+// server (screens/address_entry.h). The page meets only at the server that
+// served it: no "serveur", codes alone, and without such a server the row
+// says online play needs it.
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,7 @@ void takeKey(const SDL_Event* event, void* context) {
     const SDL_keysym& key = event->key.keysym;
     const std::size_t length = std::strlen(entry->text);
     if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) {
-        entry->done = length > 0 || entry->forServer;  // an empty server: none
+        entry->done = length > 0 || entry->kind == EntryKind::kServer;  // an empty server: none
     } else if (key.sym == SDLK_ESCAPE) {
         entry->cancelled = true;
     } else if (key.sym == SDLK_BACKSPACE) {
@@ -66,41 +67,62 @@ void takeKey(const SDL_Event* event, void* context) {
     }
 }
 
-// What the entry asks for, under its title.
-void drawEntryHelp(const MenuSheets* s, bool forServer) {
+// What the entry asks for, under its title, and on the desktop the server a
+// code is looked for at.
+void drawEntryHelp(const MenuSheets* s, EntryKind kind) {
     SDL_Surface* screen = s->match.screen;
-    char server[kSettingsAddressMax + 40];
-    if (forServer) {
+    if (kind == EntryKind::kServer) {
         drawTXT("ou les jeux se retrouvent par un code (nom ou numero, et :port si besoin)", 75,
                 200, s->sprite_typo2, screen, kSmallCell);
         drawTXT("vide: aucun, l'hote attend sur son port", 75, 230, s->sprite_typo2, screen,
                 kSmallCell);
-    } else if (kPageLink) {
-        drawTXT("code de la salle (6 caracteres), donne par l'hote", 75, 200, s->sprite_typo2,
-                screen, kSmallCell);
-    } else {
-        drawTXT("code de la salle (6 caracteres), ou adresse de l'hote (et :port si besoin)", 75,
-                200, s->sprite_typo2, screen, kSmallCell);
+        return;
+    }
+    const char* help =
+        kind == EntryKind::kWatch
+            ? "code de la salle (6 caracteres), donne par un joueur ou un spectateur"
+        : kPageLink ? "code de la salle (6 caracteres), donne par l'hote"
+                    : "code de la salle (6 caracteres), ou adresse de l'hote (et :port si besoin)";
+    drawTXT(help, 75, 200, s->sprite_typo2, screen, kSmallCell);
+    if (!kPageLink) {
+        char server[kSettingsAddressMax + 40];
         std::snprintf(server, sizeof server, "serveur: %s",
                       settings()->server[0] != '\0' ? settings()->server : "aucun");
         drawTXT(server, 75, 230, s->sprite_typo2, screen, kSmallCell);
     }
 }
 
+// The entry's title and its last line, by what it asks for.
+struct EntryWords {
+    const char* title;
+    const char* keys;
+};
+
+EntryWords entryWords(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::kJoin:
+            break;
+        case EntryKind::kWatch:
+            return {"regarder une partie", "entree pour regarder, echap pour revenir"};
+        case EntryKind::kServer:
+            return {"serveur de rencontre", "entree pour garder, echap pour revenir"};
+    }
+    return {"rejoindre une partie", "entree pour rejoindre, echap pour revenir"};
+}
+
 void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* problem) {
     SDL_Surface* screen = s->match.screen;
+    const EntryWords words = entryWords(entry.kind);
     fillSurface(screen, nullptr, 0, 0, 0);
-    drawLarge(s, entry.forServer ? "serveur de rencontre" : "rejoindre une partie", 75, 160);
-    drawEntryHelp(s, entry.forServer);
+    drawLarge(s, words.title, 75, 160);
+    drawEntryHelp(s, entry.kind);
     char shown[kSettingsAddressMax + 2];
     std::snprintf(shown, sizeof shown, "%s_", entry.text);
     drawTXT(shown, 75, 270, s->sprite_typo2, screen, kSmallCell);
     if (problem != nullptr) {
         drawTXT(problem, 75, 310, s->sprite_typo2, screen, kSmallCell);
     }
-    drawTXT(entry.forServer ? "entree pour garder, echap pour revenir"
-                            : "entree pour rejoindre, echap pour revenir",
-            75, 360, s->sprite_typo2, screen, kSmallCell);
+    drawTXT(words.keys, 75, 360, s->sprite_typo2, screen, kSmallCell);
     presentFrame(screen);
 }
 
@@ -112,13 +134,23 @@ bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int
     return true;
 }
 
+// The lobby server, a setting more than a choice: on a line of its own under
+// the row, with the one set.
+bool serverChoice(MenuState* m, const MenuSheets* s) {
+    const char* server = settings()->server;
+    drawSmall(s, server[0] != '\0' ? server : "aucun", 430, 572);
+    return clickedWord(m, s, "serveur", 300, 565, 115);
+}
+
 }  // namespace
 
-void startAddressEntry(AddressEntry* entry, bool forServer) {
+void startAddressEntry(AddressEntry* entry, EntryKind kind) {
     *entry = AddressEntry{};
-    entry->forServer = forServer;
-    std::snprintf(entry->text, sizeof entry->text, "%s",
-                  forServer ? settings()->server : settings()->address);
+    entry->kind = kind;
+    const char* last = kind == EntryKind::kServer ? settings()->server : settings()->address;
+    if (kind != EntryKind::kWatch || isRoomCode(last)) {
+        std::snprintf(entry->text, sizeof entry->text, "%s", last);
+    }
     entry->unicode = SDL_EnableUNICODE(1);
 }
 
@@ -127,7 +159,7 @@ namespace {
 // What was typed, read: a room's code, the host to join, or the server.
 // Null when it is fine, else why not.
 const char* readEntry(const AddressEntry& entry, OnlineChoice* choice) {
-    if (entry.forServer) {
+    if (entry.kind == EntryKind::kServer) {
         char host[kHostNameMax];
         std::uint16_t port = 0;
         const bool none = entry.text[0] == '\0';
@@ -140,7 +172,7 @@ const char* readEntry(const AddressEntry& entry, OnlineChoice* choice) {
         std::snprintf(choice->address, sizeof choice->address, "%s", entry.text);
         return nullptr;
     }
-    if (kPageLink) {
+    if (kPageLink || entry.kind == EntryKind::kWatch) {
         return "code invalide: 6 caracteres, chiffres et lettres";
     }
     return splitAddress(entry.text, kDefaultPort, choice->address, sizeof choice->address,
@@ -152,7 +184,7 @@ const char* readEntry(const AddressEntry& entry, OnlineChoice* choice) {
 // Kept at once, before the match: offered again next time however this
 // match ends.
 void keepEntry(const AddressEntry& entry) {
-    char* field = entry.forServer ? settings()->server : settings()->address;
+    char* field = entry.kind == EntryKind::kServer ? settings()->server : settings()->address;
     std::snprintf(field, kSettingsAddressMax, "%s", entry.text);
     saveSettingsIfChanged();
 }
@@ -191,7 +223,9 @@ bool onlineChoices(MenuState* m, const MenuSheets* s) {
         m->action = MenuAction::kHost;
     } else if (clickedWord(m, s, "rejoindre", 460, 530, 135)) {
         m->action = MenuAction::kJoin;
-    } else if (!kPageLink && clickedWord(m, s, "serveur", 625, 530, 115)) {
+    } else if (clickedWord(m, s, "regarder", 625, 530, 120)) {
+        m->action = MenuAction::kWatch;
+    } else if (!kPageLink && serverChoice(m, s)) {
         m->action = MenuAction::kServer;  // the page's server is the one that served it
     }
     return true;

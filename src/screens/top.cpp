@@ -1,6 +1,7 @@
 #include "screens/top.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/audio.h"
 #include "platform/events.h"
@@ -27,6 +28,7 @@ void startOn(TopScreen* t, const MenuSheets* sheets) {
     t->sheets = *sheets;
     initMenu(&t->menu);
     t->on = Screen::kMenu;
+    t->linkRoom[0] = '\0';
     t->musicLoaded = false;
     t->waiting = false;
     t->due = clockNow();
@@ -37,15 +39,48 @@ Screen backToMenu() {
     return quitRequested() ? Screen::kQuit : Screen::kMenu;
 }
 
-// The online match is over: its line stays up for a moment, unless the
-// player left or closed the window.
-Screen endOnline(TopScreen* t) {
-    endOnlineScreen(&t->online);
-    if (!showOnlineEnd(&t->online)) {
+// The line a match or a watch ended with stays up for a moment when shown.
+Screen lineShown(TopScreen* t, bool shown) {
+    if (!shown) {
         return backToMenu();
     }
     t->until = clockNow() + kMessageShown;
     return Screen::kOnlineEnd;
+}
+
+Screen endWatch(TopScreen* t) {
+    endWatchScreen(&t->watch);
+    return lineShown(t, showWatchEnd(&t->watch));
+}
+
+Screen startWatch(TopScreen* t, const char* code) {
+    if (startWatchScreen(&t->watch, &t->sheets.match, code)) {
+        return Screen::kWatch;
+    }
+    return endWatch(t);  // no server, or its name unknown
+}
+
+Screen onWatch(TopScreen* t) {
+    return watchPass(&t->watch) ? Screen::kWatch : endWatch(t);
+}
+
+// Joining was refused because the room already has its guest.
+bool roomTaken(const LinkReport& report) {
+    return report.why == LinkEnd::kServerRefused && report.refusal == Refusal::kRoomTaken;
+}
+
+// The online match is over: its line stays up for a moment, unless the
+// player left or closed the window. A page's link to a room whose guest is
+// already there watches its match instead.
+Screen endOnline(TopScreen* t) {
+    endOnlineScreen(&t->online);
+    char linked[kCodeLength + 1];
+    std::memcpy(linked, t->linkRoom, sizeof linked);
+    t->linkRoom[0] = '\0';  // one try a link
+    if (linked[0] != '\0' && roomTaken(sessionReport(t->online.session))) {
+        return startWatch(t, linked);
+    }
+    return lineShown(t, showOnlineEnd(&t->online));
 }
 
 Screen startOnline(TopScreen* t, const OnlineChoice& choice) {
@@ -69,7 +104,15 @@ Screen onAddress(TopScreen* t) {
         case AddressStep::kChosen:
             break;
     }
-    return t->address.forServer ? Screen::kMenu : startOnline(t, choice);
+    switch (t->address.kind) {
+        case EntryKind::kServer:
+            break;
+        case EntryKind::kWatch:
+            return startWatch(t, choice.address);
+        case EntryKind::kJoin:
+            return startOnline(t, choice);
+    }
+    return Screen::kMenu;
 }
 
 // The closing line stays up for a moment, the window still answering.
@@ -100,8 +143,13 @@ Screen menuAction(TopScreen* t) {
             return startOnline(t, choice);
         }
         case MenuAction::kJoin:
+            startAddressEntry(&t->address, EntryKind::kJoin);
+            return Screen::kAddress;
+        case MenuAction::kWatch:
+            startAddressEntry(&t->address, EntryKind::kWatch);
+            return Screen::kAddress;
         case MenuAction::kServer:
-            startAddressEntry(&t->address, action == MenuAction::kServer);
+            startAddressEntry(&t->address, EntryKind::kServer);
             return Screen::kAddress;
     }
     return Screen::kMenu;
@@ -152,6 +200,8 @@ Screen step(TopScreen* t) {
             return onAddress(t);
         case Screen::kOnline:
             return onOnline(t);
+        case Screen::kWatch:
+            return onWatch(t);
         case Screen::kOnlineEnd:
             return onOnlineEnd(t);
         case Screen::kQuit:
@@ -185,6 +235,12 @@ void startTopOnline(TopScreen* t, const MenuSheets* sheets, const OnlineChoice& 
     t->on = startOnline(t, choice);
 }
 
+void startTopWatch(TopScreen* t, const MenuSheets* sheets, const char* code) {
+    startOn(t, sheets);
+    openSound();
+    t->on = startWatch(t, code);
+}
+
 bool topJoinRoom(TopScreen* t, const char* code) {
     if (t->on != Screen::kMenu || t->waiting) {
         return false;
@@ -192,6 +248,7 @@ bool topJoinRoom(TopScreen* t, const char* code) {
     OnlineChoice choice{};
     choice.byCode = true;
     std::snprintf(choice.address, sizeof choice.address, "%s", code);
+    std::snprintf(t->linkRoom, sizeof t->linkRoom, "%s", code);
     t->on = startOnline(t, choice);
     return true;
 }
@@ -220,6 +277,8 @@ Millis topWait(TopScreen* t) {
             return untilNextTick(&t->replay.pace);
         case Screen::kOnline:
             return untilNextTick(&t->online.pace);
+        case Screen::kWatch:
+            return untilNextTick(&t->watch.pace);
         case Screen::kAddress:
         case Screen::kOnlineEnd:
             return kEntryMillis;

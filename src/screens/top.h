@@ -1,7 +1,7 @@
 #pragma once
 // The program's screens as one flat state: the menu and its screens, the
-// offline match, the address entry, the online match and the line it ended
-// with, the replay's window. One pass runs whichever screen is on and
+// offline match, the address entry, the online match or the watched one and
+// the line it ended with, the replay's window. One pass runs whichever screen is on and
 // returns; the screen's pass says what comes next (the menu's action, a
 // match over), and the top starts that screen. No screen loops on its own,
 // so the desktop's loop and a browser's frame callback drive the whole
@@ -14,8 +14,18 @@
 #include "screens/menu_state.h"
 #include "screens/online_match.h"
 #include "screens/replay_view.h"
+#include "screens/watch_view.h"
 
-enum class Screen : int { kMenu, kMatch, kReplay, kAddress, kOnline, kOnlineEnd, kQuit };
+enum class Screen : int {
+    kMenu,
+    kMatch,
+    kReplay,
+    kAddress,
+    kOnline,
+    kWatch,
+    kOnlineEnd,  // the line an online match or a watch ended with
+    kQuit,
+};
 
 struct TopScreen {
     MenuSheets sheets;
@@ -25,7 +35,9 @@ struct TopScreen {
     ReplayScreen replay;
     AddressEntry address;
     OnlineScreen online;
-    Millis until;  // when the online match's closing line gives way to the menu
+    WatchScreen watch;
+    char linkRoom[kCodeLength + 1];  // the room a page's link joins: watched if it is full
+    Millis until;                    // when the online match's closing line gives way to the menu
     bool musicLoaded;
     bool waiting;  // the sheets and sounds after the main screen's are not in yet
     Millis due;    // when the next menu pass is due
@@ -46,9 +58,13 @@ void topDataArrived(TopScreen* t, const MenuSheets* sheets);
 // Starts on an online match instead (--host, --join); the menu follows it.
 void startTopOnline(TopScreen* t, const MenuSheets* sheets, const OnlineChoice& choice);
 
+// Starts on watching the room `code` instead (--watch); the menu follows it.
+void startTopWatch(TopScreen* t, const MenuSheets* sheets, const char* code);
+
 // From the menu, once every sheet is in, joins the room `code` as if typed in
-// "rejoindre" (a page opened at its address with "#CODE"). False, doing
-// nothing, on any other screen.
+// "rejoindre" (a page opened at its address with "#CODE"), or watches its
+// match when the room already has its guest. False, doing nothing, on any
+// other screen.
 bool topJoinRoom(TopScreen* t, const char* code);
 
 // Starts on a replay's window, without sound; the program ends with it.

@@ -46,6 +46,8 @@ done << 'CASES'
 --replay|FICHIER manque apres --replay
 --questions|FICHIER manque apres --questions
 --headless extra|option inconnue extra
+--watch|CODE manque apres --watch
+--watch salle-b:27960|code invalide apres --watch: salle-b:27960
 CASES
 
 # No data where the variable points: one line naming it, status 1.

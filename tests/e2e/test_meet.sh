@@ -3,7 +3,8 @@
 #
 # The host, through the menus only: on the match settings screen, "serveur",
 # the server it remembers erased and the test's server typed, Enter (back on
-# the settings screen, the server kept in its settings file), then
+# the settings screen, which shows the new server under the online row, the
+# server kept in its settings file), then
 # "heberger": the window shows the room's code, large, and the game prints it.
 # The guest, given the server with --server: "rejoindre" with a code one
 # character off is refused within moments, on screen and on its output, and
@@ -53,11 +54,16 @@ printf 'server = %s\nhost-port = %s\n' "$old_server" "$(pick_port)" > "$WORK/con
 
 start_host
 click 406 225    # Jouer
-retype_entry 682 542 ${#old_server} "$SERVER"    # serveur
+# The settings screen shows the server set beside "serveur", at the bottom.
+point 10 10
+settings_top=$(settle look 0 0 800 560)
+server_line=$(look 0 560 800 40)
+retype_entry 340 577 ${#old_server} "$SERVER"    # serveur, under the row
 settings_screen=$SETTINGS_LOOK
 shot server-entry
 xdotool key Return
-wait_look "$settings_screen" || fail "Enter did not go back to the match settings screen"
+wait_look "$settings_top" 0 0 800 560 || fail "Enter did not go back to the match settings screen"
+looks_unlike "$server_line" 0 560 800 40 || fail "the settings screen does not show the new server"
 grep -qx "server = $SERVER" "$WORK/config-0/brevalis/settings" ||
     fail "the host did not keep the server: $(cat "$WORK/config-0/brevalis/settings")"
 

@@ -13,7 +13,13 @@ Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR M
    replays end on the same digest.
 3. A second page types the first one's code in "rejoindre"; the two pages
    play, one leaves, and their replays end on the same digest.
-4. Over HTTPS: a server with a certificate the test makes, which Chromium is
+4. Watching: a desktop hosts, a second one joins by the code and a third
+   watches it with --watch from the start; half a minute into the match the
+   page opens the host's link, finds the room taken and watches, catching up
+   at once. At the first quiz both watchers show the players' question; a
+   player leaves with Escape, and the two players' replays and the two
+   watchers' end on the same digest.
+5. Over HTTPS: a server with a certificate the test makes, which Chromium is
    told to trust for this run only; a desktop side (meet_side) hosts, the
    page loads over https, joins over wss:// and plays until the desktop side
    has played its ticks.
@@ -41,6 +47,7 @@ XWIN = os.path.join(HERE, "..", "e2e", "xwin.py")
 QUESTION = (248, 250, 304, 50)
 PHASE_PLAY, PHASE_QUIZ = 0, 1
 CODE_LINE = re.compile(r"Salle ouverte sur \S+: code ([0-9A-Z]{6})$")
+ROOM_TOLD = r"^Salle ouverte sur \S+: code ([0-9A-Z]{6})$"
 
 # Letters and digits for typing a code.
 for c in "abcdefghijklmnopqrstuvwxyz":
@@ -56,12 +63,12 @@ class Desktop:
     """The desktop game in an X window of its own, with its own settings and
     state, its output kept in a file."""
 
-    def __init__(self, binary, game_dir, work, name, args):
+    def __init__(self, binary, game_dir, work, name, args, x=0):
         self.binary = binary
         self.work = work
         self.state = os.path.join(work, "state-" + name)
         self.out_path = os.path.join(work, "out-" + name)
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEO_WINDOW_POS="0,0",
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEO_WINDOW_POS="%d,0" % x,
                    XDG_CONFIG_HOME=os.path.join(work, "config-" + name),
                    XDG_STATE_HOME=self.state)
         before = set(self.windows())
@@ -90,6 +97,12 @@ class Desktop:
     def close(self):
         subprocess.run([sys.executable, XWIN, "close", self.window], check=False)
 
+    def key(self, name):
+        """A real key press in this window (XTEST, to the window with the focus)."""
+        subprocess.run(["xdotool", "windowfocus", self.window], check=False,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "key", name], check=True)
+
     def replay(self):
         return os.path.join(self.state, "brevalis", "last-match.replay")
 
@@ -105,6 +118,24 @@ class Desktop:
 
 def phase(b):
     return b.evaluate("Module._brevalisOnlinePhase()")
+
+
+def watch_phase(b):
+    return b.evaluate("Module._brevalisWatchPhase()")
+
+
+def watched(b):
+    return b.evaluate("Module._brevalisWatchTicks()")
+
+
+def room_of(desktop):
+    """The code of the room a desktop hosting at the server opened."""
+    # A sanitizer build beside other tests may take a while to start.
+    try:
+        return wait_for(lambda: desktop.says(ROOM_TOLD), 45,
+                        "the desktop opened no room").group(1)
+    except Failure as failure:
+        raise Failure("%s; its output: %s" % (failure, desktop.output()[-2000:]))
 
 
 def played(b):
@@ -171,12 +202,7 @@ def desktop_hosts(b, args, work, shots, url, menu_look):
     desktop = Desktop(args.desktop, args.game_dir, work, "host",
                       ["--server", args.server_at, "--host"])
     try:
-        # A sanitizer build beside other tests may take a while to start.
-        told = r"^Salle ouverte sur \S+: code ([0-9A-Z]{6})$"
-        try:
-            code = wait_for(lambda: desktop.says(told), 45, "the desktop opened no room").group(1)
-        except Failure as failure:
-            raise Failure("%s; its output: %s" % (failure, desktop.output()[-2000:]))
+        code = room_of(desktop)
         # Opened afresh, as a player opens a link they were sent.
         b.call("Page.navigate", url="about:blank")
         b.open(url + "#" + code)
@@ -258,6 +284,66 @@ def pages_meet(b, args, work, url, shots):
                    page_replay(other, os.path.join(work, "page-3-guest.replay"), saved[1])]
         ending = same_ending(args.desktop, replays)
         print("ok two pages met by the code %s; both replays end on %s" % (code, ending))
+
+
+def watch_scenario(b, args, work, shots, url):
+    """Two desktops play, a third watches from the start and the page from
+    the middle of the first minute; all four keep the same match."""
+    at = ["--server", args.server_at]
+    games = []
+    try:
+        host_side = Desktop(args.desktop, args.game_dir, work, "w-host", at + ["--host"])
+        games.append(host_side)
+        code = room_of(host_side)
+        guest = Desktop(args.desktop, args.game_dir, work, "w-guest", at + ["--join", code],
+                        x=820)
+        games.append(guest)
+        watcher = Desktop(args.desktop, args.game_dir, work, "w-watch", at + ["--watch", code],
+                          x=1640)
+        games.append(watcher)
+        wait_for(lambda: watcher.says(r"^Regarde la salle %s$" % code), 15,
+                 "the desktop watcher was not seated: " + watcher.output()[-1000:])
+        print("ok a desktop watches the room %s from the start" % code)
+        # Half a minute into the match, the host's link: the room has its
+        # guest, so the page watches, and catches up at once.
+        time.sleep(30)
+        b.call("Page.navigate", url="about:blank")
+        b.open(url + "#" + code)
+        wait_for(lambda: any("Regarde la salle " + code in line for line in b.console()), 30,
+                 "the page opened by the link of a taken room does not watch it")
+        wait_for(lambda: watched(b) >= 25 * 60, 10, "the page did not catch up with the match")
+        print("ok the page watches by the link, %d ticks in" % watched(b))
+        arena = os.path.join(shots, "watch-page-play.png")
+        b.canvas_png(arena)
+        wait_for(lambda: watch_phase(b) == PHASE_QUIZ, 60, "the page's watch never reached the quiz")
+        shot = {name: os.path.join(shots, "watch-%s-quiz.png" % name)
+                for name in ("host", "watcher", "page")}
+
+        def same_question():
+            b.canvas_png(shot["page"])
+            host_side.png(shot["host"])
+            watcher.png(shot["watcher"])
+            return (differing(shot["page"], shot["host"], QUESTION) == 0
+                    and differing(shot["watcher"], shot["host"], QUESTION) == 0)
+
+        wait_for(same_question, 5, "the watchers and the players show different questions")
+        if differing(shot["page"], arena, QUESTION) < 500:
+            raise Failure("the page's watch shows no question over the arena")
+        print("ok both watchers show the players' question at the first quiz")
+        saved = replays_saved(b)
+        guest.key("Escape")
+        for game in games:
+            wait_for(lambda: game.says(r"^Partie enregistree"), 20,
+                     "a desktop kept no replay: " + game.output()[-1000:])
+        if not watcher.says(r"^Un joueur a quitte la partie$"):
+            raise Failure("the desktop watcher did not say a player left: " + watcher.output())
+        replay = page_replay(b, os.path.join(work, "page-watch.replay"), saved)
+        ending = same_ending(args.desktop, [g.replay() for g in games] + [replay])
+        print("ok the players' and the watchers' replays end on %s" % ending)
+    finally:
+        for game in games:
+            game.close()
+            game.stop()
 
 
 def certificate(work):
@@ -343,6 +429,7 @@ def main():
                 desktop_hosts(b, args, work, shots, url, menu_look)
                 page_hosts(b, args, work)
                 pages_meet(b, args, work, url, shots)
+                watch_scenario(b, args, work, shots, url)
                 over_https(args, work, site)
             except Failure:
                 b.canvas_png(os.path.join(shots, "page-failed.png"))

@@ -5,6 +5,8 @@
 # Chromium. The pictures are kept in build/web/page-online/.
 # Usage: test_page_online.sh DESKTOP_BINARY GAME_DIR SERVER_BINARY MEET_SIDE
 set -u
+# Three desktop windows side by side for the watching scenario.
+XVFB_SCREEN=2460x640x24
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/e2e/lib.sh" "$1" "$2"
 SERVER_BIN=$(realpath "$3")

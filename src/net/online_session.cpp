@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/link.h"
 #include "net/match_start.h"
 #include "sim/digest.h"
 #include "sim/step.h"
@@ -49,6 +50,7 @@ void upload(OnlineSession* s, bool last) {
         m.kind = MessageKind::kMatchOver;
         m.ticks = confirmed;
         s->overUploaded = netToServer(&s->link, m);
+        wireFlush(&s->link);  // the link may close before its next service
     }
 }
 

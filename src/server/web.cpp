@@ -198,6 +198,18 @@ Found findInSite(const Server& server, const char* file, const char* suffix, cha
     return Found::kFile;
 }
 
+// A .gz older than its file holds a page that is no more (the page built
+// again without scripts/web.sh): the file itself is served instead.
+bool packedIsFresh(const char* real, const char* packed) {
+    struct stat file {};
+    struct stat gz {};
+    if (stat(real, &file) != 0 || stat(packed, &gz) != 0) {
+        return false;
+    }
+    return gz.st_mtim.tv_sec > file.st_mtim.tv_sec ||
+           (gz.st_mtim.tv_sec == file.st_mtim.tv_sec && gz.st_mtim.tv_nsec >= file.st_mtim.tv_nsec);
+}
+
 bool wantsGzip(lws* wsi) {
     char accept[256];
     return lws_hdr_copy(wsi, accept, sizeof accept, WSI_TOKEN_HTTP_ACCEPT_ENCODING) > 0 &&
@@ -226,7 +238,9 @@ int answerFile(Server* server, lws* wsi, const char* path) {
     // The page's big files wait beside themselves gzipped (scripts/web.sh):
     // libwebsockets here compresses nothing on the fly.
     char packed[PATH_MAX];
-    const bool gzip = wantsGzip(wsi) && findInSite(*server, file, ".gz", packed) == Found::kFile;
+    const bool gzip = wantsGzip(wsi) &&
+                      findInSite(*server, file, ".gz", packed) == Found::kFile &&
+                      packedIsFresh(real, packed);
     std::uint8_t headers[kHeadersRoom];
     std::uint8_t* p = headers;
     std::uint8_t* end = headers + sizeof headers;

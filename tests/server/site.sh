@@ -92,6 +92,16 @@ for file in brevalis.wasm brevalis.js brevalis.data; do
 done
 curl -s --max-time 5 -H 'Accept-Encoding: gzip' -D "$work/headers" -o "$work/body" "$base/"
 ! grep -qi '^content-encoding' "$work/headers" || fail "/: gzipped without a .gz"
+# A file built again after its .gz: the new file, never the stale copy.
+cp "$site/brevalis.js" "$work/js.kept"
+echo "// built again" >> "$site/brevalis.js"
+touch -d '1 minute ago' "$site/brevalis.js.gz"
+curl -s --max-time 5 -H 'Accept-Encoding: gzip' -D "$work/headers" -o "$work/body" \
+  "$base/brevalis.js"
+! grep -qi '^content-encoding' "$work/headers" || fail "brevalis.js: a stale .gz served"
+cmp -s "$work/body" "$site/brevalis.js" || fail "brevalis.js: not the file built again"
+cp "$work/js.kept" "$site/brevalis.js"
+gzip -9 -k -n -f "$site/brevalis.js"
 
 # A request beyond the header bound is refused, and the server serves on.
 big=$(head -c 12000 /dev/zero | tr '\0' a)

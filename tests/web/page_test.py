@@ -30,8 +30,9 @@ CORNER1 = (705, 473, 64, 127)
 BAND0 = (32, 70, 736, 99)
 BAND1 = (32, 473, 736, 127)
 PANEL = (240, 204, 320, 192)
-# The settings screen's online row, which the browser's build leaves out.
-ONLINE_ROW = (100, 520, 650, 50)
+# The settings screen's online row and the server line under it, which the
+# browser's build words otherwise.
+ONLINE_ROW = (100, 520, 650, 80)
 # Where the menu says "chargement..." while the rest of the data comes.
 WAITING_WORD = (320, 280, 200, 40)
 

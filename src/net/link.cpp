@@ -538,6 +538,7 @@ bool directWorthTrying(const PeerAddresses& other, bool relayOnly, bool wireGoes
 bool netHostAt(NetLink* link, const MeetingPlace& place, std::uint16_t port, const Versions& ours) {
     linkOpen(link, place.server, place.serverPort, ours);
     if (!wireStart(link, true, port)) {
+        link->report.port = port;  // the line names the game's own port, not the server's
         return linkFailed(link, LinkEnd::kPortClosed);
     }
     link->hosting = true;

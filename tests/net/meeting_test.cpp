@@ -151,7 +151,7 @@ TEST(Meeting, EachRefusalReachesThePlayerAsItsOwnReasonWithinASecond) {
     closeSides();
 }
 
-TEST(Meeting, ACodeWithoutAServerOrAServerThatNeverAnswersSaysSo) {
+TEST(Meeting, ACodeWithoutAServerAServerThatNeverAnswersOrATakenPortSaysSo) {
     static OnlineSession s;
     MeetingPlace none{};
     std::memcpy(none.code, "7KX2QD", kCodeLength);
@@ -179,6 +179,12 @@ TEST(Meeting, ACodeWithoutAServerOrAServerThatNeverAnswersSaysSo) {
     EXPECT_EQ(sessionReport(&s).why, LinkEnd::kNoServer);
     EXPECT_LE(clockNow() - asked, kEndedAfter + 1000);
     sessionLeave(&s);
+    // Hosting on a port that is taken names that port, not the server's.
+    const std::uint16_t taken = ntohs(at.sin_port);
+    silent.serverPort = static_cast<std::uint16_t>(taken + 1);
+    EXPECT_FALSE(sessionHostAt(&s, silent, taken, hostSetup(11), ourVersions()));
+    EXPECT_EQ(sessionReport(&s).why, LinkEnd::kPortClosed);
+    EXPECT_EQ(sessionReport(&s).port, taken);
     close(mute);
 }
 

@@ -238,8 +238,7 @@ int answerFile(Server* server, lws* wsi, const char* path) {
     // The page's big files wait beside themselves gzipped (scripts/web.sh):
     // libwebsockets here compresses nothing on the fly.
     char packed[PATH_MAX];
-    const bool gzip = wantsGzip(wsi) &&
-                      findInSite(*server, file, ".gz", packed) == Found::kFile &&
+    const bool gzip = wantsGzip(wsi) && findInSite(*server, file, ".gz", packed) == Found::kFile &&
                       packedIsFresh(real, packed);
     std::uint8_t headers[kHeadersRoom];
     std::uint8_t* p = headers;

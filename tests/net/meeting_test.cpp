@@ -24,13 +24,7 @@ namespace {
 constexpr Millis kRefusalWithin = 1000;
 
 MeetingPlace placeOf(const RunningServer& server, const char* code, bool relayOnly) {
-    MeetingPlace place{};
-    std::snprintf(place.server, sizeof place.server, "127.0.0.1");
-    place.serverPort = serverPort(server.server);
-    std::memcpy(place.code, code,
-                std::strlen(code) < kCodeLength ? std::strlen(code) : kCodeLength);
-    place.relayOnly = relayOnly;
-    return place;
+    return loopbackPlace(serverPort(server.server), code, relayOnly);
 }
 
 // The host opens its room; its code, as a player reads it off the screen.

@@ -1,7 +1,20 @@
 #include "net_support.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 Versions ourVersions() {
     return makeVersions(1, "1.1.0");
+}
+
+MeetingPlace loopbackPlace(std::uint16_t port, const char* code, bool relayOnly) {
+    MeetingPlace place{};
+    std::snprintf(place.server, sizeof place.server, "127.0.0.1");
+    place.serverPort = port;
+    std::memcpy(place.code, code, std::min<std::size_t>(std::strlen(code), kCodeLength));
+    place.relayOnly = relayOnly;
+    return place;
 }
 
 bool hostPair(Pair* pair, const Versions& host) {

@@ -18,6 +18,10 @@ struct Pair {
 
 Versions ourVersions();
 
+// A lobby server's place on 127.0.0.1 at `port`, with the room's code as
+// typed (cut at kCodeLength).
+MeetingPlace loopbackPlace(std::uint16_t port, const char* code, bool relayOnly);
+
 // Hosts on a free port of 127.0.0.1, then joins it (or `port`, a relay).
 bool hostPair(Pair* pair, const Versions& host);
 bool joinPair(Pair* pair, const Versions& guest, std::uint16_t port);

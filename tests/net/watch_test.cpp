@@ -134,12 +134,7 @@ TEST(WatchFeed, TheWatcherFollowsOneTickAFrameAndCatchesUpWhenFarBehind) {
 }
 
 MeetingPlace placeOf(const RunningServer& server, const std::string& code, bool relayOnly) {
-    MeetingPlace place{};
-    std::snprintf(place.server, sizeof place.server, "127.0.0.1");
-    place.serverPort = serverPort(server.server);
-    std::memcpy(place.code, code.c_str(), std::min<std::size_t>(code.size(), kCodeLength));
-    place.relayOnly = relayOnly;
-    return place;
+    return loopbackPlace(serverPort(server.server), code.c_str(), relayOnly);
 }
 
 Watching watchers[2];  // [0] from the start, [1] late

@@ -41,12 +41,7 @@ struct Relays {
 Relays relays;
 
 MeetingPlace through(const Relay& leg, const std::string& code) {
-    MeetingPlace place{};
-    std::snprintf(place.server, sizeof place.server, "127.0.0.1");
-    place.serverPort = relayPort(&leg);
-    std::memcpy(place.code, code.c_str(), std::min<std::size_t>(code.size(), kCodeLength));
-    place.relayOnly = true;
-    return place;
+    return loopbackPlace(relayPort(&leg), code.c_str(), true);
 }
 
 std::uint32_t percentile(std::vector<std::uint32_t> v, double p) {

@@ -4,8 +4,11 @@
 // delays every datagram a quarter of the round trip, so the two players are
 // a whole round trip apart through the server and the watcher half of one
 // from it. Each frame of the watcher samples the ticks the host has played
-// less the ticks the watcher has; the watcher's ENet host counts the bytes it
-// took in. Its replay must end on the host's last state.
+// less the ticks the watcher has, and beside it the floor: the ticks the host
+// has played less those it holds confirmed, how far behind a watcher sitting
+// at the host itself, with no server between, would run. The watcher's ENet
+// host counts the bytes it took in, beside the inputs' own two bytes a tick.
+// Its replay must end on the host's last state.
 //
 //   watch_measure [SECONDS]   # 20 by default, per round trip
 
@@ -26,6 +29,7 @@
 #include "running_server.h"
 #include "session_pair.h"
 #include "sim/digest.h"
+#include "sim/step.h"
 
 namespace {
 
@@ -79,6 +83,7 @@ bool measure(int roundTrip, Millis seconds) {
          sessionJoinAt(&sides[1].session, through(relays.legs[1], code), ourVersions());
     std::atomic<bool> stop{false};
     std::vector<std::uint32_t> lags;
+    std::vector<std::uint32_t> floors;
     std::uint64_t bytesAtStart = 0;
     Millis followingSince = 0;
     std::thread watching([&] {
@@ -95,6 +100,8 @@ bool measure(int roundTrip, Millis seconds) {
                     bytesAtStart = watcher.link.wire.host->totalReceivedData;
                 }
                 lags.push_back(hostAt > watcher.played ? hostAt - watcher.played : 0);
+                const std::uint32_t confirmed = rollbackConfirmed(&sides[0].session.rollback);
+                floors.push_back(hostAt > confirmed ? hostAt - confirmed : 0);
             }
             watchOver(&watcher);
             clockSleep(16);
@@ -115,10 +122,12 @@ bool measure(int roundTrip, Millis seconds) {
     const bool same = watcher.played == sides[0].session.settledTicks &&
                       matchDigest(&watcher.current) == matchDigest(&sides[0].session.settled);
     std::printf(
-        "rtt %3d ms  lag ticks median %3u p95 %3u worst %3u  bytes/s %5.0f  %s\n", roundTrip,
-        percentile(lags, 0.5), percentile(lags, 0.95), percentile(lags, 1.0),
+        "rtt %3d ms  lag ticks median %3u p95 %3u worst %3u  floor median %3u worst %3u  "
+        "bytes/s %5.0f (inputs alone %d)  %s\n",
+        roundTrip, percentile(lags, 0.5), percentile(lags, 0.95), percentile(lags, 1.0),
+        percentile(floors, 0.5), percentile(floors, 1.0),
         followed > 0 ? static_cast<double>(bytes) * 1000.0 / static_cast<double>(followed) : 0.0,
-        ok && same ? "same end" : "ENDS APART");
+        2 * kTicksPerSecond, ok && same ? "same end" : "ENDS APART");
     std::fflush(stdout);
     watchClose(&watcher);
     closeSides();

@@ -169,8 +169,9 @@ TEST(LobbyServer, RelaysToAGameThatTakesNothingInAreBounded) {
     EXPECT_EQ(counts.relayedPackets + counts.backlog, static_cast<std::uint32_t>(kSent));
     EXPECT_GT(counts.backlog, 0u);
     std::size_t queued = 0;
-    for (std::size_t k = 0; k < running.server.host->peerCount; ++k) {
-        queued = std::max(queued, enet_list_size(&running.server.host->peers[k].outgoingCommands));
+    for (std::size_t k = 0; k < running.server.enet.host->peerCount; ++k) {
+        queued =
+            std::max(queued, enet_list_size(&running.server.enet.host->peers[k].outgoingCommands));
     }
     EXPECT_LE(queued, kRelayBacklogMax);
     closeClient(&host);

@@ -16,22 +16,45 @@ bool readNumber(const char* text, long low, long high, long* out) {
     return true;
 }
 
+struct Number {
+    const char* name;
+    long low;
+    long high;
+    int* into;
+};
+
+struct Text {
+    const char* name;
+    const char** into;
+};
+
+// One option and its value, into the option's place; false when the option
+// is unknown or its value out of range. An empty text is no text.
+template <std::size_t kNumbers, std::size_t kTexts>
+bool readOption(std::string_view name, const char* value, const Number (&numbers)[kNumbers],
+                const Text (&texts)[kTexts]) {
+    for (const Text& t : texts) {
+        if (name == t.name && value[0] != '\0') {
+            *t.into = value;
+            return true;
+        }
+    }
+    long read = 0;
+    for (const Number& n : numbers) {
+        if (name == n.name && readNumber(value, n.low, n.high, &read)) {
+            *n.into = static_cast<int>(read);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool readServerOptions(int argc, const char* const* argv, ServerOptions* options, char* error,
                        std::size_t size) {
     *options = ServerOptions{nullptr, kLobbyPort, defaultLimits(), nullptr, nullptr, nullptr};
     LobbyLimits& l = options->limits;
-    struct Number {
-        const char* name;
-        long low;
-        long high;
-        int* into;
-    };
-    struct Text {
-        const char* name;
-        const char** into;
-    };
     int port = kLobbyPort;
     const Number numbers[] = {
         {"--port", 0, 65535, &port},
@@ -48,32 +71,16 @@ bool readServerOptions(int argc, const char* const* argv, ServerOptions* options
         {"--cert", &options->cert},
         {"--key", &options->key},
     };
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view name = argv[k];
+    for (int k = 1; k < argc; k += 2) {
         if (k + 1 >= argc) {
             std::snprintf(error, size, "unknown option or missing value: %s", argv[k]);
             return false;
         }
-        const char* value = argv[++k];
-        const Text* text = nullptr;
-        for (const Text& t : texts) {
-            text = name == t.name ? &t : text;
-        }
-        if (text != nullptr && value[0] != '\0') {
-            *text->into = value;
-            continue;
-        }
-        const Number* match = nullptr;
-        for (const Number& n : numbers) {
-            match = name == n.name ? &n : match;
-        }
-        long read = 0;
-        if (match == nullptr || !readNumber(value, match->low, match->high, &read)) {
-            std::snprintf(error, size, "unknown option or value out of range: %s %s", argv[k - 1],
-                          value);
+        if (!readOption(argv[k], argv[k + 1], numbers, texts)) {
+            std::snprintf(error, size, "unknown option or value out of range: %s %s", argv[k],
+                          argv[k + 1]);
             return false;
         }
-        *match->into = static_cast<int>(read);
     }
     if ((options->cert == nullptr) != (options->key == nullptr)) {
         std::snprintf(error, size, "--cert and --key go together: the certificate and its key");

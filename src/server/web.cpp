@@ -273,6 +273,46 @@ void raiseFileLimit(int needed) {
     }
 }
 
+std::uint64_t tlsOption(bool tls) {
+    return tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
+}
+
+lws_context* makeContext(WebSide* web) {
+    lws_context_creation_info info{};
+    info.options =
+        LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DISABLE_IPV6 | tlsOption(web->tls);
+    info.user = web;
+    info.uid = -1;
+    info.gid = -1;
+    info.max_http_header_data = kHeaderBytes;
+    info.max_http_header_pool = kHeaderPool;
+    info.pt_serv_buf_size = kFileChunk;
+    return lws_create_context(&info);
+}
+
+// The server listens itself (webListen) and hands libwebsockets each
+// connection it takes, so the limits hold before anything is read, and no
+// interface lookup is needed for --address (it asks the kernel over netlink,
+// which the service's sandbox refuses).
+lws_vhost* makeVhost(lws_context* context, const char* cert, const char* key) {
+    lws_context_creation_info vhost{};
+    vhost.port = CONTEXT_PORT_NO_LISTEN_SERVER;
+    vhost.protocols = kProtocols;
+    // libwebsockets reads the TLS option on the vhost too: without it the
+    // certificate is ignored and the port speaks plain HTTP.
+    vhost.options = LWS_SERVER_OPTION_DISABLE_IPV6 | tlsOption(cert != nullptr);
+    vhost.vhost_name = "brevalis";
+    vhost.ssl_cert_filepath = cert;
+    vhost.ssl_private_key_filepath = key;
+    // HTTP/1.1 alone: a WebSocket is an upgrade of it, as every browser asks.
+    vhost.alpn = "http/1.1";
+    vhost.keepalive_timeout = kHttpSeconds;
+    vhost.timeout_secs = kHttpSeconds;
+    vhost.timeout_secs_ah_idle = kHttpSeconds;
+    vhost.retry_and_idle_policy = &kIdle;
+    return lws_create_vhost(context, &vhost);
+}
+
 }  // namespace
 
 void webInit(WebSide* web, int wsSlots, int perAddress, WebListener listener) {
@@ -302,40 +342,12 @@ bool webPrepare(WebSide* web, const char* site, const char* cert, const char* ke
     }
     raiseFileLimit(static_cast<int>(web->admission.connections.size()) + kFdReserve);
     lws_set_log_level(LLL_ERR, keepLwsLine);
-    const std::uint64_t tls = web->tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
-    lws_context_creation_info info{};
-    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DISABLE_IPV6 | tls;
-    info.user = web;
-    info.uid = -1;
-    info.gid = -1;
-    info.max_http_header_data = kHeaderBytes;
-    info.max_http_header_pool = kHeaderPool;
-    info.pt_serv_buf_size = kFileChunk;
-    web->context = lws_create_context(&info);
+    web->context = makeContext(web);
     if (web->context == nullptr) {
         std::snprintf(failure, size, "cannot start libwebsockets: %s", lwsLastError);
         return false;
     }
-    // The server listens itself (webListen) and hands libwebsockets each
-    // connection it takes, so the limits hold before anything is read, and
-    // no interface lookup is needed for --address (it asks the kernel over
-    // netlink, which the service's sandbox refuses).
-    lws_context_creation_info vhost{};
-    vhost.port = CONTEXT_PORT_NO_LISTEN_SERVER;
-    vhost.protocols = kProtocols;
-    // libwebsockets reads the TLS option on the vhost too: without it the
-    // certificate is ignored and the port speaks plain HTTP.
-    vhost.options = LWS_SERVER_OPTION_DISABLE_IPV6 | tls;
-    vhost.vhost_name = "brevalis";
-    vhost.ssl_cert_filepath = cert;
-    vhost.ssl_private_key_filepath = key;
-    // HTTP/1.1 alone: a WebSocket is an upgrade of it, as every browser asks.
-    vhost.alpn = "http/1.1";
-    vhost.keepalive_timeout = kHttpSeconds;
-    vhost.timeout_secs = kHttpSeconds;
-    vhost.timeout_secs_ah_idle = kHttpSeconds;
-    vhost.retry_and_idle_policy = &kIdle;
-    web->vhost = lws_create_vhost(web->context, &vhost);
+    web->vhost = makeVhost(web->context, cert, key);
     if (web->vhost == nullptr) {
         std::snprintf(failure, size, "cannot start TLS: %s", lwsLastError);
         return false;

@@ -250,4 +250,21 @@ TEST(LobbyServer, ASenderThatNeverConnectedHearsNothing) {
     EXPECT_EQ(running.server.lobby.counts.connected, 0u);
 }
 
+// A pass with nothing to do comes back within its wait, however short: the
+// loop's turn of libwebsockets sleeps until its next timer, and a turn that
+// found no timer left would sleep until some traffic came.
+TEST(LobbyServer, AQuietPassComesBackWithinItsWait) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    running.halt();
+    for (const Millis wait : {0, 1, 3, 20, 50}) {
+        SCOPED_TRACE(wait);
+        for (int k = 0; k < 20; ++k) {
+            const Millis before = clockNow();
+            serverPass(&running.server, wait);
+            EXPECT_LE(clockNow() - before, std::max<Millis>(wait, 5) + 200);
+        }
+    }
+}
+
 }  // namespace

@@ -3,94 +3,10 @@
 #include <cstring>
 
 #include "meet/reasons.h"
+#include "server/tell.h"
+#include "server/watchers.h"
 
 namespace {
-
-// "a.b.c.d:port" of an ENet address (host in network order).
-void formatEndpoint(const Endpoint& e, char* text, std::size_t size) {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(&e.host);
-    std::snprintf(text, size, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], e.port);
-}
-
-void logLine(const Server& server, const char* format, const char* a, const char* b,
-             const char* c) {
-    if (server.log == nullptr) {
-        return;
-    }
-    std::fprintf(server.log, format, a, b, c);
-    std::fputc('\n', server.log);
-    std::fflush(server.log);
-}
-
-bool onWebSocket(const Server& server, int slot) {
-    return slot >= server.enetSlots;
-}
-
-// Who the game in `slot` is, for the log: its address and port, UDP or TCP.
-void describeSlot(const Server& server, int slot, char* text, std::size_t size) {
-    if (!onWebSocket(server, slot)) {
-        formatEndpoint(enetEndpoint(server.enet, slot), text, size);
-        return;
-    }
-    char where[32];
-    formatEndpoint(server.web.games[slot - server.enetSlots].from, where, sizeof where);
-    std::snprintf(text, size, "%s (websocket)", where);
-}
-
-// Hands bytes to the game in `slot` on whichever transport it came by; false
-// when they were dropped.
-bool sendToSlot(Server* server, int slot, const std::uint8_t* bytes, std::size_t size,
-                std::uint8_t channel, std::uint32_t flags, Urgency urgency) {
-    if (onWebSocket(*server, slot)) {
-        return webQueue(&server->web, slot - server->enetSlots, bytes, size, urgency);
-    }
-    return enetSend(&server->enet, slot, bytes, size, channel, flags);
-}
-
-void sendMessage(Server* server, int slot, const Message& message) {
-    std::uint8_t bytes[kMessageMax];
-    const std::size_t size = writeMessage(message, bytes);
-    if (size > 0) {
-        sendToSlot(server, slot, bytes, size, 0, ENET_PACKET_FLAG_RELIABLE, Urgency::kReply);
-    }
-}
-
-void sendRefusal(Server* server, int slot, Refusal why) {
-    Message m{};
-    m.kind = MessageKind::kRefused;
-    m.refused = why;
-    sendMessage(server, slot, m);
-    char who[48];
-    describeSlot(*server, slot, who, sizeof who);
-    logLine(*server, "refused %s: %s%s", who, refusalWords(why).logged, "");
-}
-
-void sendClosed(Server* server, int slot, Closing why) {
-    Message m{};
-    m.kind = MessageKind::kClosed;
-    m.closed = why;
-    sendMessage(server, slot, m);
-}
-
-void logRoom(const Server& server, const char* what, int room, const char* detail) {
-    char code[kCodeLength + 1] = {};
-    std::memcpy(code, server.lobby.rooms[room].code, kCodeLength);
-    logLine(server, "room %s %s%s", code, what, detail);
-}
-
-void logRoomBy(const Server& server, const char* what, int room, int slot) {
-    char who[56] = " by ";
-    describeSlot(server, slot, who + 4, sizeof who - 4);
-    logRoom(server, what, room, who);
-}
-
-// kOpened or kWatching: the room's code, as the lobby keeps it.
-void sendCode(Server* server, int slot, MessageKind kind, int room) {
-    Message m{};
-    m.kind = kind;
-    std::memcpy(m.code, server->lobby.rooms[room].code, kCodeLength);
-    sendMessage(server, slot, m);
-}
 
 void takeOpen(Server* server, int slot, const OpenRoom& open) {
     int room = -1;
@@ -101,26 +17,6 @@ void takeOpen(Server* server, int slot, const OpenRoom& open) {
     }
     sendCode(server, slot, MessageKind::kOpened, room);
     logRoomBy(*server, "opened", room, slot);
-}
-
-// How many watch, to one player of the room.
-void sendWatchers(Server* server, int slot, const Room& room) {
-    Message m{};
-    m.kind = MessageKind::kWatchers;
-    m.watchers = static_cast<std::uint16_t>(room.watchers);
-    sendMessage(server, slot, m);
-}
-
-// The players of a live room hear how many watch it now.
-void tellWatchers(Server* server, int room) {
-    const Room& r = server->lobby.rooms[room];
-    if (!r.live || server->stopping) {
-        return;
-    }
-    sendWatchers(server, r.host, r);
-    if (r.guest >= 0) {
-        sendWatchers(server, r.guest, r);
-    }
 }
 
 void takeWatch(Server* server, int slot, const JoinRoom& watch) {
@@ -213,89 +109,6 @@ void takeConnect(Server* server, int slot) {
     if (why != Refusal::kNone) {
         sendRefusal(server, slot, why);
         enetTurnAway(&server->enet, slot);
-    }
-}
-
-// A closed room's time for its watchers is up: those still behind hear it
-// closed, whatever they lack, and its slot and record are freed.
-void freeLingering(Server* server, Millis now) {
-    Lobby* lobby = &server->lobby;
-    for (int room = lobbyLingerOver(*lobby, now); room >= 0; room = lobbyLingerOver(*lobby, now)) {
-        int behind = 0;
-        for (std::size_t slot = 0; slot < lobby->games.size(); ++slot) {
-            if (lobby->games[slot].seat.room == room) {
-                sendClosed(server, static_cast<int>(slot), lobby->rooms[room].closedFor);
-                ++behind;
-            }
-        }
-        char detail[48];
-        std::snprintf(detail, sizeof detail, "%d behind", behind);
-        logRoom(*server, "record dropped: watchers ", room, detail);
-        lobbyFreeRoom(lobby, room);
-    }
-}
-
-// Whether the watcher's queue takes one more message: ENet's commands queued
-// or in flight for it, or its WebSocket outbox.
-bool watcherTakes(const Server& server, int slot) {
-    if (onWebSocket(server, slot)) {
-        const WsGame& g = server.web.games[slot - server.enetSlots];
-        return g.used && !g.killed && !g.closing && g.outbox.count < kWatcherQueueMax;
-    }
-    return enetQueueBelow(server.enet, slot, kWatcherQueueMax);
-}
-
-// A watcher dropped while it lacked something and its queue took nothing.
-void countUnread(Server* server, int slot) {
-    ++server->lobby.counts.watchersUnread;
-    char who[48];
-    describeSlot(*server, slot, who, sizeof who);
-    logLine(*server, "dropped watcher %s: %s%s", who, "reads nothing", "");
-}
-
-// A watcher that took nothing for kUnreadMax while it lacked something: it
-// leaves the lobby now, its transport closes behind.
-void dropWatcher(Server* server, int slot) {
-    countUnread(server, slot);
-    serverGameLeft(server, slot);
-    if (onWebSocket(*server, slot)) {
-        ++server->web.counts.wsUnread;
-        wsKill(&server->web.games[slot - server->enetSlots]);
-    } else {
-        enetDrop(&server->enet, slot);
-    }
-}
-
-// Hands the watcher in `slot` what it lacks, as far as its queue takes.
-void handOnTo(Server* server, int slot, Millis now) {
-    if (onWebSocket(*server, slot) && server->web.games[slot - server->enetSlots].killed) {
-        return;  // being closed: it leaves with its connection
-    }
-    Lobby* lobby = &server->lobby;
-    Message m;
-    bool lacks = lobbyWatcherNext(*lobby, slot, &m);
-    bool took = false;
-    while (lacks && watcherTakes(*server, slot)) {
-        std::uint8_t bytes[kMessageMax];
-        const std::size_t size = writeMessage(m, bytes);
-        if (size == 0 ||
-            !sendToSlot(server, slot, bytes, size, 0, ENET_PACKET_FLAG_RELIABLE, Urgency::kRelay)) {
-            break;
-        }
-        lobbyWatcherSent(lobby, slot, m);
-        took = true;
-        lacks = lobbyWatcherNext(*lobby, slot, &m);
-    }
-    Seat& seat = lobby->games[slot].seat;
-    if (!lacks || took || seat.room < 0) {
-        seat.stuck = false;
-        return;
-    }
-    if (!seat.stuck) {
-        seat.stuck = true;
-        seat.stuckSince = now;
-    } else if (now - seat.stuckSince >= kUnreadMax) {
-        dropWatcher(server, slot);
     }
 }
 
@@ -412,18 +225,6 @@ void serverGameLeft(Server* server, int slot) {
     }
 }
 
-void serverHandOn(Server* server, Millis now) {
-    Lobby* lobby = &server->lobby;
-    if (lobbyWatchers(*lobby) == 0) {
-        return;
-    }
-    for (std::size_t slot = 0; slot < lobby->games.size(); ++slot) {
-        if (lobby->games[slot].seat.room >= 0) {
-            handOnTo(server, static_cast<int>(slot), now);
-        }
-    }
-}
-
 int serverWebSocketCame(Server* server, lws* wsi, Endpoint from) {
     const int game = webTakeGame(&server->web, wsi, from);
     if (game >= 0) {
@@ -447,7 +248,7 @@ void serverTakeEnetEvent(Server* server, const ENetEvent& e) {
             // acknowledging, drops it as the seat's own check would.
             const int slot = enetSlotOf(server->enet, e.peer);
             if (server->lobby.games[slot].seat.room >= 0 && server->lobby.games[slot].seat.stuck) {
-                countUnread(server, slot);
+                serverWatcherUnread(server, slot);
             }
             serverGameLeft(server, slot);
             break;
@@ -455,16 +256,6 @@ void serverTakeEnetEvent(Server* server, const ENetEvent& e) {
         case ENET_EVENT_TYPE_NONE:
             break;
     }
-}
-
-void serverCloseExpired(Server* server, Millis now) {
-    for (int room = lobbyExpired(server->lobby, now); room >= 0;
-         room = lobbyExpired(server->lobby, now)) {
-        sendClosed(server, server->lobby.rooms[room].host, Closing::kExpired);
-        logRoom(*server, "closed: ", room, closingWords(Closing::kExpired).logged);
-        lobbyClose(&server->lobby, room, Closing::kExpired, now);
-    }
-    freeLingering(server, now);
 }
 
 WebListener serverWebListener(Server* server) {

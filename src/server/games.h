@@ -4,22 +4,13 @@
 // back, on its own transport; the watchers handed what they lack. The loop
 // calls these with what its transports took; the tests and the fuzz target
 // call them without a socket.
-//
-// Watchers are games too, on either transport. Each pass hands every watcher
-// what it lacks of its room's record, only while its own queue is short
-// (kWatcherQueueMax), so the server never queues more for a watcher that
-// reads slowly or not at all; one that takes nothing for kUnreadMax while
-// it lacks something is dropped.
+// Watchers, games too, are handed their rooms' records in watchers.h.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "server/server.h"
-
-// Messages on their way to one watcher, queued or sent and not yet
-// acknowledged, beyond which the server hands it nothing more for now: 8 kB
-// at most, a few round trips' worth for a watcher catching up.
-constexpr std::size_t kWatcherQueueMax = 8;
+#include "server/watchers.h"
 
 // How a relay goes on to a game on ENet: as it came from one on ENet, or
 // chosen by its kind when it came from a WebSocket (kRelayQuick
@@ -39,17 +30,8 @@ void serverTakeMessage(Server* server, int slot, const std::uint8_t* bytes, std:
 // watcher's seat frees and the players hear how many watch.
 void serverGameLeft(Server* server, int slot);
 
-// Hands each watcher what it lacks of its room's record, as far as its queue
-// takes; drops a watcher whose queue has taken nothing for kUnreadMax while
-// it lacked something.
-void serverHandOn(Server* server, Millis now);
-
 // What ENet reported: a game came, said something or went.
 void serverTakeEnetEvent(Server* server, const ENetEvent& event);
-
-// Rooms whose guest never came close, lingering rooms' time for their
-// watchers ends, at `now`.
-void serverCloseExpired(Server* server, Millis now);
 
 // The WebSocket games' doings, as the TCP side hands them on.
 WebListener serverWebListener(Server* server);

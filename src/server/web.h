@@ -26,7 +26,7 @@
 // browser fetching the page's files side by side.
 constexpr int kSpareConnections = 32;
 constexpr int kSpareConnectionsPerAddress = 8;
-constexpr Millis kBeatMs = 5;  // the longest a turn waits
+constexpr Millis kBeatMs = 5;                  // the longest a turn waits
 constexpr std::size_t kAnswerMax = 16 * 1024;  // an answer written at once: /metrics, an error
 
 // What the TCP side's games do, handed to whoever runs it, game by game
@@ -51,13 +51,13 @@ struct WebSide {
     WebListener listener;
     lws_context* context;
     lws_vhost* vhost;
-    int listening;                // the TCP port's listening socket, or -1
-    lws* listenWatch;             // that socket as libwebsockets polls it
-    Millis acceptResumes;         // out of descriptors: when accepting goes on, 0 when it does
-    lws* enetWatch;               // ENet's socket as libwebsockets polls it
-    bool enetWaiting;             // ENet's socket has something: for the loop to take
-    WebTimer wake;  // ends a turn
-    WebTimer beat;  // every few milliseconds, so that no turn sleeps longer
+    int listening;         // the TCP port's listening socket, or -1
+    lws* listenWatch;      // that socket as libwebsockets polls it
+    Millis acceptResumes;  // out of descriptors: when accepting goes on, 0 when it does
+    lws* enetWatch;        // ENet's socket as libwebsockets polls it
+    bool enetWaiting;      // ENet's socket has something: for the loop to take
+    WebTimer wake;         // ends a turn
+    WebTimer beat;         // every few milliseconds, so that no turn sleeps longer
     bool tls;
     bool stopping;  // the server goes: its games are told so as they close
     bool hasSite;

@@ -11,8 +11,8 @@ struct Spot {
     int x, y, bonus;
 };
 
-// A one-player match mid-fight: the computer plays record 0 through the
-// gamepad set, which the devices have left fully pressed. Its fighter has
+// A one-player match mid-fight: the computer plays record 0 through player
+// 0's controls, which the devices have left fully pressed. Its fighter has
 // neither energy nor ready attacks: the opponent's own cooldowns do not care.
 struct OnePlayerMatch {
     ma m{};

@@ -34,7 +34,7 @@ struct pa {
     int oriy;
     int tmpA1;   // strike cooldown in ticks
     int tmpA2;   // throw cooldown in ticks
-    int type;    // 0 obeys the gamepad set, 1 the keyboard set
+    int type;    // 0 obeys player 0's controls, 1 player 1's
     int posMov;  // consecutive ticks with a direction held
     int posSrc;  // frame: 0-3 walk cycle (1 standing), 4 strike pose
 };

@@ -253,8 +253,9 @@ TEST(Watchers, AnEnetOneThatStopsReadingHoldsABoundedQueueAndIsDropped) {
     }
     int idleSlot = -1;
     for (std::size_t k = 0; k < server->enet.host->peerCount; ++k) {
-        idleSlot = server->enet.host->peers[k].address.port == clientPort(idle) ? static_cast<int>(k)
-                                                                           : idleSlot;
+        idleSlot = server->enet.host->peers[k].address.port == clientPort(idle)
+                       ? static_cast<int>(k)
+                       : idleSlot;
     }
     ASSERT_GE(idleSlot, 0);
     ASSERT_EQ(lobbyWatching(server->lobby, idleSlot), 0);

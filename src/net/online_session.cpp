@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr int kEventsPerFrame = 64;  // a flood of packets cannot hold a frame up
-constexpr Millis kFrameMs = 16;      // a leaving side still sends its inputs at this pace
+constexpr int kEventsPerFrame = 64;            // a flood of packets cannot hold a frame up
+constexpr Millis kFrameMs = 16;                // a leaving side still sends its inputs at this pace
+constexpr Millis kQuietSendMs = 2 * kFrameMs;  // between due frames, no sooner
 
 // Hands the server the confirmed ticks not yet handed on, once kUploadEvery
 // gathered or when `last`; then, when `last`, how many the match ran. Only a
@@ -85,6 +86,7 @@ void begin(OnlineSession* s, const Start& start, int me) {
     s->settledTicks = 0;
     rollbackStart(&s->rollback, s->first, matchStep, matchDigest, me, start.inputDelay,
                   s->link.session);
+    s->inputsSentAt = clockNow() - kQuietSendMs;
     s->started = true;
 }
 
@@ -183,11 +185,18 @@ void service(OnlineSession* s) {
     }
 }
 
-void send(OnlineSession* s) {
+// Our inputs and acks go once a frame that is due, and between such frames
+// only after kQuietSendMs: a screen that passes more often than it plays (a
+// fast display) sends no more. The lobby server drops what a game sends
+// beyond its rate, the reports that follow as well as the inputs.
+void send(OnlineSession* s, bool frameDue) {
     Packet p{};
-    p.kind = PacketKind::kInputs;
-    p.inputs = syncOutgoing(&s->rollback.sync);
-    netSend(&s->link, p);
+    if (frameDue || clockNow() - s->inputsSentAt >= kQuietSendMs) {
+        p.kind = PacketKind::kInputs;
+        p.inputs = syncOutgoing(&s->rollback.sync);
+        netSend(&s->link, p);
+        s->inputsSentAt = clockNow();
+    }
     p.kind = PacketKind::kDigest;
     if (syncOutgoingDigest(&s->rollback.sync, &p.digest)) {
         netSend(&s->link, p);
@@ -335,7 +344,7 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
         rollbackCorrect(&s->rollback);
         if (s->rollback.sync.remoteAcked >= s->overTick ||
             clockNow() - s->finishingSince > kFinishWait) {
-            send(s);
+            send(s, true);
             finish(s, SessionEnd::kFinished, LinkEnd::kFinished);
             reportEnd(s, EndReason::kFinished, kLeaveWait);
             return false;
@@ -350,7 +359,7 @@ bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue) {
         return played;
     }
     findOver(s);
-    send(s);
+    send(s, tickDue);
     upload(s, false);
     return played;
 }

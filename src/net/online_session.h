@@ -73,7 +73,7 @@ struct OnlineSession {
     LinkReport report;  // why it ended, for the player's line
     Leaving leaving;
     Millis leavingUntil;  // the last tick's settling gives up then
-    Millis inputsSentAt;  // while settling, our inputs go out once a frame
+    Millis inputsSentAt;  // our last input packet: they go out once a frame
     // The host hands its match on to the server for those who watch: the
     // start, then the confirmed ticks a few at a time, then how many ran.
     Start start;
@@ -107,7 +107,9 @@ bool sessionJoinAt(OnlineSession* s, const MeetingPlace& place, const Versions& 
 
 // One frame: takes what arrived, plays a tick with this side's `buttons`
 // when `tickDue` and the match is neither waiting nor interrupted, and sends
-// this side's inputs and digests. True when it played a tick.
+// this side's inputs and digests. Inputs leave on a due frame, and on passes
+// between them only now and then: the lobby server's rate holds however often
+// the screen passes. True when it played a tick.
 bool sessionFrame(OnlineSession* s, std::uint8_t buttons, bool tickDue);
 
 // The player leaves (Escape or the window closed): the frames that follow

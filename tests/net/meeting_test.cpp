@@ -18,6 +18,7 @@
 #include "real_match.h"
 #include "running_server.h"
 #include "session_pair.h"
+#include "sim/digest.h"
 
 namespace {
 
@@ -97,6 +98,69 @@ TEST(Meeting, ThroughTheRelayBothPlayTheSameMatchAndTheEndReachesTheOther) {
     EXPECT_GT(server.server.lobby.counts.relayedPackets, 200u);
     EXPECT_EQ(server.server.lobby.counts.roomsRelayed, 1u);
     EXPECT_EQ(server.server.lobby.counts.roomsDirect, 0u);
+}
+
+// Passes a millisecond apart with no tick due, on both sides: a screen that
+// draws far more often than it plays.
+void passWithoutTicks(Millis ms) {
+    const Millis until = clockNow() + ms;
+    while (clockNow() < until) {
+        for (Side& s : sides) {
+            sessionFrame(&s.session, 0, false);
+        }
+        clockSleep(1);
+    }
+}
+
+// However often the screens pass, the games keep within the server's rate:
+// it drops none of their packets, so the leave report that follows reaches
+// the other side and both replays end on its tick, whichever way the games
+// go and whoever leaves.
+TEST(Meeting, AScreenPassingFasterThanItPlaysLosesNoLeaveReport) {
+    struct Case {
+        const char* what;
+        bool relayOnly;
+        bool leaves[2];  // host, guest
+    };
+    const Case cases[] = {
+        {"relayed, the guest leaves", true, {false, true}},
+        {"relayed, the host leaves", true, {true, false}},
+        {"relayed, both leave at once", true, {true, true}},
+        {"direct, the guest leaves", false, {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningServer server;
+        ASSERT_TRUE(server.start(defaultLimits()));
+        startSides(kButtonRight, kButtonLeft);
+        const std::string code = openRoom(server, c.relayOnly, ourVersions());
+        ASSERT_FALSE(code.empty());
+        ASSERT_TRUE(sessionJoinAt(&sides[1].session, placeOf(server, code.c_str(), c.relayOnly),
+                                  ourVersions()));
+        ASSERT_TRUE(runSides(5000, bothDigested));
+        passWithoutTicks(300);  // more passes than a second's worth of the server's rate
+        for (int k = 0; k < 2; ++k) {
+            if (c.leaves[k]) {
+                leaveAsTheScreenDoes(&sides[k]);
+            }
+        }
+        ASSERT_TRUE(runSides(5000, bothOver));
+        const OnlineSession* host = &sides[0].session;
+        const OnlineSession* guest = &sides[1].session;
+        EXPECT_NE(host->leaveTick, kNoTick);
+        EXPECT_EQ(host->leaveTick, guest->leaveTick);
+        EXPECT_GT(host->settledTicks, kDigestAtTick);
+        EXPECT_EQ(host->settledTicks, guest->settledTicks);
+        EXPECT_EQ(matchDigest(&host->settled), matchDigest(&guest->settled));
+        for (int k = 0; k < 2; ++k) {
+            if (!c.leaves[k]) {
+                EXPECT_EQ(sessionReport(&sides[k].session).why, LinkEnd::kTheyLeft);
+            }
+        }
+        closeSides();
+        server.halt();
+        EXPECT_EQ(server.server.lobby.counts.overRate, 0u);
+    }
 }
 
 TEST(Meeting, EachRefusalReachesThePlayerAsItsOwnReasonWithinASecond) {

@@ -29,7 +29,7 @@ bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int
 // The lobby server, a setting more than a choice: on a line of its own under
 // the row, with the one set.
 bool serverChoice(MenuState* m, const MenuSheets* s) {
-    const char* server = settings()->server;
+    const char* server = m->settings->server;
     drawSmall(s, server[0] != '\0' ? server : "aucun", 430, 572);
     return clickedWord(m, s, "serveur", 300, 565, 115);
 }

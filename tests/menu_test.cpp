@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -517,6 +519,45 @@ TEST_F(MenuRun, PacesItsPasses) {
     EXPECT_EQ(passIndex, 300);
     EXPECT_GE(perSecond, 55.0);
     EXPECT_LE(perSecond, 65.0);
+}
+
+// The run's settings record is the one the whole program reads and changes:
+// the arena chosen on the settings screen lands in it, and the file written
+// as the program ends is that record, fields no screen touched included.
+TEST_F(MenuRun, ScreensChangeTheRunsOwnSettingsAndTheFileKeepsThem) {
+    namespace fs = std::filesystem;
+    const fs::path config =
+        fs::temp_directory_path() / ("brevalis-menu-settings-" + std::to_string(getpid()));
+    fs::remove_all(config);
+    const char* kept = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = kept != nullptr ? kept : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    settings.arena = 1;
+    settings.hostPort = 31000;
+    std::snprintf(settings.server, sizeof settings.server, "salle-b");
+    testing::internal::CaptureStdout();  // no sound files here
+    const int result =
+        runMenu(sheets, &settings,
+                repeat({400, 220, kLeftButton, false}, 2) + repeat({400, 220, 0, false}, 2) +
+                    repeat({kIconX[1] + 20, 340, kLeftButton, false}, 2) +
+                    repeat({kIconX[1] + 20, 340, 0, false}, 2) +
+                    repeat({532, 468, kLeftButton, false}, 2) + repeat({532, 468, 0, false}, 2) +
+                    repeat({400, 416, kLeftButton, false}, 2) + repeat({400, 416, 0, false}, 1));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(settings.arena, 2);
+    EXPECT_EQ(settings.hostPort, 31000);
+    EXPECT_STREQ(settings.server, "salle-b");
+    std::ifstream in(config / "brevalis" / "settings", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, formatSettings(settings));
+    EXPECT_NE(text.find("\nhost-port = 31000\n"), std::string::npos) << text;
+    fs::remove_all(config);
+    if (kept != nullptr) {
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 // The launch starts a real match in the same loop; closing the window during

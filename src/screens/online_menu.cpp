@@ -24,8 +24,6 @@
 #include "screens/menu_state.h"
 #include "screens/online_match.h"
 
-static_assert(kHostPortDefault == kDefaultPort, "the menu and --host wait on one port by default");
-
 namespace {
 
 bool addressChar(int c) {

@@ -9,8 +9,9 @@
 // every rule with io.check(). FieldReader walks it to fill a record from
 // untrusted bytes, FieldWriter to write a record, so the writer refuses what
 // the reader would and the two cannot drift apart. A reader keeps the first
-// fault it meets (a short datagram, a value out of range) and reads nothing
-// after it; nothing here allocates or asserts.
+// fault it meets (a short datagram, a value out of range); a description
+// reads no array whose count a check refused, and the reader nothing past the
+// datagram's end. Nothing here allocates or asserts.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,9 +50,8 @@ bool sameGameVersion(const GameVersion& a, const GameVersion& b);
 bool printable(char c);
 bool allPrintable(const char* text, std::size_t length);
 
-struct FieldReader {
-    static constexpr bool kReads = true;
-    ByteReader in;
+// The first fault a walk met; both walkers state the rules through check().
+struct FieldFault {
     Drop fault = Drop::kNone;
 
     bool ok() const { return fault == Drop::kNone; }
@@ -63,20 +63,23 @@ struct FieldReader {
         }
         return ok();
     }
+};
+
+struct FieldReader : FieldFault {
+    static constexpr bool kReads = true;
+    ByteReader in;
+
+    // The fields from `at` to `end`, after the kind byte.
+    FieldReader(const std::uint8_t* at, const std::uint8_t* end) : in{at, end, false} {}
     // An unsigned number or an enumeration, as many bytes as its type, little-endian.
     template <class T>
     void number(T& value) {
-        const std::uint64_t read = ok() ? in.little(sizeof(T)) : 0;
-        value = static_cast<T>(read);
+        value = static_cast<T>(in.little(sizeof(T)));
         shortIfBad();
     }
     void bytes(void* out, std::size_t n) {
-        if (ok()) {
-            in.take(out, n);
-            shortIfBad();
-        } else {
-            std::memset(out, 0, n);
-        }
+        in.take(out, n);
+        shortIfBad();
     }
     // A text of at most room - 1 bytes behind its length byte, terminated;
     // returns its length.
@@ -88,27 +91,29 @@ struct FieldReader {
     void absent(T& value) {
         value = T{};
     }
-    // The datagram's verdict once its kind's fields are walked.
+    // The datagram's verdict once its kind's fields are walked: its first
+    // fault, or a length when bytes are left over.
     Drop finish() {
         check(in.done(), Drop::kLength);
         return fault;
     }
+    // The same, except that a datagram too short for the fields read is a
+    // length whatever came before (the lobby's messages are counted so).
+    Drop finishShortFirst() { return in.bad ? Drop::kLength : finish(); }
 
    private:
     void shortIfBad() { check(!in.bad, Drop::kLength); }
 };
 
-struct FieldWriter {
+struct FieldWriter : FieldFault {
     static constexpr bool kReads = false;
     ByteWriter out;
-    Drop fault = Drop::kNone;
 
-    bool ok() const { return fault == Drop::kNone; }
-    bool check(bool holds, Drop why) {
-        if (ok() && !holds) {
-            fault = why;
-        }
-        return ok();
+    // Writes the kind byte, then the fields, into `capacity` bytes at most.
+    template <class Kind>
+    FieldWriter(Kind kind, std::uint8_t* bytes, std::size_t capacity)
+        : out{bytes, capacity, 0, false} {
+        number(kind);
     }
     template <class T>
     void number(const T& value) {

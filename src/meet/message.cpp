@@ -104,15 +104,14 @@ Malformed readMessage(const std::uint8_t* bytes, std::size_t size, Message* out)
     if (size == 0 || size > kMessageMax) {
         return Drop::kLength;
     }
-    FieldReader io{ByteReader{bytes + 1, bytes + size, false}};
+    FieldReader io(bytes + 1, bytes + size);
     out->kind = static_cast<MessageKind>(bytes[0]);
     fields(io, *out);
-    return io.finish();
+    return io.finishShortFirst();
 }
 
 std::size_t writeMessage(const Message& message, std::uint8_t* out) {
-    FieldWriter io{ByteWriter{out, kMessageMax, 0, false}};
-    io.number(message.kind);
+    FieldWriter io(message.kind, out, kMessageMax);
     // The writer only reads the record it walks.
     fields(io, const_cast<Message&>(message));
     return io.finish();

@@ -245,15 +245,14 @@ Drop readPacket(const std::uint8_t* bytes, std::size_t size, Packet* out) {
     if (size == 0 || size > kPacketMax) {
         return Drop::kLength;
     }
-    FieldReader io{ByteReader{bytes + 1, bytes + size, false}};
+    FieldReader io(bytes + 1, bytes + size);
     out->kind = static_cast<PacketKind>(bytes[0]);
     fields(io, *out);
     return io.finish();
 }
 
 std::size_t writePacket(const Packet& packet, std::uint8_t* out) {
-    FieldWriter io{ByteWriter{out, kPacketMax, 0, false}};
-    io.number(packet.kind);
+    FieldWriter io(packet.kind, out, kPacketMax);
     // The writer only reads the record it walks.
     fields(io, const_cast<Packet&>(packet));
     return io.finish();

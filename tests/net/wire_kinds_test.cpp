@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,16 +43,19 @@ Drop read(const Record& kind, Bytes bytes, Record* back) {
     return readMessage(bytes.data(), bytes.size(), &std::get<Message>(*back));
 }
 
-Bytes bytesOfHex(const char* hex) {
+// Two hexadecimal digits a byte; spaces are for reading.
+Bytes bytesOfHex(std::string_view hex) {
     Bytes bytes;
-    std::string digits;
-    for (; *hex != '\0'; ++hex) {
-        if (*hex != ' ') {
-            digits += *hex;
+    int value = 0;
+    int digits = 0;
+    for (const char c : hex) {
+        if (c != ' ') {
+            value = value * 16 + (c <= '9' ? c - '0' : c - 'a' + 10);
+            if (++digits % 2 == 0) {
+                bytes.push_back(static_cast<std::uint8_t>(value));
+                value = 0;
+            }
         }
-    }
-    for (std::size_t k = 0; k + 1 < digits.size(); k += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(k, 2), nullptr, 16)));
     }
     return bytes;
 }

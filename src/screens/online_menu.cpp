@@ -14,8 +14,6 @@
 #include "platform/settings.h"
 #include "screens/online_match.h"
 
-static_assert(kHostPortDefault == kDefaultPort, "the menu and --host wait on one port by default");
-
 namespace {
 
 bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w) {

@@ -183,15 +183,16 @@ TEST(CommandLine, HostPlaysTheArenaTheSettingsKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::ofstream(config / "brevalis" / "settings") << c.file;
-        loadSettings();
+        Settings kept;
+        loadSettings(&kept);
         CommandLine line;
         ASSERT_EQ(parse({"--host", "4000"}, &line), CommandLineVerdict::kRun);
-        const OnlineChoice host = onlineChoiceFromLine(line);
+        const OnlineChoice host = onlineChoiceFromLine(line, kept);
         EXPECT_TRUE(host.hosting);
         EXPECT_EQ(host.port, 4000);
         EXPECT_STREQ(host.level, c.level);
         ASSERT_EQ(parse({"--join", "salle-b:31000"}, &line), CommandLineVerdict::kRun);
-        const OnlineChoice guest = onlineChoiceFromLine(line);
+        const OnlineChoice guest = onlineChoiceFromLine(line, kept);
         EXPECT_FALSE(guest.hosting);
         EXPECT_STREQ(guest.address, "salle-b");
         EXPECT_EQ(guest.port, 31000);
@@ -202,7 +203,6 @@ TEST(CommandLine, HostPlaysTheArenaTheSettingsKept) {
     } else {
         unsetenv("XDG_CONFIG_HOME");
     }
-    *settings() = Settings{};
 }
 
 }  // namespace

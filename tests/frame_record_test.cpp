@@ -159,7 +159,6 @@ class FrameRecord : public InterludeTest {
     }
     void TearDown() override {
         flipWatch = nullptr;
-        settings()->controls = ControlLayout::kAuto;
         std::filesystem::current_path(oldDir);
         std::filesystem::remove_all(dir);
         for (SDL_Surface* s : {fond, playeur, item, objet, typo, small}) {
@@ -168,7 +167,7 @@ class FrameRecord : public InterludeTest {
         InterludeTest::TearDown();
     }
     void play(const char* level, int nbplay) {
-        game(screen, playeur, item, fond, objet, hud, typo, 0, level, nbplay);
+        game(screen, playeur, item, fond, objet, hud, typo, 0, level, nbplay, controls);
     }
     void expectFrames(int frames, std::uint64_t digest, std::vector<std::uint64_t> milestones) {
         EXPECT_EQ(frameLog.frames, frames);
@@ -186,6 +185,7 @@ class FrameRecord : public InterludeTest {
     SDL_Surface* typo = patterned(kGlyphCount * kLargeCell, 32, 6);
     SDL_Surface* small = nullptr;
     std::filesystem::path dir, oldDir;
+    ControlLayout controls = ControlLayout::kAuto;  // as the options screen left them
 };
 
 TEST_F(FrameRecord, TwoPlayersTokenDeathsThrowsPauseAndQuiz) {
@@ -211,7 +211,7 @@ TEST_F(FrameRecord, TwoPlayersTokenDeathsThrowsPauseAndQuiz) {
     addRandomInput(&script, &rng, 33100, 82000, true);
     script.push_back({82000, keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)});
     // The hat, the mouse and the keyboard's q and w: the gamepad layout.
-    settings()->controls = ControlLayout::kGamepad;
+    controls = ControlLayout::kGamepad;
     std::stable_sort(script.begin(), script.end(),
                      [](const Scripted& a, const Scripted& b) { return a.at < b.at; });
     playScript(script);

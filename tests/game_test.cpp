@@ -84,7 +84,7 @@ class GameTest : public InterludeTest {
         InterludeTest::TearDown();
     }
     int play(const char* level, int nbplay) {
-        return game(screen, playeur, item, fond, objet, hud, typo, 0, level, nbplay);
+        return game(screen, playeur, item, fond, objet, hud, typo, 0, level, nbplay, controls);
     }
 
    public:
@@ -96,6 +96,7 @@ class GameTest : public InterludeTest {
     SDL_Surface *fond = nullptr, *playeur = nullptr, *item = nullptr, *objet = nullptr,
                 *typo = nullptr;
     std::filesystem::path dir, oldDir;
+    ControlLayout controls = ControlLayout::kAuto;  // as the options screen left them
 };
 GameTest* GameTest::shown = nullptr;
 
@@ -400,11 +401,7 @@ class SharedKeyboard : public GameTest {
         // Each fighter's strike pose in its own colour.
         paint(playeur, 256, 0, 64, 512, 248, 128, 0);
         paint(playeur, 576, 0, 64, 512, 0, 128, 248);
-        settings()->controls = ControlLayout::kAuto;  // and no gamepad: the shared keyboard
-    }
-    void TearDown() override {
-        settings()->controls = ControlLayout::kAuto;
-        GameTest::TearDown();
+        controls = ControlLayout::kAuto;  // and no gamepad: the shared keyboard
     }
 };
 
@@ -516,7 +513,7 @@ TEST_F(GameTest, AloneTheFirstGamepadDrivesTheHuman) {
 // gamepad leaves the keyboard to player 1: f does not walk player 0, q strikes
 // for player 1.
 TEST_F(SharedKeyboard, ChoosingTheGamepadLayoutGivesTheKeyboardBackToPlayer1) {
-    settings()->controls = ControlLayout::kGamepad;
+    controls = ControlLayout::kGamepad;
     const std::vector<Scripted> script = {
         {500, keyEvent(SDL_KEYDOWN, SDLK_f)},
         {1000, keyEvent(SDL_KEYUP, SDLK_f)},

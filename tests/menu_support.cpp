@@ -80,8 +80,7 @@ void MenuTest::SetUp() {
                         typo,   btn,   fondm, typo2, info,  1234567};
     SDL_Surface* all[] = {screen, fondm, btn, item, typo, typo2, info, other};
     std::copy(std::begin(all), std::end(all), owned);
-    *settings() = Settings{};  // before the menu starts from the arena they keep
-    initMenu(&m);
+    initMenu(&m, &settings);
     scriptMouse(0, 0, 0);
     menuUseMouse(scriptedMouse);
     clearQuitRequest();

@@ -51,6 +51,7 @@ class MenuTest : public ::testing::Test {
     SDL_Surface* screen = nullptr;
     SDL_Surface* item = nullptr;
     MenuSheets sheets{};
+    Settings settings{};  // the run's, the defaults until a test sets them
     MenuState m{};
 
    private:

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,9 @@ constexpr Button kLaunch{112, 448, 8};
 using MenuPass = MenuTest;
 
 TEST(MenuButtons, HitBoxIsStrictOnAllFourSides) {
+    Settings settings;
     MenuState m;
-    initMenu(&m);
+    initMenu(&m, &settings);
     const int* play = m.parmBut[kMainScreen][1];  // 300 x 64 at (256, 193)
     struct Case {
         int x, y;
@@ -51,8 +54,9 @@ TEST(MenuButtons, HitBoxIsStrictOnAllFourSides) {
 }
 
 TEST(MenuButtons, LatchHoldsUntilEveryButtonIsUp) {
+    Settings settings;
     MenuState m;
-    initMenu(&m);
+    initMenu(&m, &settings);
     pressButton(&m, m.parmBut[kSettingsScreen][2]);  // launch
     EXPECT_EQ(m.modif, 1);
     EXPECT_EQ(m.ident, kSettingsScreen);
@@ -152,7 +156,7 @@ TEST_F(MenuPass, APressClicksOnce) {
 
 TEST_F(MenuPass, AnyMouseButtonPresses) {
     for (Uint8 held : {kLeftButton, kMiddleButton, kRightButton}) {
-        initMenu(&m);
+        initMenu(&m, &settings);
         passWith(400, 220, held);
         EXPECT_EQ(m.ident, kSettingsScreen) << int(held);
     }
@@ -270,14 +274,13 @@ TEST_F(MenuSettings, ShowsTheControlsTheMatchWillUse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        settings()->controls = c.chosen;
+        settings.controls = c.chosen;
         m.nbplay = c.nbplay;
         passWith(10, 10, 0);
         EXPECT_EQ(pixelAt(screen, 112, 352), glyphColour(12));  // "controles"
         expectText(screen, c.shown, 112, 392, kSmallCell, kMenuBackground);
         EXPECT_TRUE(smallFontAt(screen, 112, 392));
     }
-    settings()->controls = ControlLayout::kAuto;
 }
 
 // The digits' boxes start just right of and below where they are drawn and
@@ -328,7 +331,7 @@ TEST_F(MenuSettings, LevelIconBoxes) {
         const std::string want = c.chosen < 0 ? before : paths[c.chosen];
         EXPECT_EQ(m.nom, want) << c.x << "," << c.y;
         if (c.chosen >= 0) {
-            EXPECT_EQ(settings()->arena, c.chosen + 1) << "the settings keep the arena chosen";
+            EXPECT_EQ(settings.arena, c.chosen + 1) << "the settings keep the arena chosen";
         }
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(markedAt(kMarkX[k]), want == paths[k]) << c.x << "," << c.y << " mark " << k;
@@ -347,8 +350,8 @@ TEST_F(MenuSettings, OpensOnTheArenaLastChosenAndKeepsTheNextOne) {
     for (const Case c : {Case{1, "lv/lv1", 0}, Case{2, "", 1}, Case{3, "lv/lv2", 2},
                          Case{0, "lv/lv2", 2}, Case{9, "lv/lv2", 2}}) {
         SCOPED_TRACE(c.arena);
-        settings()->arena = c.arena;
-        initMenu(&m);
+        settings.arena = c.arena;
+        initMenu(&m, &settings);
         m.ident = kSettingsScreen;
         passWith(10, 10, 0);
         EXPECT_STREQ(m.nom, c.path);
@@ -358,7 +361,7 @@ TEST_F(MenuSettings, OpensOnTheArenaLastChosenAndKeepsTheNextOne) {
         }
     }
     clickAt(kIconX[0] + 20, 340);
-    EXPECT_EQ(settings()->arena, 1);
+    EXPECT_EQ(settings.arena, 1);
     const std::string path = settingsPath();
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr) << path;
@@ -457,14 +460,14 @@ void nextPass(Millis now) {
     }
 }
 
-int runMenu(const MenuSheets& s, std::vector<Frame> frames) {
+int runMenu(const MenuSheets& s, Settings* settings, std::vector<Frame> frames) {
     script = std::move(frames);
     passIndex = 0;
     scriptMouse(script[0].x, script[0].y, script[0].buttons);
     clockUseVirtual(nextPass);
     return menu(s.match.screen, s.match.sprite_playeur, s.match.sprite_item, s.match.sprite_fond,
                 s.match.sprite_objet, s.match.sprite_hud, s.match.sprite_typo, s.crt, s.sprite_btn,
-                s.sprite_fondm, s.sprite_typo2, s.sprite_info);
+                s.sprite_fondm, s.sprite_typo2, s.sprite_info, settings);
 }
 
 std::vector<Frame> repeat(Frame f, int n) {
@@ -481,9 +484,10 @@ std::vector<Frame> operator+(std::vector<Frame> a, const std::vector<Frame>& b) 
 // for the music, and runs regardless.
 TEST_F(MenuRun, QuitsAfterTheQuitButtonIsReleased) {
     testing::internal::CaptureStdout();
-    const int result = runMenu(sheets, repeat({400, 416, 0, false}, 3) +
-                                           repeat({400, 416, kLeftButton, false}, 10) +
-                                           repeat({400, 416, 0, false}, 1));
+    const int result =
+        runMenu(sheets, &settings,
+                repeat({400, 416, 0, false}, 3) + repeat({400, 416, kLeftButton, false}, 10) +
+                    repeat({400, 416, 0, false}, 1));
     fflush(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 0);
@@ -496,9 +500,10 @@ TEST_F(MenuRun, QuitsAfterTheQuitButtonIsReleased) {
 
 TEST_F(MenuRun, CloseWhileHeldEndsAtOnce) {
     testing::internal::CaptureStdout();
-    const int result = runMenu(sheets, repeat({630, 318, kLeftButton, false}, 4) +
-                                           repeat({630, 318, kLeftButton, true}, 1) +
-                                           repeat({630, 318, kLeftButton, false}, 100));
+    const int result = runMenu(sheets, &settings,
+                               repeat({630, 318, kLeftButton, false}, 4) +
+                                   repeat({630, 318, kLeftButton, true}, 1) +
+                                   repeat({630, 318, kLeftButton, false}, 100));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(passIndex, 4);  // the pass that takes the close request
@@ -508,12 +513,51 @@ TEST_F(MenuRun, CloseWhileHeldEndsAtOnce) {
 // The menu sleeps between passes, about 60 of them a second.
 TEST_F(MenuRun, PacesItsPasses) {
     testing::internal::CaptureStdout();
-    runMenu(sheets, repeat({10, 10, 0, false}, 300) + repeat({10, 10, 0, true}, 1));
+    runMenu(sheets, &settings, repeat({10, 10, 0, false}, 300) + repeat({10, 10, 0, true}, 1));
     testing::internal::GetCapturedStdout();
     const double perSecond = 1000.0 * (passIndex - 1) / double(lastSleep - firstSleep);
     EXPECT_EQ(passIndex, 300);
     EXPECT_GE(perSecond, 55.0);
     EXPECT_LE(perSecond, 65.0);
+}
+
+// The run's settings record is the one the whole program reads and changes:
+// the arena chosen on the settings screen lands in it, and the file written
+// as the program ends is that record, fields no screen touched included.
+TEST_F(MenuRun, ScreensChangeTheRunsOwnSettingsAndTheFileKeepsThem) {
+    namespace fs = std::filesystem;
+    const fs::path config =
+        fs::temp_directory_path() / ("brevalis-menu-settings-" + std::to_string(getpid()));
+    fs::remove_all(config);
+    const char* kept = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = kept != nullptr ? kept : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    settings.arena = 1;
+    settings.hostPort = 31000;
+    std::snprintf(settings.server, sizeof settings.server, "salle-b");
+    testing::internal::CaptureStdout();  // no sound files here
+    const int result =
+        runMenu(sheets, &settings,
+                repeat({400, 220, kLeftButton, false}, 2) + repeat({400, 220, 0, false}, 2) +
+                    repeat({kIconX[1] + 20, 340, kLeftButton, false}, 2) +
+                    repeat({kIconX[1] + 20, 340, 0, false}, 2) +
+                    repeat({532, 468, kLeftButton, false}, 2) + repeat({532, 468, 0, false}, 2) +
+                    repeat({400, 416, kLeftButton, false}, 2) + repeat({400, 416, 0, false}, 1));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(settings.arena, 2);
+    EXPECT_EQ(settings.hostPort, 31000);
+    EXPECT_STREQ(settings.server, "salle-b");
+    std::ifstream in(config / "brevalis" / "settings", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, formatSettings(settings));
+    EXPECT_NE(text.find("\nhost-port = 31000\n"), std::string::npos) << text;
+    fs::remove_all(config);
+    if (kept != nullptr) {
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 // The launch starts a real match in the same loop; closing the window during
@@ -528,8 +572,9 @@ TEST_F(MenuRun, CloseDuringAMatchEndsTheProgram) {
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     const long ticksBefore = matchTicksRun();
     testing::internal::CaptureStdout();
-    const int result = runMenu(
-        sheets, repeat({400, 220, kLeftButton, false}, 2) + repeat({400, 220, 0, false}, 2) +
+    const int result =
+        runMenu(sheets, &settings,
+                repeat({400, 220, kLeftButton, false}, 2) + repeat({400, 220, 0, false}, 2) +
                     repeat({260, 480, kLeftButton, false}, 2) + repeat({260, 480, 0, false}, 60) +
                     repeat({260, 480, 0, true}, 1) + repeat({260, 480, 0, false}, 100));
     testing::internal::GetCapturedStdout();
@@ -548,6 +593,7 @@ TEST_F(MenuRun, CloseDuringAMatchEndsTheProgram) {
 // the screen the player chose shows.
 TEST_F(MenuPass, AChoiceBeforeTheRestWaitsForIt) {
     static TopScreen top;  // off the stack: it holds whole matches
+    top.settings = &settings;
     MenuSheets first{};
     first.match.screen = screen;
     first.sprite_btn = sheets.sprite_btn;
@@ -560,7 +606,7 @@ TEST_F(MenuPass, AChoiceBeforeTheRestWaitsForIt) {
     EXPECT_FALSE(audioOpen());  // the sound opens with the sounds
 
     for (Button b : {kPlay, kInfo, kOptions}) {
-        initMenu(&top.menu);
+        initMenu(&top.menu, &settings);
         scriptMouse(b.x + 20, b.y + 20, kLeftButton);
         ASSERT_TRUE(topPass(&top));
         for (int pass = 0; pass < 3; ++pass) {
@@ -571,7 +617,7 @@ TEST_F(MenuPass, AChoiceBeforeTheRestWaitsForIt) {
         }
     }
 
-    initMenu(&top.menu);
+    initMenu(&top.menu, &settings);
     scriptMouse(kPlay.x + 20, kPlay.y + 20, kLeftButton);
     ASSERT_TRUE(topPass(&top));
     scriptMouse(10, 10, 0);

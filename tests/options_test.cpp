@@ -121,21 +121,11 @@ TEST_F(OptionsScreen, TwoWordRowBoxes) {
         int widths[2];
         const char* key;
     } rows[] = {
-        {kMusicY, &settings()->music, &settings()->effects, {0, 1}, {39, 39}, "music = "},
-        {kEffectsY, &settings()->effects, &settings()->music, {0, 1}, {39, 39}, "effects = "},
-        {kFullscreenY,
-         &settings()->fullscreen,
-         &settings()->music,
-         {0, 1},
-         {39, 39},
-         "fullscreen = "},
-        {kFillY, &settings()->fill, &settings()->music, {0, 1}, {39, 65}, "fill = "},  // "plein"
-        {kWindowY,
-         &settings()->windowScale,
-         &settings()->music,
-         {1, 2},
-         {39, 39},
-         "window-scale = "}};
+        {kMusicY, &settings.music, &settings.effects, {0, 1}, {39, 39}, "music = "},
+        {kEffectsY, &settings.effects, &settings.music, {0, 1}, {39, 39}, "effects = "},
+        {kFullscreenY, &settings.fullscreen, &settings.music, {0, 1}, {39, 39}, "fullscreen = "},
+        {kFillY, &settings.fill, &settings.music, {0, 1}, {39, 65}, "fill = "},  // "plein"
+        {kWindowY, &settings.windowScale, &settings.music, {1, 2}, {39, 39}, "window-scale = "}};
     const int wordX[] = {kNonX, kOuiX};
     for (const auto& row : rows) {
         for (int k = 0; k < 2; ++k) {
@@ -177,9 +167,9 @@ TEST_F(OptionsScreen, TwoWordRowBoxes) {
 // The word's font shows the state as it was when the word was drawn: "non"
 // comes before "oui", so a press on "oui" shows on "non" only the next pass.
 TEST_F(OptionsScreen, ClickShowsInTheNextPass) {
-    settings()->music = 0;
+    settings.music = 0;
     passWith(kOuiX + 10, kMusicY + 14, kLeftButton);
-    EXPECT_EQ(settings()->music, 1);
+    EXPECT_EQ(settings.music, 1);
     EXPECT_TRUE(smallFontAt(screen, kNonX, kMusicY));
     passWith(kOuiX + 10, kMusicY + 14, kLeftButton);
     EXPECT_TRUE(largeFontAt(screen, kNonX, kMusicY));
@@ -222,7 +212,7 @@ TEST_F(OptionsScreen, UnwritableSettingsGoOn) {
     clickAt(kNonX + 10, kMusicY + 14);
     passWith(10, 10, 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(settings()->music, 0);
+    EXPECT_EQ(settings.music, 0);
     EXPECT_EQ(out.rfind("Reglages non enregistres: ", 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
     for (const Sint16 s : block()) {
@@ -254,10 +244,10 @@ TEST_F(OptionsScreen, ControlsChoiceBoxes) {
         {300, 433, kShared, kShared},
     };
     for (const Case& c : cases) {
-        settings()->controls = c.from;
+        settings.controls = c.from;
         heard.clear();
         clickAt(c.x, c.y);
-        EXPECT_EQ(settings()->controls, c.to) << c.x << "," << c.y;
+        EXPECT_EQ(settings.controls, c.to) << c.x << "," << c.y;
         for (int k = 0; k < 3; ++k) {
             const bool chosen = static_cast<int>(c.to) == k;
             EXPECT_EQ(smallFontAt(screen, wordX[k], kWordY), chosen)
@@ -265,12 +255,11 @@ TEST_F(OptionsScreen, ControlsChoiceBoxes) {
             EXPECT_EQ(largeFontAt(screen, wordX[k], kWordY), !chosen)
                 << c.x << "," << c.y << " word " << k;
         }
-        EXPECT_EQ(settings()->music, 1);  // the music switch is another row
+        EXPECT_EQ(settings.music, 1);  // the music switch is another row
         EXPECT_EQ(heard.size(), c.from != c.to ? 1u : 0u) << c.x << "," << c.y;
     }
-    EXPECT_EQ(file(), formatSettings(*settings())) << "the file follows the screen";
+    EXPECT_EQ(file(), formatSettings(settings)) << "the file follows the screen";
     EXPECT_EQ(pixelAt(screen, 100, 386), glyphColour(12));  // "controles"
-    settings()->controls = kAuto;
 }
 
 // The panel goes whole at (72, 159) with the title over it; no place on the
@@ -299,7 +288,7 @@ TEST_F(InformationScreen, PanelTitleAndNoHotSpots) {
     for (const auto& c : clicks) {
         clickAt(c[0], c[1]);
         EXPECT_EQ(m.ident, kInfoScreen);
-        EXPECT_EQ(settings()->music, 1);
+        EXPECT_EQ(settings.music, 1);
         EXPECT_EQ(m.nbplay, 2);
         EXPECT_STREQ(m.nom, "lv/lv2");
     }

@@ -8,11 +8,11 @@
 
 int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
          SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
-         SDL_Surface* sprite_typo, time_t, const char* name, int nbplay) {
+         SDL_Surface* sprite_typo, time_t, const char* name, int nbplay, ControlLayout controls) {
     const MatchSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
                              sprite_objet, sprite_hud,     sprite_typo};
     static MatchScreen s;  // off the stack: it holds a whole match
-    startMatchScreen(&s, &sheets, name, nbplay);
+    startMatchScreen(&s, &sheets, name, nbplay, controls);
     while (matchPass(&s)) {
         waitForTick(&s.pace);
     }
@@ -23,11 +23,12 @@ int game(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_i
 int menu(SDL_Surface* screen, SDL_Surface* sprite_playeur, SDL_Surface* sprite_item,
          SDL_Surface* sprite_fond, SDL_Surface* sprite_objet, SDL_Surface* sprite_hud,
          SDL_Surface* sprite_typo, time_t crt, SDL_Surface* sprite_btn, SDL_Surface* sprite_fondm,
-         SDL_Surface* sprite_typo2, SDL_Surface* sprite_info) {
+         SDL_Surface* sprite_typo2, SDL_Surface* sprite_info, Settings* settings) {
     const MenuSheets sheets{screen,       sprite_playeur, sprite_item, sprite_fond,
                             sprite_objet, sprite_hud,     sprite_typo, sprite_btn,
                             sprite_fondm, sprite_typo2,   sprite_info, crt};
     static TopScreen top;  // off the stack: it holds whole matches
+    top.settings = settings;
     startTopScreen(&top, &sheets);
     while (topPass(&top)) {
         clockSleep(topWait(&top));

@@ -159,8 +159,8 @@ TEST(ParseSettings, FormatRoundTrips) {
     }
 }
 
-// A private XDG_CONFIG_HOME (and HOME) for each test, and the run's settings
-// put back afterwards.
+// A private XDG_CONFIG_HOME (and HOME) for each test, and the settings record
+// a run would own.
 class SettingsFile : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -171,13 +171,11 @@ class SettingsFile : public ::testing::Test {
         saveEnv("HOME", &oldHome, &hadHome);
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         setenv("HOME", (root / "home").c_str(), 1);
-        *settings() = Settings{};
     }
     void TearDown() override {
         restoreEnv("XDG_CONFIG_HOME", oldConfig, hadConfig);
         restoreEnv("HOME", oldHome, hadHome);
         fs::remove_all(root);
-        *settings() = Settings{};
     }
     fs::path file() const { return root / "config" / "brevalis" / "settings"; }
     void write(const std::string& text) {
@@ -189,13 +187,14 @@ class SettingsFile : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Loads, returning what was printed.
-    static std::string load() {
+    std::string load() {
         testing::internal::CaptureStdout();
-        loadSettings();
+        loadSettings(&settings);
         return testing::internal::GetCapturedStdout();
     }
 
     fs::path root;
+    Settings settings;
 
    private:
     static void saveEnv(const char* name, std::string* value, bool* had) {
@@ -246,9 +245,9 @@ TEST_F(SettingsFile, LoadTable) {
         } else if (c.kind == kDirectory) {
             fs::create_directories(file());
         }
-        *settings() = with(0, 0, ControlLayout::kSharedKeyboard, 1, 0, 2);  // a previous run's
+        settings = with(0, 0, ControlLayout::kSharedKeyboard, 1, 0, 2);  // a previous run's
         const std::string out = load();
-        EXPECT_TRUE(*settings() == c.want) << c.what;
+        EXPECT_TRUE(settings == c.want) << c.what;
         if (c.line == nullptr) {
             EXPECT_EQ(out, "") << c.what;
         } else {
@@ -262,11 +261,11 @@ TEST_F(SettingsFile, LoadTable) {
 // Saving creates the directory, leaves no temporary file behind, replaces
 // the previous file whole, and the next start-up reads it back.
 TEST_F(SettingsFile, SaveThenLoad) {
-    settings()->effects = 0;
+    settings.effects = 0;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(saveSettings());
-    settings()->controls = ControlLayout::kSharedKeyboard;
-    EXPECT_TRUE(saveSettings());
+    EXPECT_TRUE(saveSettings(settings));
+    settings.controls = ControlLayout::kSharedKeyboard;
+    EXPECT_TRUE(saveSettings(settings));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(read(), formatSettings(with(1, 0, ControlLayout::kSharedKeyboard, 0)));
     int entries = 0;
@@ -276,9 +275,9 @@ TEST_F(SettingsFile, SaveThenLoad) {
     }
     EXPECT_EQ(entries, 1);
 
-    *settings() = Settings{};
+    settings = Settings{};
     EXPECT_EQ(load(), "");
-    EXPECT_TRUE(*settings() == with(1, 0, ControlLayout::kSharedKeyboard, 0));
+    EXPECT_TRUE(settings == with(1, 0, ControlLayout::kSharedKeyboard, 0));
 }
 
 // Where the file lives: XDG_CONFIG_HOME when it is an absolute path, else
@@ -290,13 +289,13 @@ TEST_F(SettingsFile, PathFollowsXdg) {
     setenv("XDG_CONFIG_HOME", "", 1);
     EXPECT_EQ(settingsPath(), (root / "home" / ".config" / "brevalis" / "settings").string());
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_TRUE(saveSettings());
+    EXPECT_TRUE(saveSettings(settings));
     EXPECT_TRUE(fs::exists(root / "home" / ".config" / "brevalis" / "settings"));
     unsetenv("HOME");
     EXPECT_EQ(settingsPath(), "");
     EXPECT_EQ(load(), "");
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(saveSettings());
+    EXPECT_FALSE(saveSettings(settings));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("Reglages non enregistres: ", 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
@@ -307,13 +306,13 @@ TEST_F(SettingsFile, PathFollowsXdg) {
 TEST_F(SettingsFile, UnwritableDirectoryLeavesOneLine) {
     fs::create_directories(root / "config");
     std::ofstream(root / "config" / "brevalis") << "not a directory";
-    settings()->music = 0;
+    settings.music = 0;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(saveSettings());
+    EXPECT_FALSE(saveSettings(settings));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("Reglages non enregistres: ", 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
-    EXPECT_EQ(settings()->music, 0);
+    EXPECT_EQ(settings.music, 0);
 }
 
 }  // namespace

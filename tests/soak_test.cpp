@@ -56,7 +56,6 @@ TEST_F(Soak, RandomWholeMatches) {
         const char* level = levels[seed % 3];
         const int nbplay = 1 + static_cast<int>(seed / 3 % 2);
         const auto controls = static_cast<ControlLayout>(seed / 6 % 3);
-        settings()->controls = controls;
         const RandomInput input = randomInput(seed, 400000, true);
         clearQuitRequest();
         drainEvents();
@@ -67,7 +66,7 @@ TEST_F(Soak, RandomWholeMatches) {
         const MatchSheets sheets{screen, playeur, item, fond, objet, hud, typo};
         static MatchScreen s;
         const std::int64_t allocations = allocationsDuring([&] {
-            startMatchScreen(&s, &sheets, level, nbplay);
+            startMatchScreen(&s, &sheets, level, nbplay, controls);
             while (matchPass(&s)) {
                 waitForTick(&s.pace);
             }
@@ -96,7 +95,6 @@ TEST_F(Soak, RandomWholeMatches) {
                       static_cast<std::streamsize>(rec->size));
         }
     }
-    settings()->controls = ControlLayout::kAuto;
 }
 
 }  // namespace

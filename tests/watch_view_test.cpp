@@ -125,12 +125,8 @@ class WatchScreenTest : public WholeMatchTest {
     void SetUp() override {
         WholeMatchTest::SetUp();
         ASSERT_NE(silent.port, 0);
-        std::snprintf(settings()->server, sizeof settings()->server, "127.0.0.1:%u", silent.port);
+        std::snprintf(server, sizeof server, "127.0.0.1:%u", silent.port);
         clockUseVirtual();
-    }
-    void TearDown() override {
-        *settings() = Settings{};
-        WholeMatchTest::TearDown();
     }
     MatchSheets sheets() const { return {screen, playeur, item, fond, objet, hud, typo}; }
     // One pass after the next tick came due.
@@ -140,6 +136,7 @@ class WatchScreenTest : public WholeMatchTest {
     }
 
     SilentServer silent;
+    char server[kSettingsAddressMax] = {};  // the lobby server the settings name
 };
 
 // However the match ends, the watcher catches up with what is held at once,
@@ -170,7 +167,7 @@ TEST_F(WatchScreenTest, CatchesUpFollowsAndKeepsTheMatchAsItEnded) {
         inputs.resize(held);  // the server holds no more than the match ran
 
         static WatchScreen s;
-        ASSERT_TRUE(startWatchScreen(&s, &shown, "7kx2qd"));
+        ASSERT_TRUE(startWatchScreen(&s, &shown, "7kx2qd", server));
         WatchFeed* feed = &s.watching->feed;
         feedTake(feed, seated());
         testing::internal::CaptureStdout();
@@ -227,7 +224,7 @@ TEST_F(WatchScreenTest, EscapeLeavesAtOnceAndKeepsWhatWasWatched) {
     const MatchSetup setup = setupFromFiles(2, 5, "", questionFile());
     static WatchScreen s;
     const MatchSheets shown = sheets();
-    ASSERT_TRUE(startWatchScreen(&s, &shown, kCode));
+    ASSERT_TRUE(startWatchScreen(&s, &shown, kCode, server));
     feedTake(&s.watching->feed, seated());
     feedTake(&s.watching->feed, matchStart(setup));
     feedInputs(&s.watching->feed, playersInput(3, 400));

@@ -49,5 +49,5 @@ void WholeMatchTest::script(const RandomInput& input) {
 }
 
 void WholeMatchTest::runMatch(const char* level, int nbplay) {
-    game(screen, playeur, item, fond, objet, hud, typo, 0, level, nbplay);
+    game(screen, playeur, item, fond, objet, hud, typo, 0, level, nbplay, ControlLayout::kAuto);
 }

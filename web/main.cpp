@@ -48,7 +48,7 @@ void stop() {
 // settings and questions as the player keeps them, then every sheet and
 // sound.
 bool takeTheRest() {
-    loadSettings();
+    loadSettings(&started.settings);
     chooseQuestionFile(nullptr);
     if (!loadOtherSheets(&started)) {
         return false;
@@ -117,6 +117,7 @@ int main() {
         return 1;
     }
     const MenuSheets sheets = menuSheetsOf(started);
+    top.settings = &started.settings;
     startTopScreenWaiting(&top, &sheets);
     emscripten_set_main_loop(frame, 0, 1);
     return 0;

@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ int main() {
         printf("no video: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Surface* picture = openDisplay(false);
+    Settings windowed;  // the defaults: an 800 x 600 window; fullscreen comes later
+    SDL_Surface* picture = openDisplay(&windowed);
     if (picture == nullptr) {
         printf("no window: %s\n", SDL_GetError());
         return 1;

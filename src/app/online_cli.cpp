@@ -5,13 +5,13 @@
 #include "platform/settings.h"
 #include "screens/match_settings.h"
 
-OnlineChoice onlineChoiceFromLine(const CommandLine& line) {
+OnlineChoice onlineChoiceFromLine(const CommandLine& line, const Settings& settings) {
     OnlineChoice choice{};
     choice.hosting = line.host;
     choice.port = line.port;
     std::snprintf(choice.address, sizeof choice.address, "%s", line.join.c_str());
     choice.byCode = line.byCode;
-    choice.level = arenaLevel(settings()->arena);
+    choice.level = arenaLevel(settings.arena);
     return choice;
 }
 

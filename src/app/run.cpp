@@ -43,17 +43,19 @@ int runGame(int argc, char** argv) {
     }
     if (!line.server.empty()) {
         // As if chosen on the settings screen: kept for the next runs too.
-        std::snprintf(settings()->server, sizeof settings()->server, "%s", line.server.c_str());
-        saveSettingsIfChanged();
+        Settings& kept = started.settings;
+        std::snprintf(kept.server, sizeof kept.server, "%s", line.server.c_str());
+        saveSettingsIfChanged(kept);
     }
     const MenuSheets sheets = menuSheetsOf(started);
     static TopScreen top;  // off the stack: it holds whole matches
+    top.settings = &started.settings;
     if (replay != nullptr) {
         startTopReplay(&top, &sheets, replay);
     } else if (const char* room = watchFromLine(line); room != nullptr) {
         startTopWatch(&top, &sheets, room);
     } else if (onlineFromLine(line)) {
-        startTopOnline(&top, &sheets, onlineChoiceFromLine(line));
+        startTopOnline(&top, &sheets, onlineChoiceFromLine(line, started.settings));
     } else {
         startTopScreen(&top, &sheets);
     }

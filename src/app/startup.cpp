@@ -164,8 +164,8 @@ void nameWindow() {
 bool startWindow(Started* started, const char* questionPath, bool showMenu) {
     *started = Started{};
     started->crt = time(nullptr);
-    loadSettings();                 // before the window: it may have to fill the screen
-    shuffleQuestions(freshSeed());  // seeded once: every match seed comes from here
+    loadSettings(&started->settings);  // before the window: it may have to fill the screen
+    shuffleQuestions(freshSeed());     // seeded once: every match seed comes from here
     chooseQuestionFile(questionPath);
 
     choosePresentPath();
@@ -175,7 +175,7 @@ bool startWindow(Started* started, const char* questionPath, bool showMenu) {
     atexit(SDL_Quit);
     nameWindow();
 
-    started->screen = openDisplay(settings()->fullscreen != 0);
+    started->screen = openDisplay(&started->settings);
     if (started->screen == nullptr) {
         printf("Impossible de creer une fenetre de 800x600: %s\n", SDL_GetError());
         return false;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "platform/settings.h"
 #include "screens/menu_state.h"
 
 // The ten sheets, in load order. The shell owns them for the whole run; every
@@ -43,11 +44,13 @@ bool loadMainScreenSheets(Sheets* sheets);
 void freeSheets(Sheets* sheets);
 
 // What start-up hands the screens: the window and the ten sheets, with the
-// time the game started.
+// time the game started, and the run's one settings record, which the window
+// and the screens borrow.
 struct Started {
     SDL_Surface* screen;
     Sheets sheets;
     time_t crt;
+    Settings settings;
 };
 
 // The start-up the desktop and the browser share: the settings, the question

@@ -38,10 +38,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "meet/codec.h"
+
 constexpr std::uint8_t kLobbyProtocol = 1;
-constexpr std::uint16_t kLobbyPort = 27961;  // the server's, beside the game's own 27960
+constexpr std::uint16_t kLobbyPort = 27961;  // the server's, beside the game's own (kDefaultPort)
 constexpr int kCodeLength = 6;
-constexpr int kGameVersionBytes = 15;    // the game's version text, as its own packets cap it
 constexpr std::size_t kRelayMax = 1000;  // a game's packet inside a relay message
 constexpr std::size_t kMessageMax = 1 + kRelayMax;
 constexpr std::uint32_t kMatchTicksMax = 1u << 17;  // 36 minutes: a watched match's record at most
@@ -94,12 +95,6 @@ struct Endpoint {
     std::uint16_t port;
 };
 
-// The version a game plays; a guest meets only a host of the same one.
-struct GameVersion {
-    std::uint16_t rules;
-    char game[kGameVersionBytes + 1];  // printable ASCII, terminated
-};
-
 struct OpenRoom {
     std::uint8_t protocol;
     GameVersion version;
@@ -146,14 +141,8 @@ struct Message {
     std::uint16_t watchers;  // kWatchers
 };
 
-// Why a message was dropped.
-enum class Malformed : std::uint8_t {
-    kNone = 0,
-    kLength,  // shorter than its fields, or bytes left over
-    kKind,    // no such message
-    kValue,   // a field out of its range
-    kCount,
-};
+// Why a message was dropped: for its length, its kind or a value only.
+using Malformed = Drop;
 
 // Reads one message. kNone with *out filled, or why it was refused.
 Malformed readMessage(const std::uint8_t* bytes, std::size_t size, Message* out);
@@ -161,6 +150,3 @@ Malformed readMessage(const std::uint8_t* bytes, std::size_t size, Message* out)
 // Writes `message` into out (kMessageMax bytes at least); returns its size, or
 // 0 when a field is out of range (the reader's checks).
 std::size_t writeMessage(const Message& message, std::uint8_t* out);
-
-GameVersion makeGameVersion(std::uint16_t rules, const char* game);
-bool sameGameVersion(const GameVersion& a, const GameVersion& b);

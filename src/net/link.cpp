@@ -112,25 +112,6 @@ NetEvent takeHello(NetLink* link, const Hello& h) {
     return NetEvent::kReady;
 }
 
-std::uint32_t sessionOf(const Packet& p) {
-    switch (p.kind) {
-        case PacketKind::kStart:
-            return p.start.session;
-        case PacketKind::kInputs:
-            return p.inputs.session;
-        case PacketKind::kDigest:
-            return p.digest.session;
-        case PacketKind::kEnd:
-            return p.end.session;
-        case PacketKind::kError:
-            return p.error.session;
-        case PacketKind::kLeave:
-            return p.leave.inputs.session;
-        default:
-            return 0;
-    }
-}
-
 LinkEnd endOf(EndReason reason) {
     switch (reason) {
         case EndReason::kFinished:

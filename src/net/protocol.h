@@ -17,17 +17,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "meet/codec.h"
+#include "questions/question_text.h"
+
 constexpr std::size_t kPacketMax = 507;  // under the 508 bytes any IPv4 path carries whole
 // Goes up with any change of the packets' bytes: two games of different
 // protocols refuse to play together (tests/net/protocol_test.cpp pins them).
 constexpr std::uint8_t kProtocolVersion = 2;
-constexpr int kGameVersionMax = 15;      // bytes of the game's version text
-constexpr int kLevelRecordMax = 100;     // an arena holds 66 obstacles and a token
-constexpr int kLevelFieldMax = 99;       // type and cell are two digits in a level file
-constexpr int kMatchQuestionMax = 4;     // one quiz a minute in a five-minute match
-constexpr int kQuestionBytes = 48;       // one record of the question file
-constexpr int kInputsPerPacketMax = 64;  // ticks of input in one packet
-constexpr int kInputDelayMin = 1;        // ticks
+constexpr int kLevelRecordMax = 100;         // an arena holds 66 obstacles and a token
+constexpr int kLevelFieldMax = 99;           // type and cell are two digits in a level file
+constexpr int kMatchQuestionMax = 4;         // one quiz a minute in a five-minute match
+constexpr int kQuestionBytes = kRecordSize;  // one record of the question file
+constexpr int kInputsPerPacketMax = 64;      // ticks of input in one packet
+constexpr int kInputDelayMin = 1;            // ticks
 constexpr int kInputDelayMax = 4;
 constexpr std::uint32_t kDigestEvery = 30;    // ticks between two digest reports
 constexpr std::uint32_t kTickMax = 1u << 30;  // far past any match; keeps sums from wrapping
@@ -44,10 +46,8 @@ enum class PacketKind : std::uint8_t {
 };
 
 // What each side plays: a difference in any of them refuses the match.
-struct Versions {
-    std::uint8_t protocol;
-    std::uint16_t rules;
-    char game[kGameVersionMax + 1];  // printable ASCII, terminated
+struct Versions : GameVersion {
+    std::uint8_t protocol;  // sent first, before the game's version
 };
 
 struct Hello {
@@ -149,19 +149,8 @@ struct Packet {
     Leave leave;
 };
 
-// Why a packet was dropped. The session adds its own reasons (an unknown
-// session, a tick out of reach) to the same counters.
-enum class Drop : std::uint8_t {
-    kNone = 0,
-    kLength,   // shorter than its fields, or bytes left over
-    kKind,     // no such packet
-    kValue,    // a field out of its range
-    kVersion,  // another protocol, rules or game version
-    kSession,  // not this session's number
-    kTick,     // a tick out of the window the session can hold
-    kCount,
-};
-
+// Why a packet was dropped (meet/codec.h): the reader's reasons, and the
+// session's own (an unknown session, a tick out of reach) in the same counters.
 struct DropCounts {
     std::uint32_t accepted;
     std::uint32_t dropped[static_cast<int>(Drop::kCount)];
@@ -178,6 +167,10 @@ Drop readPacket(const std::uint8_t* bytes, std::size_t size, Packet* out);
 // Writes `packet` into out (kPacketMax bytes at least); returns its size, or 0
 // when a field is out of range (the same checks as the reader's).
 std::size_t writePacket(const Packet& packet, std::uint8_t* out);
+
+// The session a packet belongs to; 0 for a hello or a refusal, which come
+// before there is one.
+std::uint32_t sessionOf(const Packet& p);
 
 // Whether two sides may play together.
 bool sameVersions(const Versions& a, const Versions& b);

@@ -44,10 +44,12 @@
 #include "net/protocol.h"
 #include "net/wire.h"
 #include "platform/clock.h"
+#include "platform/settings.h"
 
 struct WatchFeed;  // net/watch.h
 
-constexpr std::uint16_t kDefaultPort = 27960;
+// The menu's hosting and --host wait on one port unless told.
+constexpr std::uint16_t kDefaultPort = kHostPortDefault;
 constexpr std::size_t kEnetPacketMax = 1024;
 constexpr Millis kInterruptedAfter = 500;
 constexpr Millis kEndedAfter = 5000;

@@ -29,6 +29,7 @@ struct Display {
     bool stale = true;  // the window does not hold the picture: send the next frame whatever it is
     int desktopW = 0;
     int desktopH = 0;
+    Settings* settings = nullptr;  // the run's, lent by openDisplay
 };
 
 Display display;
@@ -76,7 +77,7 @@ bool alreadyShown(const SDL_Surface* picture) {
 // desktop holds it (a desktop of unknown size does not).
 int windowScale() {
     const bool roomy = display.desktopW >= 2 * kPictureW && display.desktopH >= 2 * kPictureH;
-    return settings()->windowScale == 2 && roomy ? 2 : 1;
+    return display.settings->windowScale == 2 && roomy ? 2 : 1;
 }
 
 bool setMode(bool fullscreen) {
@@ -96,13 +97,13 @@ bool setMode(bool fullscreen) {
     }
     display.video = video;
     display.fullscreen = fullscreen;
-    display.place = placePicture(video->w, video->h, settings()->fill != 0);
+    display.place = placePicture(video->w, video->h, display.settings->fill != 0);
     SDL_FillRect(video, nullptr, 0);  // the border stays black from here on
     display.stale = true;
     // What the player sees is what the options show and the file keeps.
-    settings()->fullscreen = fullscreen ? 1 : 0;
+    display.settings->fullscreen = fullscreen ? 1 : 0;
     if (!fullscreen) {
-        settings()->windowScale = video->w == kPictureW ? 1 : 2;
+        display.settings->windowScale = video->w == kPictureW ? 1 : 2;
     }
     // After every mode set, so it runs ahead of whatever the new window's
     // libraries registered.
@@ -253,17 +254,18 @@ void choosePresentPath() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
-SDL_Surface* openDisplay(bool fullscreen) {
+SDL_Surface* openDisplay(Settings* settings) {
+    display.settings = settings;
 #ifdef __EMSCRIPTEN__
-    (void)fullscreen;  // the page has its own fullscreen button
-    return openPage();
+    return openPage();  // the page has its own fullscreen button
 #endif
     if (const SDL_VideoInfo* info = SDL_GetVideoInfo()) {
         // Before the first mode set this is the desktop's own size.
         display.desktopW = info->current_w;
         display.desktopH = info->current_h;
     }
-    if (!setMode(fullscreen)) {
+    if (!setMode(settings->fullscreen != 0)) {
+        display.settings = nullptr;
         return nullptr;
     }
     const SDL_PixelFormat* f = display.video->format;

@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+struct Settings;
+
 constexpr int kPictureW = 800;
 constexpr int kPictureH = 600;
 
@@ -22,10 +24,12 @@ constexpr int kPictureH = 600;
 void choosePresentPath();
 
 // Opens the window (fullscreen or not, its size and the fullscreen scale as
-// settings() say) and returns the picture every screen
-// draws into, or null with SDL's error set. From here until closeDisplay(),
-// losing the display ends the process at once with a message and status 1.
-SDL_Surface* openDisplay(bool fullscreen);
+// `settings` say) and returns the picture every screen draws into, or null
+// with SDL's error set. The display keeps `settings` until closeDisplay():
+// F11 and a mode the desktop refuses write what the window became into it.
+// From here until closeDisplay(), losing the display ends the process at once
+// with a message and status 1.
+SDL_Surface* openDisplay(Settings* settings);
 void closeDisplay();
 
 // Shows the picture unless the window already shows exactly this frame.
@@ -49,10 +53,10 @@ bool displayEvent(const SDL_Event* event);
 // options screen's switch). Without a window it does nothing.
 void setFullscreen(bool on);
 
-// After settings() changed the fullscreen scale or the window's size: the
+// After the settings changed the fullscreen scale or the window's size: the
 // window takes its new size, or the fullscreen picture its new place, at
 // once. A window too large for the desktop stays at the picture's size, and
-// settings() then say so. Without a window it does nothing.
+// the settings then say so. Without a window it does nothing.
 void applyDisplaySettings();
 
 // SDL_GetMouseState in picture coordinates; a pointer on the black border

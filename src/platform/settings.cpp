@@ -184,11 +184,6 @@ Settings onFile;
 
 }  // namespace
 
-Settings* settings() {
-    static Settings current;
-    return &current;
-}
-
 bool parseSettings(const char* text, std::size_t len, Settings* out) {
     Settings parsed;
     if (std::memchr(text, '\0', len) != nullptr ||
@@ -222,8 +217,8 @@ std::string settingsPath() {
     return xdgPathFromEnv("XDG_CONFIG_HOME", ".config", "brevalis/settings");
 }
 
-void loadSettings() {
-    *settings() = Settings{};
+void loadSettings(Settings* s) {
+    *s = Settings{};
     onFile = Settings{};
     const std::string path = settingsPath();
     if (path.empty()) {
@@ -238,26 +233,26 @@ void loadSettings() {
         }
         return;
     }
-    if (tooLarge || !parseSettings(text.data(), text.size(), settings())) {
+    if (tooLarge || !parseSettings(text.data(), text.size(), s)) {
         printf("Reglages mal formes, valeurs par defaut: %s\n", path.c_str());
     }
-    onFile = *settings();
+    onFile = *s;
 }
 
-void saveSettingsIfChanged() {
-    if (*settings() != onFile) {
-        saveSettings();
+void saveSettingsIfChanged(const Settings& s) {
+    if (s != onFile) {
+        saveSettings(s);
     }
 }
 
-bool saveSettings() {
-    onFile = *settings();
+bool saveSettings(const Settings& s) {
+    onFile = s;
     const std::string path = settingsPath();
     if (path.empty()) {
         printf("Reglages non enregistres: ni XDG_CONFIG_HOME ni HOME\n");
         return false;
     }
-    const std::string text = formatSettings(*settings());
+    const std::string text = formatSettings(s);
     const bool ok = writeAtomically(path.c_str(), text.data(), text.size());
     if (!ok) {
         printf("Reglages non enregistres: %s: %s\n", path.c_str(), std::strerror(errno));

@@ -1,7 +1,8 @@
 #pragma once
 // The player's settings: chosen on the options screen, read by the screens
-// that obey them. One record for the whole run, remembered between runs in a
-// small text file, settings under $XDG_CONFIG_HOME/brevalis/ (by default
+// that obey them. One record for the whole run, owned by the run and lent to
+// the screens and the display that read or change it; remembered between runs
+// in a small text file, settings under $XDG_CONFIG_HOME/brevalis/ (by default
 // ~/.config/brevalis/), one "key = value" a line:
 //
 //   music = 1            1 on, 0 off
@@ -50,9 +51,6 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The run's settings (the defaults until something sets them).
-Settings* settings();
-
 // Reads a settings file's text. Keys the file leaves out keep their
 // defaults. False for a malformed text (a line that is not "key = value", or
 // a value a known key cannot take), and then *out holds the defaults.
@@ -65,18 +63,18 @@ std::string formatSettings(const Settings& s);
 // nor HOME is set.
 std::string settingsPath();
 
-// Reads the file into settings() at start-up. A missing file gives the
+// Reads the file into *s at start-up. A missing file gives the
 // defaults; an unreadable or malformed one gives the defaults and one line
 // on stdout.
-void loadSettings();
+void loadSettings(Settings* s);
 
-// Writes settings() to the file atomically: a temporary file beside it,
+// Writes `s` to the file atomically: a temporary file beside it,
 // then a rename, so a crash never leaves half a file. Creates the directory
 // when needed. On failure prints one line and returns false; the game goes
 // on with the settings it has.
-bool saveSettings();
+bool saveSettings(const Settings& s);
 
-// Saves settings() when they differ from what was last read or written (or
+// Saves `s` when they differ from what was last read or written (or
 // tried), so a change made anywhere (F11 in a match) is kept once the menu
 // is back, without touching the disk during play.
-void saveSettingsIfChanged();
+void saveSettingsIfChanged(const Settings& s);

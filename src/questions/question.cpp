@@ -62,12 +62,26 @@ bool readQuestionFrom(int fd, long index, Question* q) {
     if (got < kRecordNeeded) {
         return false;
     }
-    Question read{};
-    copyField(read.str, record, 33);
-    const char digit = record[33];
-    copyField(read.rep1, record + 34, 6);
-    copyField(read.rep2, record + 41, 6);  // byte 40 separates the answers
-    read.goodrep = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-    *q = read;
+    *q = questionOfRecord(record);
     return true;
+}
+
+Question questionOfRecord(const char* record) {
+    Question q{};
+    copyField(q.str, record, kQuestionLength);
+    const char digit = record[kRightDigitAt];
+    copyField(q.rep1, record + kAnswer1At, kAnswerLength);
+    copyField(q.rep2, record + kAnswer2At, kAnswerLength);
+    q.goodrep = digit >= '0' && digit <= '9' ? digit - '0' : 0;
+    return q;
+}
+
+void recordOfQuestion(const Question& q, char* record) {
+    std::memset(record, ' ', kRecordSize);
+    std::memcpy(record, q.str, strnlen(q.str, kQuestionLength));
+    record[kRightDigitAt] =
+        static_cast<char>('0' + (q.goodrep >= 0 && q.goodrep <= 9 ? q.goodrep : 0));
+    std::memcpy(record + kAnswer1At, q.rep1, strnlen(q.rep1, kAnswerLength));
+    std::memcpy(record + kAnswer2At, q.rep2, strnlen(q.rep2, kAnswerLength));
+    record[kRecordSize - 1] = '\n';
 }

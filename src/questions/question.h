@@ -7,6 +7,15 @@
 
 #include "sim/records.h"
 
+// The question one record holds (at least its first 47 bytes): its texts as
+// they are, terminated, and the right answer's number, 0 when its digit is
+// not one.
+Question questionOfRecord(const char* record);
+
+// The record (kRecordSize bytes) for a question: each text up to its end or
+// its width, padded with spaces, and the file's end byte.
+void recordOfQuestion(const Question& q, char* record);
+
 // The records in the question file at `path` (0 when it cannot be read).
 long questionCount(const char* path);
 

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kRightDigitAt = kQuestionLength;
-constexpr int kAnswer1At = 34;
-constexpr int kAnswer2At = 41;
 // A line of the text form that starts with a hyphen is an answer.
 constexpr const char* kLeadingHyphen =
     "la question commence par un tiret: la ligne se lirait comme une reponse";

@@ -27,6 +27,11 @@ constexpr int kRecordSize = 48;
 constexpr int kRecordNeeded = 47;  // a record counts once its first 47 bytes are there
 constexpr int kQuestionLength = 33;
 constexpr int kAnswerLength = 6;
+// Where a record's fields start: the question at 0, then these; byte 40
+// separates the answers and byte 47 ends the record.
+constexpr int kRightDigitAt = kQuestionLength;
+constexpr int kAnswer1At = 34;
+constexpr int kAnswer2At = 41;
 
 // What is wrong, and where: a line of the text (from 1), or a record of the
 // question file (from 1); 0 for the file as a whole.

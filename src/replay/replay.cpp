@@ -19,7 +19,6 @@ namespace {
 constexpr std::uint8_t kMagic[4] = {'B', 'R', 'V', 'R'};
 
 // Limits a well-formed replay keeps to.
-constexpr int kMaxLevelRecords = kObjetMax + 1;
 constexpr int kTypeMin = -9999, kTypeMax = 99999;  // what five characters can hold
 constexpr int kCellMin = -9, kCellMax = 99;        // and two
 
@@ -52,14 +51,12 @@ void putQuestion(ByteWriter* w, const Question& q) {
 }
 
 void putLevel(ByteWriter* w, const MatchSetup& setup) {
-    w->varint(static_cast<std::uint32_t>(setup.obstacleCount + (setup.token ? 1 : 0)));
-    for (int k = 0; k < setup.obstacleCount; ++k) {
-        w->zigzag(setup.obstacles[k].type);
-        w->zigzag(setup.obstacles[k].cell);
-    }
-    if (setup.token) {
-        w->zigzag(kTokenType);
-        w->zigzag(setup.tokenCell);
+    ArenaRecord records[kArenaRecordMax];
+    const int count = arenaRecords(setup, records);
+    w->varint(static_cast<std::uint32_t>(count));
+    for (int k = 0; k < count; ++k) {
+        w->zigzag(records[k].type);
+        w->zigzag(records[k].cell);
     }
 }
 
@@ -250,7 +247,7 @@ ReplayVerdict readReplay(const std::uint8_t* bytes, std::size_t size, Replay* ou
     const std::uint32_t deckSize = in.varint();
     in.string(out->level, sizeof out->level);
     const std::uint32_t count = in.varint();
-    if (in.bad || (players != 1 && players != 2) || count > kMaxLevelRecords) {
+    if (in.bad || (players != 1 && players != 2) || count > kArenaRecordMax) {
         return ReplayVerdict::kDamaged;
     }
     out->setup = emptySetup(static_cast<int>(players), seed, static_cast<long>(deckSize));

@@ -61,7 +61,7 @@ void takeKey(const SDL_Event* event, void* context) {
 
 // What the entry asks for, under its title, and on the desktop the server a
 // code is looked for at.
-void drawEntryHelp(const MenuSheets* s, EntryKind kind) {
+void drawEntryHelp(const MenuSheets* s, EntryKind kind, const char* lobby) {
     SDL_Surface* screen = s->match.screen;
     if (kind == EntryKind::kServer) {
         drawTXT("ou les jeux se retrouvent par un code (nom ou numero, et :port si besoin)", 75,
@@ -78,8 +78,7 @@ void drawEntryHelp(const MenuSheets* s, EntryKind kind) {
     drawTXT(help, 75, 200, s->sprite_typo2, screen, kSmallCell);
     if (!kPageLink) {
         char server[kSettingsAddressMax + 40];
-        std::snprintf(server, sizeof server, "serveur: %s",
-                      settings()->server[0] != '\0' ? settings()->server : "aucun");
+        std::snprintf(server, sizeof server, "serveur: %s", lobby[0] != '\0' ? lobby : "aucun");
         drawTXT(server, 75, 230, s->sprite_typo2, screen, kSmallCell);
     }
 }
@@ -107,7 +106,7 @@ void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* probl
     const EntryWords words = entryWords(entry.kind);
     fillSurface(screen, nullptr, 0, 0, 0);
     drawLarge(s, words.title, 75, 160);
-    drawEntryHelp(s, entry.kind);
+    drawEntryHelp(s, entry.kind, entry.settings->server);
     char shown[kSettingsAddressMax + 2];
     std::snprintf(shown, sizeof shown, "%s_", entry.text);
     drawTXT(shown, 75, 270, s->sprite_typo2, screen, kSmallCell);
@@ -120,10 +119,11 @@ void drawEntry(const MenuSheets* s, const AddressEntry& entry, const char* probl
 
 }  // namespace
 
-void startAddressEntry(AddressEntry* entry, EntryKind kind) {
+void startAddressEntry(AddressEntry* entry, EntryKind kind, Settings* settings) {
     *entry = AddressEntry{};
     entry->kind = kind;
-    const char* last = kind == EntryKind::kServer ? settings()->server : settings()->address;
+    entry->settings = settings;
+    const char* last = kind == EntryKind::kServer ? settings->server : settings->address;
     if (kind != EntryKind::kWatch || isRoomCode(last)) {
         std::snprintf(entry->text, sizeof entry->text, "%s", last);
     }
@@ -160,9 +160,10 @@ const char* readEntry(const AddressEntry& entry, OnlineChoice* choice) {
 // Kept at once, before the match: offered again next time however this
 // match ends.
 void keepEntry(const AddressEntry& entry) {
-    char* field = entry.kind == EntryKind::kServer ? settings()->server : settings()->address;
+    Settings* kept = entry.settings;
+    char* field = entry.kind == EntryKind::kServer ? kept->server : kept->address;
     std::snprintf(field, kSettingsAddressMax, "%s", entry.text);
-    saveSettingsIfChanged();
+    saveSettingsIfChanged(*kept);
 }
 
 }  // namespace

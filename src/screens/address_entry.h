@@ -20,6 +20,7 @@ enum class EntryKind : std::uint8_t {
 
 struct AddressEntry {
     EntryKind kind;
+    Settings* settings;  // the run's: the address last given, kept there when chosen
     char text[kSettingsAddressMax];
     const char* problem;  // why the last address given was refused, or null
     int unicode;          // SDL's key translation as it was before the entry
@@ -29,7 +30,7 @@ struct AddressEntry {
 
 enum class AddressStep { kTyping, kBack, kChosen };
 
-void startAddressEntry(AddressEntry* entry, EntryKind kind);
+void startAddressEntry(AddressEntry* entry, EntryKind kind, Settings* settings);
 
 // One pass: the keys typed since the last one, then the entry drawn. kChosen
 // keeps what was typed in the settings and, to join or watch, fills `choice`

@@ -42,10 +42,11 @@ void saveLastMatch(const Recording* rec) {
 
 }  // namespace
 
-void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* name, int nbplay) {
+void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* name, int nbplay,
+                      ControlLayout controls) {
     const int pads = openPads();
     s->sheets = *sheets;
-    startMatchInput(&s->input, chooseLayout(settings()->controls, nbplay, pads));
+    startMatchInput(&s->input, chooseLayout(controls, nbplay, pads));
     // The match seed: the only randomness in a match's quizzes.
     const MatchSetup setup = setupFromFiles(nbplay, nextMatchSeed(), name, questionFile());
     buildMatch(setup, &s->m);

@@ -8,6 +8,7 @@
 
 #include "draw/frame.h"
 #include "input/match_input.h"
+#include "platform/settings.h"
 #include "replay/replay.h"
 #include "screens/pace.h"
 
@@ -22,8 +23,9 @@ struct MatchScreen {
 
 // Sets a match up on level file `name` with nbplay human players (1 hands
 // player 0 to the computer): the level, the deck and its questions, the
-// devices, the recording.
-void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* name, int nbplay);
+// devices with the controls the settings chose, the recording.
+void startMatchScreen(MatchScreen* s, const MatchSheets* sheets, const char* name, int nbplay,
+                      ControlLayout controls);
 
 // Takes the events, runs the ticks that are due and shows the result. False
 // once the match is over: the end screen ran its course, Escape in play (the

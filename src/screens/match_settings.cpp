@@ -61,7 +61,7 @@ bool settingsScreen(MenuState* m, const MenuSheets* s) {
     // The controls the match will use, as things stand: plugging a gamepad
     // in or out changes the automatic choice.
     drawLarge(s, "controles", 112, 352);
-    drawSmall(s, layoutName(chooseLayout(settings()->controls, m->nbplay, padsConnected())), 112,
+    drawSmall(s, layoutName(chooseLayout(m->settings->controls, m->nbplay, padsConnected())), 112,
               392);
 
     drawLarge(s, "choix du niveau", 477, 255);
@@ -71,7 +71,7 @@ bool settingsScreen(MenuState* m, const MenuSheets* s) {
                  level.x, kIconY);
         if (insideStrict(m->x, m->y, level.x, kIconY, kIconSize, kIconSize) && mouseHeld()) {
             m->nom = level.nom;
-            settings()->arena = k + 1;  // kept for the next run and for --host
+            m->settings->arena = k + 1;  // kept for the next run and for --host
         }
     }
     const LevelChoice* marked = &kLevels[2];

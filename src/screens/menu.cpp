@@ -88,7 +88,7 @@ bool menuPass(MenuState* m, const MenuSheets* s) {
     if (m->action != MenuAction::kNone) {
         return true;  // the top screen takes over from here
     }
-    saveSettingsIfChanged();  // a switch on the options screen, F11 anywhere
+    saveSettingsIfChanged(*m->settings);  // a switch on the options screen, F11 anywhere
     buttonStep(m, s);
     presentFrame(s->match.screen);
     return true;
@@ -115,8 +115,9 @@ void showMainScreen(SDL_Surface* screen, SDL_Surface* sprite_btn, SDL_Surface* s
     s.match.screen = screen;
     s.sprite_btn = sprite_btn;
     s.sprite_fondm = sprite_fondm;
+    Settings unread;  // the main screen's buttons show no setting
     MenuState m;
-    initMenu(&m);
+    initMenu(&m, &unread);
     m.x = -1;  // the pointer is not read yet: every button shows its plain image
     m.y = -1;
     keyMagenta(sprite_btn);

@@ -26,12 +26,13 @@ void setButton(int* row, int x, int y, int sheetY, int target, int launch) {
 
 }  // namespace
 
-void initMenu(MenuState* m) {
+void initMenu(MenuState* m, Settings* settings) {
+    m->settings = settings;
     m->ident = kMainScreen;
     m->action = MenuAction::kNone;
     m->play = 0;
     m->nbplay = 2;
-    m->nom = arenaLevel(settings()->arena);
+    m->nom = arenaLevel(settings->arena);
     m->modif = 0;
     m->x = 0;
     m->y = 0;

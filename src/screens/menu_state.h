@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "draw/frame.h"
+#include "platform/settings.h"
 #include "screens/game.h"
 
 // The sheets and start time `menu` was handed; it only borrows them.
@@ -48,11 +49,12 @@ struct MenuState {
     int modif;          // press latch: set by a button press, cleared once no mouse button is held
     int x, y;           // the mouse as read at the start of the pass
     int parmBut[4][5][5];
+    Settings* settings;  // the run's: the options screen and the match settings change it
 };
 
-// The start values (the arena last chosen, from the settings) and the button
-// table.
-void initMenu(MenuState* m);
+// The start values (the arena last chosen, from `settings`, which the menu
+// keeps) and the button table.
+void initMenu(MenuState* m, Settings* settings);
 
 // The pointer is over a button: strictly inside its 300 x 64 box.
 bool overButton(const int* button, int x, int y);

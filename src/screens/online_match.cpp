@@ -13,7 +13,6 @@
 #include "platform/events.h"
 #include "platform/page.h"
 #include "platform/quit.h"
-#include "platform/settings.h"
 #include "platform/surface.h"
 #include "questions/match_files.h"
 #include "questions/question_file.h"
@@ -223,19 +222,19 @@ std::string keepOnlineReplay(const Recording* rec) {
     return path;
 }
 
-bool lobbyPlace(MeetingPlace* place) {
+bool lobbyPlace(const char* server, MeetingPlace* place) {
     if (kPageLink) {
         return pageServer(place);
     }
-    return splitAddress(settings()->server, kLobbyPort, place->server, sizeof place->server,
-                        &place->serverPort);
+    return splitAddress(server != nullptr ? server : "", kLobbyPort, place->server,
+                        sizeof place->server, &place->serverPort);
 }
 
-void lobbyName(const MeetingPlace& place, char* out, std::size_t size) {
+void lobbyName(const char* server, const MeetingPlace& place, char* out, std::size_t size) {
     if (kPageLink) {
         std::snprintf(out, size, "%s:%u", place.server, place.serverPort);
     } else {
-        std::snprintf(out, size, "%s", settings()->server);
+        std::snprintf(out, size, "%s", server != nullptr ? server : "");
     }
 }
 
@@ -300,10 +299,11 @@ bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineC
     s->pace = startPace();
     MeetingPlace place{};
     // The page has no way but its server's: without one, its link says so.
-    const bool atServer = (lobbyPlace(&place) || kPageLink) && (choice.hosting || choice.byCode);
+    const bool atServer =
+        (lobbyPlace(choice.server, &place) || kPageLink) && (choice.hosting || choice.byCode);
     s->server[0] = '\0';
     if (atServer) {
-        lobbyName(place, s->server, sizeof s->server);
+        lobbyName(choice.server, place, s->server, sizeof s->server);
     }
     bool started = false;
     if (choice.hosting) {

@@ -32,6 +32,7 @@ struct OnlineChoice {
     char address[kHostNameMax];  // when joining: the host's name or number, or the room's code
     bool byCode;                 // `address` is a room's code
     const char* level;           // the arena, when hosting
+    const char* server;          // the lobby server the settings name; null or "" for none
 };
 
 struct OnlineScreen {
@@ -73,12 +74,12 @@ bool showOnlineEnd(const OnlineScreen* s);
 int onlinePhaseShown();
 const RollbackStats& onlineStats();
 
-// The lobby server the settings name; the page's is the one that served it.
-// False without one.
-bool lobbyPlace(MeetingPlace* place);
-// That server as the player knows it: as the settings name it, or the page's
+// The lobby server `server` names (the settings', null or "" for none); the
+// page's is the one that served it. False without one.
+bool lobbyPlace(const char* server, MeetingPlace* place);
+// That server as the player knows it: as `server` names it, or the page's
 // host and port.
-void lobbyName(const MeetingPlace& place, char* out, std::size_t size);
+void lobbyName(const char* server, const MeetingPlace& place, char* out, std::size_t size);
 
 // Keeps an online match's replay as the last match and prints where: the
 // path, or "" when it was not kept.

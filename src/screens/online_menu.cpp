@@ -14,8 +14,6 @@
 #include "platform/settings.h"
 #include "screens/online_match.h"
 
-static_assert(kHostPortDefault == kDefaultPort, "the menu and --host wait on one port by default");
-
 namespace {
 
 bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w) {
@@ -29,7 +27,7 @@ bool clickedWord(MenuState* m, const MenuSheets* s, const char* word, int x, int
 // The lobby server, a setting more than a choice: on a line of its own under
 // the row, with the one set.
 bool serverChoice(MenuState* m, const MenuSheets* s) {
-    const char* server = settings()->server;
+    const char* server = m->settings->server;
     drawSmall(s, server[0] != '\0' ? server : "aucun", 430, 572);
     return clickedWord(m, s, "serveur", 300, 565, 115);
 }

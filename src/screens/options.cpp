@@ -88,7 +88,7 @@ void settingChanged() {
 // ("net": whole factors, "plein": as large as fits) and the window's size.
 // The controls apply from the next match.
 void optionsScreen(MenuState* m, const MenuSheets* s) {
-    Settings* chosen = settings();
+    Settings* chosen = m->settings;
     drawLarge(s, "option", 75, 160);
     if (switchRow(m, s, "musique", kMusicY, &chosen->music)) {
         setMusicOn(chosen->music == 1);

@@ -15,19 +15,19 @@ namespace {
 constexpr Millis kPassMillis = 16;   // about 60 menu passes a second
 constexpr Millis kEntryMillis = 15;  // the address entry and the closing line need no more
 
-void applySoundSwitches() {
-    setMusicOn(settings()->music == 1);
-    setEffectsOn(settings()->effects == 1);
+void applySoundSwitches(const Settings& s) {
+    setMusicOn(s.music == 1);
+    setEffectsOn(s.effects == 1);
 }
 
-void openSound() {
-    applySoundSwitches();
+void openSound(const TopScreen* t) {
+    applySoundSwitches(*t->settings);
     openAudio();
 }
 
 void startOn(TopScreen* t, const MenuSheets* sheets) {
     t->sheets = *sheets;
-    initMenu(&t->menu);
+    initMenu(&t->menu, t->settings);
     t->on = Screen::kMenu;
     t->linkRoom[0] = '\0';
     t->musicLoaded = false;
@@ -55,7 +55,7 @@ Screen endWatch(TopScreen* t) {
 }
 
 Screen startWatch(TopScreen* t, const char* code) {
-    if (startWatchScreen(&t->watch, &t->sheets.match, code)) {
+    if (startWatchScreen(&t->watch, &t->sheets.match, code, t->settings->server)) {
         return Screen::kWatch;
     }
     return endWatch(t);  // no server, or its name unknown
@@ -84,7 +84,8 @@ Screen endOnline(TopScreen* t) {
     return lineShown(t, showOnlineEnd(&t->online));
 }
 
-Screen startOnline(TopScreen* t, const OnlineChoice& choice) {
+Screen startOnline(TopScreen* t, OnlineChoice choice) {
+    choice.server = t->settings->server;
     if (startOnlineScreen(&t->online, &t->sheets.match, choice)) {
         return Screen::kOnline;
     }
@@ -134,23 +135,23 @@ Screen menuAction(TopScreen* t) {
         case MenuAction::kNone:
             break;
         case MenuAction::kPlay:
-            startMatchScreen(&t->match, &t->sheets.match, m->nom, m->nbplay);
+            startMatchScreen(&t->match, &t->sheets.match, m->nom, m->nbplay, t->settings->controls);
             return Screen::kMatch;
         case MenuAction::kHost: {
             OnlineChoice choice{};
             choice.hosting = true;
-            choice.port = static_cast<std::uint16_t>(settings()->hostPort);
+            choice.port = static_cast<std::uint16_t>(t->settings->hostPort);
             choice.level = m->nom;
             return startOnline(t, choice);
         }
         case MenuAction::kJoin:
-            startAddressEntry(&t->address, EntryKind::kJoin);
+            startAddressEntry(&t->address, EntryKind::kJoin, t->settings);
             return Screen::kAddress;
         case MenuAction::kWatch:
-            startAddressEntry(&t->address, EntryKind::kWatch);
+            startAddressEntry(&t->address, EntryKind::kWatch, t->settings);
             return Screen::kAddress;
         case MenuAction::kServer:
-            startAddressEntry(&t->address, EntryKind::kServer);
+            startAddressEntry(&t->address, EntryKind::kServer, t->settings);
             return Screen::kAddress;
     }
     return Screen::kMenu;
@@ -215,7 +216,7 @@ Screen step(TopScreen* t) {
 
 void startTopScreen(TopScreen* t, const MenuSheets* sheets) {
     startOn(t, sheets);
-    openSound();
+    openSound(t);
 }
 
 void startTopScreenWaiting(TopScreen* t, const MenuSheets* sheets) {
@@ -225,20 +226,20 @@ void startTopScreenWaiting(TopScreen* t, const MenuSheets* sheets) {
 
 void topDataArrived(TopScreen* t, const MenuSheets* sheets) {
     t->sheets = *sheets;
-    t->menu.nom = arenaLevel(settings()->arena);
-    openSound();
+    t->menu.nom = arenaLevel(t->settings->arena);
+    openSound(t);
     t->waiting = false;  // the next menu pass starts the music
 }
 
 void startTopOnline(TopScreen* t, const MenuSheets* sheets, const OnlineChoice& choice) {
     startOn(t, sheets);
-    openSound();
+    openSound(t);
     t->on = startOnline(t, choice);
 }
 
 void startTopWatch(TopScreen* t, const MenuSheets* sheets, const char* code) {
     startOn(t, sheets);
-    openSound();
+    openSound(t);
     t->on = startWatch(t, code);
 }
 
@@ -294,6 +295,6 @@ Millis topWait(TopScreen* t) {
     return t->due - now;
 }
 
-void endTopScreen(TopScreen*) {
-    saveSettingsIfChanged();
+void endTopScreen(TopScreen* t) {
+    saveSettingsIfChanged(*t->settings);
 }

@@ -28,6 +28,7 @@ enum class Screen : int {
 };
 
 struct TopScreen {
+    Settings* settings;  // the run's, set by its owner before any start below
     MenuSheets sheets;
     Screen on;
     MenuState menu;

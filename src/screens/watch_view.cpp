@@ -149,7 +149,8 @@ std::uint32_t watchTicksPlayed() {
     return theWatching.played;
 }
 
-bool startWatchScreen(WatchScreen* s, const MatchSheets* sheets, const char* code) {
+bool startWatchScreen(WatchScreen* s, const MatchSheets* sheets, const char* code,
+                      const char* server) {
     *s = WatchScreen{};
     s->watching = &theWatching;
     phaseShown = -1;
@@ -162,8 +163,8 @@ bool startWatchScreen(WatchScreen* s, const MatchSheets* sheets, const char* cod
         std::snprintf(s->code, sizeof s->code, "%s", code);  // the server answers for it
     }
     MeetingPlace place{};
-    if (lobbyPlace(&place)) {
-        lobbyName(place, s->server, sizeof s->server);
+    if (lobbyPlace(server, &place)) {
+        lobbyName(server, place, s->server, sizeof s->server);
     }
     std::memcpy(place.code, s->code, kCodeLength);  // without a server: the link says so
     if (!watchAt(s->watching, place, gameVersions())) {

@@ -32,10 +32,11 @@ struct WatchScreen {
     char line[kLineMax];               // the line for the end, once it came
 };
 
-// Asks the lobby server the settings name (the page's own in the browser)
-// for a seat at the room `code`, and shows the waiting screen. False, with
-// the reason in the line, when that fails at once.
-bool startWatchScreen(WatchScreen* s, const MatchSheets* sheets, const char* code);
+// Asks the lobby server `server` (the settings', the page's own in the
+// browser) for a seat at the room `code`, and shows the waiting screen.
+// False, with the reason in the line, when that fails at once.
+bool startWatchScreen(WatchScreen* s, const MatchSheets* sheets, const char* code,
+                      const char* server);
 
 // One pass: events, what the server sent, the ticks due, sounds, the
 // picture. False once the watch is over for any reason.

@@ -19,6 +19,17 @@ void addArenaRecord(MatchSetup* setup, int type, int cell) {
     }
 }
 
+int arenaRecords(const MatchSetup& setup, ArenaRecord out[kArenaRecordMax]) {
+    int count = 0;
+    for (int k = 0; k < setup.obstacleCount && k < kObjetMax; ++k) {
+        out[count++] = setup.obstacles[k];
+    }
+    if (setup.token) {
+        out[count++] = ArenaRecord{kTokenType, setup.tokenCell};
+    }
+    return count;
+}
+
 void buildMatch(const MatchSetup& setup, ma* out) {
     initMatch(out, setup.players);
     for (int k = 0; k < setup.obstacleCount && k < kObjetMax; ++k) {

@@ -38,5 +38,11 @@ MatchSetup emptySetup(int players, std::uint64_t seed, long questionCount);
 // are dropped, and the last token record wins.
 void addArenaRecord(MatchSetup* setup, int type, int cell);
 
+// The setup's arena as a level file orders it, the records the replay and
+// the match start carry: the obstacles in order, then the token if there is
+// one. Returns how many it wrote (kObjetMax + 1 at most).
+constexpr int kArenaRecordMax = kObjetMax + 1;
+int arenaRecords(const MatchSetup& setup, ArenaRecord out[kArenaRecordMax]);
+
 // The first state of the match `setup` describes.
 void buildMatch(const MatchSetup& setup, ma* out);

@@ -61,13 +61,13 @@ NetEvent takeServerEvent(NetLink* link, const ENetEvent& e, Packet* out) {
     switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT:
             tunePeer(link->wire.lobby);
-            linkServerUp(link);
+            meetServerUp(link);
             return NetEvent::kNone;
         case ENET_EVENT_TYPE_DISCONNECT:
             link->wire.lobby = nullptr;
-            return linkServerGone(link);
+            return meetServerGone(link);
         case ENET_EVENT_TYPE_RECEIVE: {
-            const NetEvent ev = linkFromServer(link, e.packet->data, e.packet->dataLength, out);
+            const NetEvent ev = meetFromServer(link, e.packet->data, e.packet->dataLength, out);
             enet_packet_destroy(e.packet);
             return ev;
         }
@@ -130,6 +130,30 @@ bool openHost(NetLink* link, const ENetAddress* address, std::size_t peers) {
     return true;
 }
 
+// Connects towards the lobby server at `host`: false when ENet cannot start to.
+bool towardsServer(NetLink* link, std::uint32_t host, std::uint16_t port) {
+    ENetAddress server{host, port};
+    link->wire.lobby = enet_host_connect(link->wire.host, &server, 2, 0);
+    return link->wire.lobby != nullptr;
+}
+
+// What came of the server's name: once it came back, the link connects
+// towards it (kFound), or has no server (kNotFound) when the name has no
+// address or ENet cannot connect to it.
+LookupState serverNameCame(NetLink* link) {
+    std::uint32_t host = 0;
+    LookupState state = lookupPoll(link->wire.serverName, &host);
+    if (state == LookupState::kWaiting) {
+        return state;
+    }
+    lookupForget(link->wire.serverName);
+    link->wire.serverName = nullptr;
+    if (state == LookupState::kFound && !towardsServer(link, host, link->wire.serverPort)) {
+        state = LookupState::kNotFound;
+    }
+    return state;
+}
+
 // The peer the other game's packets come through.
 ENetPeer* wayToOther(const NetLink* link) {
     return link->way == Way::kRelayed ? link->wire.lobby : link->wire.peer;
@@ -148,12 +172,14 @@ bool wireStart(NetLink* link, bool hosting, std::uint16_t port) {
 }
 
 LinkEnd wireMeet(NetLink* link, const MeetingPlace& place) {
-    ENetAddress server{0, place.serverPort};
-    if (enet_address_set_host(&server, place.server) != 0) {
-        return LinkEnd::kNoServer;
+    std::uint32_t host = 0;
+    if (readIpNumber(place.server, &host)) {
+        return towardsServer(link, host, place.serverPort) ? LinkEnd::kNone : LinkEnd::kNoServer;
     }
-    link->wire.lobby = enet_host_connect(link->wire.host, &server, 2, 0);
-    return link->wire.lobby != nullptr ? LinkEnd::kNone : LinkEnd::kNoServer;
+    // A name may take the resolver seconds: the frames go on meanwhile.
+    link->wire.serverName = lookupStart(place.server);
+    link->wire.serverPort = place.serverPort;
+    return LinkEnd::kNone;
 }
 
 bool wireOpen(const NetLink* link) {
@@ -161,6 +187,15 @@ bool wireOpen(const NetLink* link) {
 }
 
 NetEvent wireService(NetLink* link, Packet* out) {
+    if (link->wire.serverName != nullptr) {
+        const LookupState name = serverNameCame(link);
+        if (name == LookupState::kWaiting) {
+            return NetEvent::kNone;
+        }
+        if (name == LookupState::kNotFound) {
+            return meetServerGone(link);
+        }
+    }
     ENetEvent e;
     while (enet_host_service(link->wire.host, &e, 0) > 0) {
         const NetEvent ev = takeEvent(link, e, out);
@@ -253,6 +288,7 @@ void wireClose(NetLink* link) {
         }
         enet_host_destroy(w->host);
     }
+    lookupForget(w->serverName);  // a worker still looking finishes alone
     *w = Wire{};
 }
 

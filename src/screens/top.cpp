@@ -54,7 +54,7 @@ Screen endWatch(TopScreen* t) {
 }
 
 Screen startWatch(TopScreen* t, const char* code) {
-    if (startWatchScreen(&t->watch, &t->sheets.match, code)) {
+    if (startWatchScreen(&t->watch, &t->watching, &t->sheets.match, code)) {
         return Screen::kWatch;
     }
     return endWatch(t);  // no server, or its name unknown
@@ -84,7 +84,7 @@ Screen endOnline(TopScreen* t) {
 }
 
 Screen startOnline(TopScreen* t, const OnlineChoice& choice) {
-    if (startOnlineScreen(&t->online, &t->sheets.match, choice)) {
+    if (startOnlineScreen(&t->online, &t->session, &t->sheets.match, choice)) {
         return Screen::kOnline;
     }
     return endOnline(t);  // the port is taken, or the host's name unknown

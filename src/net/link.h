@@ -1,11 +1,11 @@
 #pragma once
-// Inside the transport (net/transport.h): the link's rules, shared by every
-// build (net/link.cpp), and the wire each build moves the bytes on
-// (net/wire_enet.cpp on the desktop, net/wire_web.cpp in the page). The
-// rules know the hello and the handshake, versions, session numbers, the
-// lobby's messages, the relay, silence and every report; the wire knows how
-// bytes leave and arrive, and, on ENet alone, the direct way. Only net/ and
-// its tests include this.
+// Inside the transport (net/transport.h): the rules shared by every build,
+// and the wire each build moves the bytes on (net/wire_enet.cpp on the
+// desktop, net/wire_web.cpp in the page). The link (net/link.cpp) knows the
+// hello and the handshake, versions, session numbers, silence and every
+// report; the meeting (net/meeting.cpp) the lobby's messages, the
+// introduction and the relay; the wire how bytes leave and arrive, and, on
+// ENet alone, the direct way. Only net/ and its tests include this.
 
 #include <cstddef>
 #include <cstdint>

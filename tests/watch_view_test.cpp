@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "draw/text.h"
+#include "late_answer.h"
 #include "net/match_start.h"
 #include "net/watch.h"
 #include "platform/lookup.h"
@@ -70,32 +71,6 @@ bool datagramCame(const SilentServer& server, int waitMs) {
     }
     char bytes[2048];
     return recv(server.fd, bytes, sizeof bytes, 0) >= 0;
-}
-
-// A resolver that holds its answer until the test gives it: the server's
-// name stands for 127.0.0.1.
-struct LateAnswer {
-    std::mutex lock;
-    std::condition_variable given;
-    int asked = 0;    // look-ups started
-    int answers = 0;  // look-ups the test let answer, in order
-};
-LateAnswer late;
-
-bool answerLate(const char* name, std::uint32_t* host) {
-    std::unique_lock<std::mutex> held(late.lock);
-    const int mine = ++late.asked;
-    late.given.wait(held, [mine] { return late.answers >= mine; });
-    *host = htonl(INADDR_LOOPBACK);
-    return std::strcmp(name, "salle-des-fetes") == 0;
-}
-
-void releaseAnswer() {
-    {
-        const std::lock_guard<std::mutex> held(late.lock);
-        ++late.answers;
-    }
-    late.given.notify_all();
 }
 
 // Both players' buttons for `ticks` ticks: held for a while, then others,
@@ -313,7 +288,7 @@ TEST_F(WatchScreenTest, AServerNameAnsweredLateHoldsNoFrameAndEscapeStillLeaves)
         while (datagramCame(silent, 0)) {
             // what an earlier case's link said on leaving
         }
-        std::snprintf(settings()->server, sizeof settings()->server, "salle-des-fetes:%u",
+        std::snprintf(settings()->server, sizeof settings()->server, "%s:%u", kLateName,
                       silent.port);
         static WatchScreen s;
         testing::internal::CaptureStdout();
@@ -331,10 +306,10 @@ TEST_F(WatchScreenTest, AServerNameAnsweredLateHoldsNoFrameAndEscapeStillLeaves)
             SDL_PushEvent(&escape);
             EXPECT_FALSE(pass(&s)) << "Escape was not answered";
             endWatchScreen(&s);
-            releaseAnswer();
+            answerGiven();
             EXPECT_FALSE(datagramCame(silent, 100)) << "a forgotten look-up still connected";
         } else {
-            releaseAnswer();
+            answerGiven();
             bool reached = false;
             for (int k = 0; k < 100 && on && !reached; ++k) {
                 on = pass(&s);

@@ -171,8 +171,10 @@ struct NetLink {
 // which hosts only at a server).
 bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
-// Starts joining a host. False, with the reason in report, when the address
-// does not resolve or ENet cannot start (always in the page).
+// Starts joining a host. False, with the reason in report, when ENet cannot
+// start (always in the page). A host's name is looked up while the frames go
+// on (platform/lookup.h): one that does not resolve ends the link with
+// kUnknownHost at a later service.
 bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
 // Hosts on `port` through the lobby server at `place`: the server opens a

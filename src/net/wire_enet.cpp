@@ -137,21 +137,36 @@ bool towardsServer(NetLink* link, std::uint32_t host, std::uint16_t port) {
     return link->wire.lobby != nullptr;
 }
 
-// What came of the server's name: once it came back, the link connects
-// towards it (kFound), or has no server (kNotFound) when the name has no
-// address or ENet cannot connect to it.
-LookupState serverNameCame(NetLink* link) {
+// Starts looking `name` up: the resolver may take seconds, and the frames
+// go on meanwhile.
+void startLookup(NetLink* link, const char* name, std::uint16_t port, bool server) {
+    link->wire.lookup = lookupStart(name);
+    link->wire.lookingUpServer = server;
+    link->wire.lookupPort = port;
+}
+
+// Once the name came back, the connection towards it: the server's, or the
+// host's on the direct way. kNone while it is looked up, or once connecting;
+// the end when the name has no address or ENet cannot connect to it.
+NetEvent takeLookup(NetLink* link) {
     std::uint32_t host = 0;
-    LookupState state = lookupPoll(link->wire.serverName, &host);
+    const LookupState state = lookupPoll(link->wire.lookup, &host);
     if (state == LookupState::kWaiting) {
-        return state;
+        return NetEvent::kNone;
     }
-    lookupForget(link->wire.serverName);
-    link->wire.serverName = nullptr;
-    if (state == LookupState::kFound && !towardsServer(link, host, link->wire.serverPort)) {
-        state = LookupState::kNotFound;
+    lookupForget(link->wire.lookup);
+    link->wire.lookup = nullptr;
+    const bool found = state == LookupState::kFound;
+    if (link->wire.lookingUpServer) {
+        const bool connecting = found && towardsServer(link, host, link->wire.lookupPort);
+        return connecting ? NetEvent::kNone : meetServerGone(link);
     }
-    return state;
+    if (!found) {
+        return linkEnd(link, LinkEnd::kUnknownHost);
+    }
+    const ENetAddress at{host, link->wire.lookupPort};
+    link->wire.peer = enet_host_connect(link->wire.host, &at, 2, 0);
+    return link->wire.peer != nullptr ? NetEvent::kNone : linkEnd(link, LinkEnd::kUnreachable);
 }
 
 // The peer the other game's packets come through.
@@ -176,9 +191,7 @@ LinkEnd wireMeet(NetLink* link, const MeetingPlace& place) {
     if (readIpNumber(place.server, &host)) {
         return towardsServer(link, host, place.serverPort) ? LinkEnd::kNone : LinkEnd::kNoServer;
     }
-    // A name may take the resolver seconds: the frames go on meanwhile.
-    link->wire.serverName = lookupStart(place.server);
-    link->wire.serverPort = place.serverPort;
+    startLookup(link, place.server, place.serverPort, true);
     return LinkEnd::kNone;
 }
 
@@ -187,13 +200,10 @@ bool wireOpen(const NetLink* link) {
 }
 
 NetEvent wireService(NetLink* link, Packet* out) {
-    if (link->wire.serverName != nullptr) {
-        const LookupState name = serverNameCame(link);
-        if (name == LookupState::kWaiting) {
-            return NetEvent::kNone;
-        }
-        if (name == LookupState::kNotFound) {
-            return meetServerGone(link);
+    if (link->wire.lookup != nullptr) {
+        const NetEvent ev = takeLookup(link);
+        if (ev != NetEvent::kNone || link->wire.lookup != nullptr) {
+            return ev;
         }
     }
     ENetEvent e;
@@ -288,7 +298,7 @@ void wireClose(NetLink* link) {
         }
         enet_host_destroy(w->host);
     }
-    lookupForget(w->serverName);  // a worker still looking finishes alone
+    lookupForget(w->lookup);  // a worker still looking finishes alone
     *w = Wire{};
 }
 
@@ -313,18 +323,16 @@ bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versi
     if (!openHost(link, nullptr, 1)) {
         return linkFailed(link, LinkEnd::kNoSocket);
     }
-    ENetAddress at{0, port};
-    if (enet_address_set_host(&at, address) != 0) {
-        return linkFailed(link, LinkEnd::kUnknownHost);
-    }
-    link->wire.peer = enet_host_connect(link->wire.host, &at, 2, 0);
-    if (link->wire.peer == nullptr) {
-        return linkFailed(link, LinkEnd::kUnreachable);
-    }
     // Tuned once connected: a throttle command queued before the connection
     // is acknowledged breaks it.
     link->state = LinkState::kConnecting;
-    return true;
+    ENetAddress at{0, port};
+    if (!readIpNumber(address, &at.host)) {
+        startLookup(link, address, port, false);  // kUnknownHost later when it has no address
+        return true;
+    }
+    link->wire.peer = enet_host_connect(link->wire.host, &at, 2, 0);
+    return link->wire.peer != nullptr || linkFailed(link, LinkEnd::kUnreachable);
 }
 
 std::uint16_t netPort(const NetLink* link) {

@@ -13,6 +13,7 @@ struct Wire {
     ENetHost* host;
     ENetPeer* peer;            // the other game's, on the direct way
     ENetPeer* lobby;           // the lobby server's; null without one
-    NameLookup* serverName;    // the server's name, while it is looked up
-    std::uint16_t serverPort;  // where to meet it once it is
+    NameLookup* lookup;        // a name being looked up: the server's, or the host's
+    bool lookingUpServer;      // which of the two
+    std::uint16_t lookupPort;  // where to connect once it came
 };

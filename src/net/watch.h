@@ -42,9 +42,10 @@ struct WatchFeed {
 
 void feedClear(WatchFeed* feed);
 
-// One message from the server (already read by readMessage; the link hands
-// a watcher's up as kHanded); true when it was a watcher's. Inputs that overlap what is held add
-// only what is new; a gap, a second start or inputs before the start are dropped and counted.
+// One message from the server, as the link hands a watcher's up (kHanded);
+// true when it was a watcher's. Inputs that overlap what is held add only
+// what is new; a gap, a second start or inputs before the start are dropped
+// and counted. The room's closing marks the feed closed.
 bool feedTake(WatchFeed* feed, const Message& m);
 
 // Ticks a watcher at `played` plays this frame, the feed holding `held`:

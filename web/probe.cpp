@@ -6,6 +6,7 @@
 #include "screens/game.h"
 #include "screens/online_match.h"
 #include "screens/watch_view.h"
+#include "web_top.h"
 
 // Module._brevalisTicks(): the match ticks run since the page started.
 extern "C" EMSCRIPTEN_KEEPALIVE long brevalisTicks() {
@@ -21,7 +22,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int brevalisOnlinePhase() {
 // Module._brevalisOnlineFigure(k): the online session's ticks played (0),
 // frames stalled (1), corrections (2) and ticks played again (3).
 extern "C" EMSCRIPTEN_KEEPALIVE double brevalisOnlineFigure(int which) {
-    const RollbackStats& s = onlineStats();
+    const RollbackStats& s = onlineStats(&pageTop()->online);
     const double figures[] = {static_cast<double>(s.ticks), static_cast<double>(s.stalls),
                               static_cast<double>(s.rollbacks), static_cast<double>(s.rolledTicks)};
     return which >= 0 && which < 4 ? figures[which] : -1;
@@ -36,5 +37,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int brevalisWatchPhase() {
 // Module._brevalisWatchTicks(): the ticks the watcher played of the match
 // it watches (its replay holds as many).
 extern "C" EMSCRIPTEN_KEEPALIVE double brevalisWatchTicks() {
-    return static_cast<double>(watchTicksPlayed());
+    return static_cast<double>(watchTicksPlayed(&pageTop()->watch));
 }

@@ -17,7 +17,7 @@ constexpr Millis kFrameMs = 16;      // a leaving side still sends its inputs at
 // gathered or when `last`; then, when `last`, how many the match ran. Only a
 // host met at a server does: the server hands them to those who watch.
 void upload(OnlineSession* s, bool last) {
-    if (!s->link.hosting || !s->link.atServer || !s->started || s->overUploaded) {
+    if (!s->link.hosting || !s->link.meeting.atServer || !s->started || s->overUploaded) {
         return;
     }
     Message m{};
@@ -178,6 +178,7 @@ void service(OnlineSession* s) {
                 return;
             case NetEvent::kInterrupted:
             case NetEvent::kResumed:
+            case NetEvent::kHanded:  // a watcher's alone
                 break;
         }
     }
@@ -379,6 +380,10 @@ void sessionLeave(OnlineSession* s) {
         sessionFrame(s, 0, false);
         clockSleep(1);
     }
+    sessionClose(s);
+}
+
+void sessionClose(OnlineSession* s) {
     netClose(&s->link);
 }
 

@@ -25,7 +25,6 @@ namespace {
 constexpr int kLineChars = 84;  // small-font characters across the window
 constexpr int kSmallLine = 16;
 
-OnlineSession theSession;
 int phaseShown = -1;  // the phase of the match last drawn, -1 before the first
 
 void takeEvent(const SDL_Event* event, void* context) {
@@ -192,14 +191,14 @@ void settle(OnlineScreen* s) {
             continue;
         }
         recordTick(s->rec, in);
-        playMatchSounds(&s->session->settled);
+        playMatchSounds(&sessionSettled(s->session));
     }
 }
 
 // The match's replay, and on a desynchronisation a copy kept beside it.
 void saveOnlineReplay(const OnlineScreen* s) {
     const std::string path = keepOnlineReplay(s->rec);
-    if (!path.empty() && s->session->end == SessionEnd::kDesync) {
+    if (!path.empty() && sessionEnd(s->session) == SessionEnd::kDesync) {
         const std::string copy = path + ".desync-" + std::to_string(sessionNumber(s->session));
         if (saveRecording(s->rec, copy.c_str())) {
             printf("Les entrees des deux joueurs sont dans %s\n", copy.c_str());
@@ -276,16 +275,18 @@ int onlinePhaseShown() {
     return phaseShown;
 }
 
-const RollbackStats& onlineStats() {
-    return theSession.rollback.sync.stats;
+const RollbackStats& onlineStats(const OnlineScreen* s) {
+    static const RollbackStats none{};
+    return s->session != nullptr ? sessionStats(s->session) : none;
 }
 
 Versions gameVersions() {
     return makeVersions(kRulesVersion, BREVALIS_VERSION);
 }
 
-bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice) {
-    s->session = &theSession;
+bool startOnlineScreen(OnlineScreen* s, OnlineSession* session, const MatchSheets* sheets,
+                       const OnlineChoice& choice) {
+    s->session = session;
     phaseShown = -1;
     s->sheets = *sheets;
     keyMagenta(smallFont());          // the corner and the messages draw over the arena
@@ -344,7 +345,7 @@ bool onlinePass(OnlineScreen* s) {
         sessionFrame(session, 0, false);
     }
     if (sessionTakeEvent(session) == SessionEvent::kStarted) {
-        recordStart(s->rec, session->setup,
+        recordStart(s->rec, sessionSetup(session),
                     sessionHosting(session) ? "en ligne (hote)" : "en ligne");
         s->recording = true;
     }
@@ -372,14 +373,14 @@ bool onlinePass(OnlineScreen* s) {
 
 void endOnlineScreen(OnlineScreen* s) {
     OnlineSession* session = s->session;
-    netClose(&session->link);
+    sessionClose(session);
     settle(s);
     if (s->recording) {
         recordEnd(s->rec,
-                  session->end == SessionEnd::kFinished ? MatchEnd::kTimeUp
-                  : quitRequested()                     ? MatchEnd::kClosed
-                                                        : MatchEnd::kLeft,
-                  &session->settled);
+                  sessionEnd(session) == SessionEnd::kFinished ? MatchEnd::kTimeUp
+                  : quitRequested()                            ? MatchEnd::kClosed
+                                                               : MatchEnd::kLeft,
+                  &sessionSettled(session));
         saveOnlineReplay(s);
     }
     closePads();
@@ -391,7 +392,7 @@ void endOnlineScreen(OnlineScreen* s) {
 }
 
 bool showOnlineEnd(const OnlineScreen* s) {
-    if (quitRequested() || s->session->end == SessionEnd::kLeft) {
+    if (quitRequested() || sessionEnd(s->session) == SessionEnd::kLeft) {
         return false;
     }
     // The line over the last picture, for a moment, then back to the menu.

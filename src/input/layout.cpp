@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/touch.h"
+
 namespace {
 
 // Two people on one keyboard. Every key sits at the same place on QWERTY and
@@ -100,6 +102,17 @@ void holdPad(const PadState* pad, bool crossOnButtons, bool held[6]) {
     }
 }
 
+static_assert(kTouchSetMax == kTouchSides, "a set of touch controls for each half");
+
+// The touch controls: one place where a touch report becomes device state,
+// the same record a gamepad's events write; buttons 1 and 3 as a gamepad's.
+void recordTouch(DeviceState* d, const TouchReport& report) {
+    PadState* set = &d->touch[report.side];
+    set->stickX = report.stickX;
+    set->stickY = report.stickY;
+    set->buttons = (report.strike ? 1u << 1 : 0u) | (report.throwing ? 1u << 3 : 0u);
+}
+
 void holdMouse(Uint8 mouse, bool held[6]) {
     for (const int button : {1, 3}) {
         Control control;
@@ -155,6 +168,13 @@ int padPlayer(Layout layout, int pad) {
     return layout == Layout::kSolo ? 1 : pad;
 }
 
+int touchPlayer(Layout layout, int side) {
+    if (side < 0 || side >= kTouchSetMax) {
+        return kNobody;
+    }
+    return layout == Layout::kSolo ? 1 : side;
+}
+
 int mousePlayer(Layout layout) {
     // The mouse stays out of the shared layout: it lies under the right-hand
     // player's hand, and a stray click would strike for the other fighter.
@@ -199,9 +219,15 @@ void recordEvent(DeviceState* d, const SDL_Event* event) {
                                                               : static_cast<Uint8>(d->mouse & ~bit);
             }
             return;
-        default:
+        default: {
+            TouchReport touch;
+            if (touchReportOf(event, &touch)) {
+                recordTouch(d, touch);
+                return;
+            }
             recordPadEvent(d, event);
             return;
+        }
     }
 }
 
@@ -217,6 +243,11 @@ void controlSet(Layout layout, const DeviceState* d, int player, int set[6]) {
     for (int pad = 0; pad < kPadMax; ++pad) {
         if (padPlayer(layout, pad) == player) {
             holdPad(&d->pads[pad], d->crossOnButtons, held);
+        }
+    }
+    for (int side = 0; side < kTouchSetMax; ++side) {
+        if (touchPlayer(layout, side) == player) {
+            holdPad(&d->touch[side], false, held);
         }
     }
     if (mousePlayer(layout) == player) {

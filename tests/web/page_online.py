@@ -16,7 +16,7 @@ Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR M
 4. Watching: a desktop hosts, a second one joins by the code and a third
    watches it with --watch from the start; half a minute into the match the
    page opens the host's link, finds the room taken and watches, catching up
-   at once. At the first quiz both watchers show the players' question; a
+   at once; touched, it shows no touch controls. At the first quiz both watchers show the players' question; a
    player leaves with Escape, and the two players' replays and the two
    watchers' end on the same digest.
 5. Over HTTPS: a server with a certificate the test makes, which Chromium is
@@ -313,6 +313,15 @@ def watch_scenario(b, args, work, shots, url):
                  "the page opened by the link of a taken room does not watch it")
         wait_for(lambda: watched(b) >= 25 * 60, 10, "the page did not catch up with the match")
         print("ok the page watches by the link, %d ticks in" % watched(b))
+        # A finger on the watching page: a watcher has no controls to show.
+        b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        b.fingers = {}
+        b.finger(0, b.page_point(400, 450))
+        b.finger(0)
+        time.sleep(0.2)  # a few of the page's frames
+        if b.evaluate("getComputedStyle(document.getElementById('touch')).display") != "none":
+            raise Failure("the watching page shows touch controls once touched")
+        print("ok touched, the watching page shows no controls")
         arena = os.path.join(shots, "watch-page-play.png")
         b.canvas_png(arena)
         wait_for(lambda: watch_phase(b) == PHASE_QUIZ, 60, "the page's watch never reached the quiz")

@@ -6,6 +6,9 @@
 // the left of the set, strike and throw under the right thumb. Each finger
 // is followed on its own. What a set holds goes to the game as a device of
 // its own (Module._brevalisTouch), as a gamepad's state, never as keys.
+// The page's own module rather than a stick library: it needs the buttons,
+// the quiz's answers, the pause and two sets on one screen as well, and the
+// build fetches nothing.
 (function () {
   'use strict';
   var MM = 96 / 25.4;       // CSS pixels in a millimetre

@@ -21,17 +21,6 @@ void gather(MatchInput* in) {
     }
 }
 
-}  // namespace
-
-void startMatchInput(MatchInput* in, Layout layout) {
-    *in = MatchInput{};
-    in->layout = layout;
-    in->devices.crossOnButtons = kPadsInStandardMapping;
-    in->keyboardPlayer = 1;  // every layout gives player 1 the keyboard
-}
-
-namespace {
-
 // The touch controls' pause, resume and leave act once, on their report,
 // for the player of the half that asked.
 void takeTouchAction(MatchInput* in, const SDL_Event* event) {
@@ -57,6 +46,13 @@ void takeTouchAction(MatchInput* in, const SDL_Event* event) {
 }
 
 }  // namespace
+
+void startMatchInput(MatchInput* in, Layout layout) {
+    *in = MatchInput{};
+    in->layout = layout;
+    in->devices.crossOnButtons = kPadsInStandardMapping;
+    in->keyboardPlayer = 1;  // every layout gives player 1 the keyboard
+}
 
 void takeMatchEvent(MatchInput* in, const SDL_Event* event) {
     recordEvent(&in->devices, event);

@@ -1,5 +1,5 @@
 // The cost of taking one device event into the match's input, next to the
-// cheapest way to do it: a table from key to flag and one store, which cannot
+// cheapest way to do it: a table from key to button and one store, which cannot
 // let several devices hold one control nor keep a tap shorter than a tick.
 
 #include <benchmark/benchmark.h>
@@ -60,24 +60,23 @@ BENCHMARK(BM_MatchEvent);
 // The floor: key events only, one store through a table made beforehand.
 void BM_FlagStoreFloor(benchmark::State& state) {
     const auto events = makeEvents();
-    ma m;
-    initMatch(&m, 2);
-    std::array<int*, SDLK_LAST> flagOf{};
+    TickInput tick{};
+    std::array<KeyBinding, SDLK_LAST> bound{};
     int count = 0;
     const KeyBinding* keys = layoutKeys(Layout::kShared, &count);
     for (int k = 0; k < count; ++k) {
-        int* set = keys[k].player == 1 ? m.joueurclavHBGD : m.joueurmanHBGD;
-        flagOf[keys[k].sym] = &set[keys[k].control];
+        bound[keys[k].sym] = keys[k];
     }
     for (auto _ : state) {
         for (const SDL_Event& e : events) {
             if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-                int* flag = flagOf[e.key.keysym.sym];
-                if (flag != nullptr) {
-                    *flag = e.type == SDL_KEYDOWN ? 0 : 1;
-                }
+                const KeyBinding& key = bound[e.key.keysym.sym];
+                std::uint8_t* held = &tick.buttons[key.player];
+                *held = static_cast<std::uint8_t>(e.type == SDL_KEYDOWN ? *held | key.button
+                                                                        : *held & ~key.button);
             }
         }
+        benchmark::DoNotOptimize(tick);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));

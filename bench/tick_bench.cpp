@@ -68,19 +68,15 @@ ma busyMatch() {
     readArena(&setup, (std::string(GAME_DIR) + "/lv/lv2").c_str());
     ma m;
     buildMatch(setup, &m);
-    m.joueurclavHBGD[kLeft] = 0;
-    m.joueurclavHBGD[kAttack2] = 0;
-    m.joueurmanHBGD[kDown] = 0;
-    m.joueurmanHBGD[kAttack1] = 0;
+    m.controls[1] = kButtonLeft | kButtonThrow;
+    m.controls[0] = kButtonDown | kButtonStrike;
     return m;
 }
 
 void turnAround(ma* m, long n) {
     if (n % 200 == 0) {
-        m->joueurclavHBGD[kLeft] ^= 1;
-        m->joueurclavHBGD[kRight] ^= 1;
-        m->joueurmanHBGD[kDown] ^= 1;
-        m->joueurmanHBGD[kUp] ^= 1;
+        m->controls[1] ^= kButtonLeft | kButtonRight;
+        m->controls[0] ^= kButtonDown | kButtonUp;
     }
 }
 

@@ -20,11 +20,10 @@ void check(bool holds) {
     }
 }
 
+// control counts the six fighter buttons from up (0) to throw (5).
 void pressOnly(ma* m, int control) {
-    for (int c = 0; c < 6; ++c) {
-        m->joueurclavHBGD[c] = c == control ? 0 : 1;
-        m->joueurmanHBGD[c] = c == (control + 3) % 6 ? 0 : 1;
-    }
+    m->controls[1] = static_cast<std::uint8_t>(1u << control);
+    m->controls[0] = static_cast<std::uint8_t>(1u << (control + 3) % 6);
 }
 
 }  // namespace

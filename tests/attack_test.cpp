@@ -10,7 +10,7 @@ TEST(Strike, NeedsMoreThanTwentyFourEnergy) {
     for (const auto& [energy, lands] : {std::pair{25, true}, std::pair{24, false}}) {
         ma m = arenaWith(300, 250, 330, 250);
         m.playeurS[0].vig = energy;
-        hold(&m, 0, kAttack1);
+        hold(&m, 0, kButtonStrike);
         strikeStep(&m, 0);
         EXPECT_EQ(m.playeurS[0].posSrc, 4) << energy;  // the pose shows either way
         EXPECT_EQ(m.playeurS[1].pv, lands ? 70 : 80) << energy;
@@ -33,7 +33,7 @@ TEST(Strike, HitsOnlyOverlappingBoxes) {
     for (const Case& c : cases) {
         ma m = arenaWith(300, 250, c.x1, c.y1);
         m.playeurS[0].vig = 40;
-        hold(&m, 0, kAttack1);
+        hold(&m, 0, kButtonStrike);
         strikeStep(&m, 0);
         EXPECT_EQ(m.playeurS[1].pv, c.hit ? 70 : 80) << c.x1 << "," << c.y1;
         EXPECT_EQ(m.playeurS[0].pv, 80);  // never the striker
@@ -43,7 +43,7 @@ TEST(Strike, HitsOnlyOverlappingBoxes) {
 TEST(Strike, HoldingStrikesEveryTwentyTicks) {
     ma m = arenaWith(300, 250, 330, 250);
     m.playeurS[0].vig = 40;
-    hold(&m, 0, kAttack1);
+    hold(&m, 0, kButtonStrike);
     int hits = 0;
     for (int t = 0; t < 100; ++t) {
         const int before = m.playeurS[1].pv;
@@ -70,7 +70,7 @@ TEST(Throw, LaunchesTheWayTheFighterFaces) {
         ma m = arenaWith(300, 250, 600, 450);
         m.playeurS[0].vig = 40;
         m.playeurS[0].sour.y = static_cast<std::int16_t>(c.row);
-        hold(&m, 0, kAttack2);
+        hold(&m, 0, kButtonThrow);
         throwStep(&m, 0);
         const it& shot = m.itemS[0];
         EXPECT_EQ(shot.type, c.type) << c.facing;
@@ -115,7 +115,7 @@ TEST(Throw, ProjectileHitsTheOtherFighterOnlyAndOnce) {
 TEST(Throw, WaitsForFullEnergyAndTheCooldown) {
     ma m = arenaWith(300, 250, 600, 450);
     m.playeurS[0].vig = 40;
-    hold(&m, 0, kAttack2);
+    hold(&m, 0, kButtonThrow);
     int throws = 0;
     for (int t = 0; t < 130; ++t) {
         const int before = m.playeurS[0].tmpA2;
@@ -133,8 +133,8 @@ TEST(Throw, WaitsForFullEnergyAndTheCooldown) {
 TEST(Throw, TokenHolderNeverThrowsAndStandsInThePose) {
     ma m = arenaWith(300, 250, 600, 450);
     m.playeurS[0].bonus = 1;
-    hold(&m, 0, kAttack2);
-    hold(&m, 0, kRight);
+    hold(&m, 0, kButtonThrow);
+    hold(&m, 0, kButtonRight);
     for (int t = 0; t < 100; ++t) {
         playerPass(&m);
     }
@@ -151,7 +151,7 @@ TEST(Throw, WithEverySlotTakenTheThrowIsDropped) {
         slot.type = 0;
     }
     m.playeurS[0].vig = 40;
-    hold(&m, 0, kAttack2);
+    hold(&m, 0, kButtonThrow);
     throwStep(&m, 0);
     EXPECT_EQ(m.playeurS[0].tmpA2, 60);
     for (const it& slot : m.itemS) {

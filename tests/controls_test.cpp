@@ -67,9 +67,14 @@ std::array<std::string, 2> only(int p, const std::string& held) {
     return want;
 }
 
-std::string flagOf(Control c) {
+// One button's letter in its place.
+std::string flagOf(Button b) {
     std::string s = "------";
-    s[c] = "HBGD12"[c];
+    for (int c = 0; c < 6; ++c) {
+        if ((b >> c & 1) != 0) {
+            s[c] = "HBGD12"[c];
+        }
+    }
     return s;
 }
 
@@ -91,9 +96,9 @@ SDL_Event mouseButton(Uint8 button, bool down) {
 
 struct Bound {
     int player;
-    Control control;
+    Button button;
 };
-constexpr Bound kNone{kNobody, kUp};
+constexpr Bound kNone{kNobody, kButtonUp};
 
 struct KeyRow {
     SDLKey sym;
@@ -104,21 +109,21 @@ struct KeyRow {
 constexpr KeyRow kKeyTable[] = {
     // Player 1: the arrows everywhere; q and w unless the keyboard is shared;
     // Right Ctrl and Right Shift everywhere.
-    {SDLK_UP, {1, kUp}, {1, kUp}, {1, kUp}},
-    {SDLK_DOWN, {1, kDown}, {1, kDown}, {1, kDown}},
-    {SDLK_LEFT, {1, kLeft}, {1, kLeft}, {1, kLeft}},
-    {SDLK_RIGHT, {1, kRight}, {1, kRight}, {1, kRight}},
-    {SDLK_q, {1, kAttack1}, kNone, {1, kAttack1}},
-    {SDLK_w, {1, kAttack2}, kNone, {1, kAttack2}},
-    {SDLK_RCTRL, {1, kAttack1}, {1, kAttack1}, {1, kAttack1}},
-    {SDLK_RSHIFT, {1, kAttack2}, {1, kAttack2}, {1, kAttack2}},
+    {SDLK_UP, {1, kButtonUp}, {1, kButtonUp}, {1, kButtonUp}},
+    {SDLK_DOWN, {1, kButtonDown}, {1, kButtonDown}, {1, kButtonDown}},
+    {SDLK_LEFT, {1, kButtonLeft}, {1, kButtonLeft}, {1, kButtonLeft}},
+    {SDLK_RIGHT, {1, kButtonRight}, {1, kButtonRight}, {1, kButtonRight}},
+    {SDLK_q, {1, kButtonStrike}, kNone, {1, kButtonStrike}},
+    {SDLK_w, {1, kButtonThrow}, kNone, {1, kButtonThrow}},
+    {SDLK_RCTRL, {1, kButtonStrike}, {1, kButtonStrike}, {1, kButtonStrike}},
+    {SDLK_RSHIFT, {1, kButtonThrow}, {1, kButtonThrow}, {1, kButtonThrow}},
     // Player 0 on the keyboard only when it is shared.
-    {SDLK_e, kNone, {0, kUp}, kNone},
-    {SDLK_d, kNone, {0, kDown}, kNone},
-    {SDLK_s, kNone, {0, kLeft}, kNone},
-    {SDLK_f, kNone, {0, kRight}, kNone},
-    {SDLK_LCTRL, kNone, {0, kAttack1}, kNone},
-    {SDLK_LSHIFT, kNone, {0, kAttack2}, kNone},
+    {SDLK_e, kNone, {0, kButtonUp}, kNone},
+    {SDLK_d, kNone, {0, kButtonDown}, kNone},
+    {SDLK_s, kNone, {0, kButtonLeft}, kNone},
+    {SDLK_f, kNone, {0, kButtonRight}, kNone},
+    {SDLK_LCTRL, kNone, {0, kButtonStrike}, kNone},
+    {SDLK_LSHIFT, kNone, {0, kButtonThrow}, kNone},
     // Keys that move on an AZERTY keyboard, and others, drive nobody.
     {SDLK_a, kNone, kNone, kNone},
     {SDLK_z, kNone, kNone, kNone},
@@ -141,7 +146,7 @@ TEST(KeyTable, EachKeyOfEachLayoutPressesItsFlagWhileHeld) {
             const Bound b = boundIn(row, layout);
             MatchInput m = matchWith(layout);
             apply(&m, keyEvent(SDL_KEYDOWN, row.sym));
-            const auto want = only(b.player, flagOf(b.control));
+            const auto want = only(b.player, flagOf(b.button));
             EXPECT_EQ(pressed(m, 0), want[0]);
             EXPECT_EQ(pressed(m, 1), want[1]);
             apply(&m, keyEvent(SDL_KEYDOWN, row.sym));  // a repeated press changes nothing
@@ -154,7 +159,7 @@ TEST(KeyTable, EachKeyOfEachLayoutPressesItsFlagWhileHeld) {
             const Binding lookup = keyBinding(layout, row.sym);
             EXPECT_EQ(lookup.player, b.player);
             if (b.player != kNobody) {
-                EXPECT_EQ(lookup.control, b.control);
+                EXPECT_EQ(lookup.button, b.button);
             }
         }
     }

@@ -55,7 +55,6 @@ TEST_F(Frame, TheFighterLowerOnTheScreenStandsInFront) {
         drawTick(&m);
         EXPECT_EQ(m.ordrD[0], c.back) << c.y0 << "/" << c.y1;
         EXPECT_EQ(m.ordrD[1], c.front) << c.y0 << "/" << c.y1;
-        EXPECT_EQ(m.booltmp, 0);
         const Rgb front = c.front == 0 ? kPlayer0 : kPlayer1;
         EXPECT_EQ(pixelAt(screen, 340, 310), front) << c.y0 << "/" << c.y1;
     }
@@ -96,7 +95,7 @@ TEST_F(Frame, ShowsTheItemsAsTheItemPassLeftThem) {
     m.playeurS[1].pv = 0;
     m.playeurS[0].vig = 40;
     m.playeurS[0].sour.y = 256;
-    hold(&m, 0, kAttack2);
+    hold(&m, 0, kButtonThrow);
     matchUpdate(&m);
     drawFrame(&m, &sheets);
     EXPECT_EQ(m.itemS[0].dir.x, 216);  // the rules have moved it already
@@ -104,7 +103,7 @@ TEST_F(Frame, ShowsTheItemsAsTheItemPassLeftThem) {
     EXPECT_EQ(pixelAt(screen, 240, 60), kFond);
     EXPECT_EQ(pixelAt(screen, 368, 290), kFond);
 
-    hold(&m, 0, kAttack2, false);
+    hold(&m, 0, kButtonThrow, false);
     matchUpdate(&m);
     drawFrame(&m, &sheets);
     EXPECT_EQ(pixelAt(screen, 540, 60), kFond);

@@ -29,13 +29,13 @@ TEST(MatchSounds, EachEventMarksItsTick) {
         {"a strike into the air",
          [](ma* m) {
              m->playeurS[0].vig = 40;
-             hold(m, 0, kAttack1);
+             hold(m, 0, kButtonStrike);
          },
          kSoundStrike},
         {"a strike too weak to swing",
          [](ma* m) {
              m->playeurS[0].vig = 20;
-             hold(m, 0, kAttack1);
+             hold(m, 0, kButtonStrike);
          },
          0},
         {"a strike that lands",
@@ -43,13 +43,13 @@ TEST(MatchSounds, EachEventMarksItsTick) {
              m->playeurS[1].dir.x = 330;
              m->playeurS[1].dir.y = 250;
              m->playeurS[1].vig = 40;
-             hold(m, 1, kAttack1);
+             hold(m, 1, kButtonStrike);
          },
          kSoundStrike | kSoundHit},
         {"a throw",
          [](ma* m) {
              m->playeurS[1].vig = 40;
-             hold(m, 1, kAttack2);
+             hold(m, 1, kButtonThrow);
          },
          kSoundThrow},
         {"a bolt hitting home",
@@ -69,7 +69,7 @@ TEST(MatchSounds, EachEventMarksItsTick) {
              m->itemS[0] = it{{300, 320, 0, 0}, {0, 0, 64, 64}, 0, 0, 1};
          },
          kSoundImpact | kSoundDeath},
-        {"walking about", [](ma* m) { hold(m, 1, kLeft); }, 0},
+        {"walking about", [](ma* m) { hold(m, 1, kButtonLeft); }, 0},
     };
     for (const Case& c : cases) {
         ma m = arenaWith(300, 250, 600, 450);
@@ -82,7 +82,7 @@ TEST(MatchSounds, EachEventMarksItsTick) {
 // ticks it swings, none between.
 TEST(MatchSounds, HeldStrikeSwingsOnItsTicksOnly) {
     ma m = arenaWith(300, 250, 600, 450);
-    hold(&m, 0, kAttack1);
+    hold(&m, 0, kButtonStrike);
     std::vector<int> swings;
     for (int t = 0; t < 60; ++t) {
         m.playeurS[0].vig = 40;

@@ -22,8 +22,8 @@ inline void putObstacle(ma* m, int x, int y) {
     o->sour = Box{0, 0, 64, 64};
 }
 
-// Presses (0) or releases (1) a control of fighter i's own set.
-inline void hold(ma* m, int i, Control c, bool down = true) {
-    int* set = i == 1 ? m->joueurclavHBGD : m->joueurmanHBGD;
-    set[c] = down ? 0 : 1;
+// Presses or releases a button of fighter i's own controls.
+inline void hold(ma* m, int i, Button b, bool down = true) {
+    std::uint8_t* held = &m->controls[m->playeurS[i].type == 1 ? 1 : 0];
+    *held = static_cast<std::uint8_t>(down ? (*held | b) : (*held & ~b));
 }

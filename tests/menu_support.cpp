@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screens/menu.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "screen_loops.h"
 #include "screens/game.h"
+#include "screens/match_settings.h"
 #include "screens/top.h"
 
 namespace {

@@ -11,8 +11,8 @@ struct Spot {
     int x, y, bonus;
 };
 
-// A one-player match mid-fight: the computer plays record 0 through the
-// gamepad set, which the devices have left fully pressed. Its fighter has
+// A one-player match mid-fight: the computer plays record 0 through player
+// 0's controls, which the devices have left fully pressed. Its fighter has
 // neither energy nor ready attacks: the opponent's own cooldowns do not care.
 struct OnePlayerMatch {
     ma m{};
@@ -27,8 +27,8 @@ struct OnePlayerMatch {
         place(1, joueur);
         m.playeurS[0].tmpA1 = 20;
         m.playeurS[0].tmpA2 = 60;
-        for (int& flag : m.joueurmanHBGD) flag = 0;
-        for (int& flag : m.joueurclavHBGD) flag = 1;
+        m.controls[0] = kFighterButtons;
+        m.controls[1] = 0;
     }
 
     void place(int i, Spot s) {
@@ -44,7 +44,7 @@ struct StepCase {
     int code;
     Spot ia, joueur;
     int cooldown1, cooldown2;
-    std::initializer_list<Control> pressed;
+    std::initializer_list<Button> pressed;
     int cooldown1After, cooldown2After;
 };
 
@@ -52,18 +52,18 @@ struct StepCase {
 // down before the decision, so that attack is chosen in the same tick.
 const StepCase kStepCases[] = {
     {0, {50, 100, 1}, {700, 450, 0}, 10, 10, {}, 9, 9},
-    {2, {50, 300, 0}, {705, 473, 0}, 10, 10, {kUp}, 9, 9},
-    {3, {0, 0, 0}, {1000, 1000, 0}, 0, 0, {kDown}, 0, 0},
-    {5, {200, 300, 0}, {705, 473, 0}, 10, 10, {kLeft}, 9, 9},
-    {7, {400, 300, 0}, {705, 473, 0}, 10, 10, {kRight}, 9, 9},
-    {22, {200, 300, 0}, {200, 320, 0}, 0, 0, {kUp, kAttack1}, 50, 0},
-    {33, {200, 324, 0}, {200, 300, 0}, 0, 0, {kDown, kAttack1}, 50, 0},
-    {55, {200, 300, 0}, {210, 300, 0}, 1, 10, {kLeft, kAttack1}, 50, 9},
-    {77, {224, 300, 0}, {200, 300, 0}, 0, 10, {kRight, kAttack1}, 50, 9},
-    {26, {300, 100, 0}, {379, 400, 0}, 10, 0, {kUp, kAttack2}, 9, 50},
-    {39, {379, 400, 0}, {300, 100, 0}, 10, 1, {kDown, kAttack2}, 9, 50},
-    {65, {300, 300, 0}, {500, 379, 0}, 10, 0, {kLeft, kAttack2}, 9, 50},
-    {91, {500, 379, 0}, {300, 300, 0}, 10, 0, {kRight, kAttack2}, 9, 50},
+    {2, {50, 300, 0}, {705, 473, 0}, 10, 10, {kButtonUp}, 9, 9},
+    {3, {0, 0, 0}, {1000, 1000, 0}, 0, 0, {kButtonDown}, 0, 0},
+    {5, {200, 300, 0}, {705, 473, 0}, 10, 10, {kButtonLeft}, 9, 9},
+    {7, {400, 300, 0}, {705, 473, 0}, 10, 10, {kButtonRight}, 9, 9},
+    {22, {200, 300, 0}, {200, 320, 0}, 0, 0, {kButtonUp, kButtonStrike}, 50, 0},
+    {33, {200, 324, 0}, {200, 300, 0}, 0, 0, {kButtonDown, kButtonStrike}, 50, 0},
+    {55, {200, 300, 0}, {210, 300, 0}, 1, 10, {kButtonLeft, kButtonStrike}, 50, 9},
+    {77, {224, 300, 0}, {200, 300, 0}, 0, 10, {kButtonRight, kButtonStrike}, 50, 9},
+    {26, {300, 100, 0}, {379, 400, 0}, 10, 0, {kButtonUp, kButtonThrow}, 9, 50},
+    {39, {379, 400, 0}, {300, 100, 0}, 10, 1, {kButtonDown, kButtonThrow}, 9, 50},
+    {65, {300, 300, 0}, {500, 379, 0}, 10, 0, {kButtonLeft, kButtonThrow}, 9, 50},
+    {91, {500, 379, 0}, {300, 300, 0}, 10, 0, {kButtonRight, kButtonThrow}, 9, 50},
 };
 
 TEST(OpponentStep, PressesExactlyTheFactorsOfItsCode) {
@@ -72,12 +72,10 @@ TEST(OpponentStep, PressesExactlyTheFactorsOfItsCode) {
         OnePlayerMatch match(c.ia, c.joueur, c.cooldown1, c.cooldown2);
         opponentStep(&match.m);
         ASSERT_EQ(match.m.iaMove, c.code);
-        int want[6] = {1, 1, 1, 1, 1, 1};
-        for (const Control control : c.pressed) want[control] = 0;
-        for (int flag = 0; flag < 6; ++flag) {
-            EXPECT_EQ(match.m.joueurmanHBGD[flag], want[flag]) << "gamepad flag " << flag;
-            EXPECT_EQ(match.m.joueurclavHBGD[flag], 1) << "keyboard flag " << flag;
-        }
+        unsigned want = 0;
+        for (const Button b : c.pressed) want |= b;
+        EXPECT_EQ(match.m.controls[0], want) << "the computer's buttons";
+        EXPECT_EQ(match.m.controls[1], 0u) << "the other player's buttons";
         EXPECT_EQ(match.m.cooldown1, c.cooldown1After);
         EXPECT_EQ(match.m.cooldown2, c.cooldown2After);
     }
@@ -92,8 +90,8 @@ TEST(OpponentStep, ChoosesEachAttackOnceInFiftyTicks) {
         opponentStep(&match.m);
         const int want = tick % 50 == 0 ? 55 : tick % 50 == 1 ? 65 : 5;
         ASSERT_EQ(match.m.iaMove, want) << "tick " << tick;
-        ASSERT_EQ(match.m.joueurmanHBGD[kAttack1], want == 55 ? 0 : 1) << "tick " << tick;
-        ASSERT_EQ(match.m.joueurmanHBGD[kAttack2], want == 65 ? 0 : 1) << "tick " << tick;
+        ASSERT_EQ((match.m.controls[0] & kButtonStrike) != 0, want == 55) << "tick " << tick;
+        ASSERT_EQ((match.m.controls[0] & kButtonThrow) != 0, want == 65) << "tick " << tick;
     }
 }
 
@@ -103,7 +101,7 @@ TEST(OpponentStep, DoesNothingInATwoPlayerMatch) {
     OnePlayerMatch match({380, 260, 0}, {705, 473, 0}, 5, 7);
     match.m.ia = 0;
     match.m.iaMove = 123;
-    match.m.joueurmanHBGD[kUp] = 1;
+    match.m.controls[0] = kButtonLeft;
     ma before{};
     std::memcpy(&before, &match.m, sizeof(ma));
     opponentStep(&match.m);

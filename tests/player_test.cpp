@@ -25,23 +25,23 @@ TEST(Player, FirstTickPutsBothFightersInTheirCornersStanding) {
 TEST(Player, WalkingMovesFourPixelsAndFacesTheHorizontalWay) {
     struct Case {
         const char* what;
-        std::initializer_list<Control> held;
+        std::initializer_list<Button> held;
         int dx, dy, facing;
     };
     const Case cases[] = {
-        {"left", {kLeft}, -4, 0, 128},
-        {"right", {kRight}, 4, 0, 256},
-        {"up", {kUp}, 0, -4, 384},
-        {"down", {kDown}, 0, 4, 0},
-        {"up and left", {kUp, kLeft}, -4, -4, 128},
-        {"down and right", {kDown, kRight}, 4, 4, 256},
-        {"left and right: left wins", {kLeft, kRight}, -4, 0, 128},
-        {"up and down: down wins", {kUp, kDown}, 0, 4, 0},
+        {"left", {kButtonLeft}, -4, 0, 128},
+        {"right", {kButtonRight}, 4, 0, 256},
+        {"up", {kButtonUp}, 0, -4, 384},
+        {"down", {kButtonDown}, 0, 4, 0},
+        {"up and left", {kButtonUp, kButtonLeft}, -4, -4, 128},
+        {"down and right", {kButtonDown, kButtonRight}, 4, 4, 256},
+        {"left and right: left wins", {kButtonLeft, kButtonRight}, -4, 0, 128},
+        {"up and down: down wins", {kButtonUp, kButtonDown}, 0, 4, 0},
     };
     for (const Case& c : cases) {
         for (int i : {0, 1}) {
             ma m = arenaWith(300, 250, 300, 250);
-            for (Control k : c.held) {
+            for (Button k : c.held) {
                 hold(&m, i, k);
             }
             updatePlayer(&m, i);
@@ -54,7 +54,7 @@ TEST(Player, WalkingMovesFourPixelsAndFacesTheHorizontalWay) {
 
 TEST(Player, OnlyItsOwnControlSetMovesAFighter) {
     ma m = arenaWith(300, 250, 500, 250);
-    hold(&m, 1, kLeft);  // keyboard: player 1 only
+    hold(&m, 1, kButtonLeft);  // keyboard: player 1 only
     playerPass(&m);
     EXPECT_EQ(m.playeurS[0].dir.x, 300);
     EXPECT_EQ(m.playeurS[1].dir.x, 496);
@@ -62,7 +62,7 @@ TEST(Player, OnlyItsOwnControlSetMovesAFighter) {
 
 TEST(Player, WalkCycleAdvancesOnFirstTickThenEveryTenth) {
     ma m = arenaWith(100, 250, 600, 250);
-    hold(&m, 0, kRight);
+    hold(&m, 0, kButtonRight);
     int frames[31];
     for (int t = 1; t <= 30; ++t) {
         updatePlayer(&m, 0);
@@ -74,7 +74,7 @@ TEST(Player, WalkCycleAdvancesOnFirstTickThenEveryTenth) {
     EXPECT_EQ(frames[20], 3);
     EXPECT_EQ(frames[30], 0);
     EXPECT_EQ(m.playeurS[0].sour.x, 0);
-    hold(&m, 0, kRight, false);
+    hold(&m, 0, kButtonRight, false);
     updatePlayer(&m, 0);
     EXPECT_EQ(m.playeurS[0].posSrc, 1);  // standing again at once
     EXPECT_EQ(m.playeurS[0].posMov, 0);
@@ -84,15 +84,15 @@ TEST(Player, ObstaclesBlockTheStepButNotTheTurn) {
     // Obstacle right of the fighter: footprint right edge 360+60 = 420 meets it at 420.
     ma m = arenaWith(360, 250, 600, 450);
     putObstacle(&m, 420, 300);  // footprint spans y 314..346
-    hold(&m, 0, kRight);
+    hold(&m, 0, kButtonRight);
     updatePlayer(&m, 0);
     EXPECT_EQ(m.playeurS[0].dir.x, 360);
     EXPECT_EQ(m.playeurS[0].sour.y, 256);
     EXPECT_EQ(m.testcol[3], 1);
     EXPECT_EQ(m.testcol[2], 0);
     // Walking away is free.
-    hold(&m, 0, kRight, false);
-    hold(&m, 0, kLeft);
+    hold(&m, 0, kButtonRight, false);
+    hold(&m, 0, kButtonLeft);
     updatePlayer(&m, 0);
     EXPECT_EQ(m.playeurS[0].dir.x, 356);
 }
@@ -101,18 +101,18 @@ TEST(Player, DiagonalStepIntoACornerTestsEachAxisAlone) {
     // Footprint from (x+4, y+64) to (x+60, y+96); obstacle box (300..364, 300..364).
     ma m = arenaWith(238, 204, 600, 450);  // footprint (242..298, 268..300)
     putObstacle(&m, 300, 300);
-    hold(&m, 0, kDown);
-    hold(&m, 0, kRight);
+    hold(&m, 0, kButtonDown);
+    hold(&m, 0, kButtonRight);
     updatePlayer(&m, 0);  // each axis alone is free, so both steps are taken
     EXPECT_EQ(m.playeurS[0].dir.x, 242);
     EXPECT_EQ(m.playeurS[0].dir.y, 208);  // footprint now (246..302, 272..304): inside by 2 and 4
     updatePlayer(&m, 0);                  // further in is blocked on both axes
     EXPECT_EQ(m.playeurS[0].dir.x, 242);
     EXPECT_EQ(m.playeurS[0].dir.y, 208);
-    hold(&m, 0, kDown, false);
-    hold(&m, 0, kRight, false);
-    hold(&m, 0, kUp);
-    hold(&m, 0, kLeft);
+    hold(&m, 0, kButtonDown, false);
+    hold(&m, 0, kButtonRight, false);
+    hold(&m, 0, kButtonUp);
+    hold(&m, 0, kButtonLeft);
     updatePlayer(&m, 0);  // the way out is free
     EXPECT_EQ(m.playeurS[0].dir.x, 238);
     EXPECT_EQ(m.playeurS[0].dir.y, 204);

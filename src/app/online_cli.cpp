@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/settings.h"
-#include "screens/menu.h"
+#include "screens/match_settings.h"
 
 OnlineChoice onlineChoiceFromLine(const CommandLine& line) {
     OnlineChoice choice{};

@@ -11,18 +11,18 @@ namespace {
 // and the modifiers at each end of the bottom rows, which keyboards never
 // leave out of a chord of held keys.
 constexpr KeyBinding kSharedKeys[] = {
-    {SDLK_e, 0, kUp},        {SDLK_d, 0, kDown},        {SDLK_s, 0, kLeft},
-    {SDLK_f, 0, kRight},     {SDLK_LCTRL, 0, kAttack1}, {SDLK_LSHIFT, 0, kAttack2},
-    {SDLK_UP, 1, kUp},       {SDLK_DOWN, 1, kDown},     {SDLK_LEFT, 1, kLeft},
-    {SDLK_RIGHT, 1, kRight}, {SDLK_RCTRL, 1, kAttack1}, {SDLK_RSHIFT, 1, kAttack2},
+    {SDLK_e, 0, kButtonUp},        {SDLK_d, 0, kButtonDown},       {SDLK_s, 0, kButtonLeft},
+    {SDLK_f, 0, kButtonRight},     {SDLK_LCTRL, 0, kButtonStrike}, {SDLK_LSHIFT, 0, kButtonThrow},
+    {SDLK_UP, 1, kButtonUp},       {SDLK_DOWN, 1, kButtonDown},    {SDLK_LEFT, 1, kButtonLeft},
+    {SDLK_RIGHT, 1, kButtonRight}, {SDLK_RCTRL, 1, kButtonStrike}, {SDLK_RSHIFT, 1, kButtonThrow},
 };
 
 // The keyboard is player 1's alone: the arrows with q and w as always, and
 // the right-hand keys of the shared layout as well.
 constexpr KeyBinding kPlayer1Keys[] = {
-    {SDLK_UP, 1, kUp},         {SDLK_DOWN, 1, kDown},      {SDLK_LEFT, 1, kLeft},
-    {SDLK_RIGHT, 1, kRight},   {SDLK_q, 1, kAttack1},      {SDLK_w, 1, kAttack2},
-    {SDLK_RCTRL, 1, kAttack1}, {SDLK_RSHIFT, 1, kAttack2},
+    {SDLK_UP, 1, kButtonUp},        {SDLK_DOWN, 1, kButtonDown},    {SDLK_LEFT, 1, kButtonLeft},
+    {SDLK_RIGHT, 1, kButtonRight},  {SDLK_q, 1, kButtonStrike},     {SDLK_w, 1, kButtonThrow},
+    {SDLK_RCTRL, 1, kButtonStrike}, {SDLK_RSHIFT, 1, kButtonThrow},
 };
 
 constexpr Uint8 kKnownHats[] = {SDL_HAT_CENTERED, SDL_HAT_UP,     SDL_HAT_RIGHT,
@@ -88,18 +88,8 @@ Uint8 crossHat(Uint32 buttons) {
     return hat;
 }
 
-void holdPad(const PadState* pad, bool crossOnButtons, bool held[6]) {
-    const Uint8 hat = pad->hat | (crossOnButtons ? crossHat(pad->buttons) : SDL_HAT_CENTERED);
-    held[kUp] = held[kUp] || (hat & SDL_HAT_UP) != 0 || pad->stickY < 0;
-    held[kDown] = held[kDown] || (hat & SDL_HAT_DOWN) != 0 || pad->stickY > 0;
-    held[kLeft] = held[kLeft] || (hat & SDL_HAT_LEFT) != 0 || pad->stickX < 0;
-    held[kRight] = held[kRight] || (hat & SDL_HAT_RIGHT) != 0 || pad->stickX > 0;
-    for (const int button : {1, 3}) {
-        Control control;
-        if ((pad->buttons >> button & 1) != 0 && buttonControl(button, &control)) {
-            held[control] = true;
-        }
-    }
+std::uint8_t heldIf(bool held, Button b) {
+    return held ? b : 0;
 }
 
 static_assert(kTouchSetMax == kTouchSides, "a set of touch controls for each half");
@@ -113,13 +103,24 @@ void recordTouch(DeviceState* d, const TouchReport& report) {
     set->buttons = (report.strike ? 1u << 1 : 0u) | (report.throwing ? 1u << 3 : 0u);
 }
 
-void holdMouse(Uint8 mouse, bool held[6]) {
+std::uint8_t padHolds(const PadState* pad, bool crossOnButtons) {
+    const Uint8 hat = pad->hat | (crossOnButtons ? crossHat(pad->buttons) : SDL_HAT_CENTERED);
+    std::uint8_t held = heldIf((hat & SDL_HAT_UP) != 0 || pad->stickY < 0, kButtonUp) |
+                        heldIf((hat & SDL_HAT_DOWN) != 0 || pad->stickY > 0, kButtonDown) |
+                        heldIf((hat & SDL_HAT_LEFT) != 0 || pad->stickX < 0, kButtonLeft) |
+                        heldIf((hat & SDL_HAT_RIGHT) != 0 || pad->stickX > 0, kButtonRight);
     for (const int button : {1, 3}) {
-        Control control;
-        if ((mouse & SDL_BUTTON(button)) != 0 && buttonControl(button, &control)) {
-            held[control] = true;
-        }
+        held |= heldIf((pad->buttons >> button & 1) != 0, clickButton(button));
     }
+    return held;
+}
+
+std::uint8_t mouseHolds(Uint8 mouse) {
+    std::uint8_t held = 0;
+    for (const int button : {1, 3}) {
+        held |= heldIf((mouse & SDL_BUTTON(button)) != 0, clickButton(button));
+    }
+    return held;
 }
 
 }  // namespace
@@ -153,10 +154,10 @@ Binding keyBinding(Layout layout, SDLKey sym) {
     const KeyBinding* keys = layoutKeys(layout, &count);
     for (int k = 0; k < count; ++k) {
         if (keys[k].sym == sym) {
-            return Binding{keys[k].player, keys[k].control};
+            return Binding{keys[k].player, keys[k].button};
         }
     }
-    return Binding{kNobody, kUp};
+    return Binding{kNobody, Button{}};
 }
 
 int padPlayer(Layout layout, int pad) {
@@ -181,16 +182,8 @@ int mousePlayer(Layout layout) {
     return layout == Layout::kClassic ? 0 : kNobody;
 }
 
-bool buttonControl(int button, Control* control) {
-    if (button == 1) {
-        *control = kAttack1;
-        return true;
-    }
-    if (button == 3) {
-        *control = kAttack2;
-        return true;
-    }
-    return false;
+Button clickButton(int button) {
+    return button == 1 ? kButtonStrike : button == 3 ? kButtonThrow : Button{};
 }
 
 int stickStep(int held, int value) {
@@ -231,31 +224,27 @@ void recordEvent(DeviceState* d, const SDL_Event* event) {
     }
 }
 
-void controlSet(Layout layout, const DeviceState* d, int player, int set[6]) {
-    bool held[6] = {false, false, false, false, false, false};
+std::uint8_t heldButtons(Layout layout, const DeviceState* d, int player) {
+    std::uint8_t held = 0;
     int count = 0;
     const KeyBinding* keys = layoutKeys(layout, &count);
     for (int k = 0; k < count; ++k) {
-        if (keys[k].player == player && d->keys[keys[k].sym] != 0) {
-            held[keys[k].control] = true;
-        }
+        held |= heldIf(keys[k].player == player && d->keys[keys[k].sym] != 0, keys[k].button);
     }
     for (int pad = 0; pad < kPadMax; ++pad) {
         if (padPlayer(layout, pad) == player) {
-            holdPad(&d->pads[pad], d->crossOnButtons, held);
+            held |= padHolds(&d->pads[pad], d->crossOnButtons);
         }
     }
     for (int side = 0; side < kTouchSetMax; ++side) {
         if (touchPlayer(layout, side) == player) {
-            holdPad(&d->touch[side], false, held);
+            held |= padHolds(&d->touch[side], false);
         }
     }
     if (mousePlayer(layout) == player) {
-        holdMouse(d->mouse, held);
+        held |= mouseHolds(d->mouse);
     }
-    for (int c = 0; c < 6; ++c) {
-        set[c] = held[c] ? 0 : 1;
-    }
+    return held;
 }
 
 const char* layoutName(Layout layout) {

@@ -1,25 +1,27 @@
 #pragma once
 // Who each key, gamepad and mouse button drives in each layout, as plain
-// tables, and the two control sets worked out from what the devices hold.
-// No SDL calls: the event step and the tests feed it events and states.
+// tables, and each player's buttons (sim/input.h) worked out from what the
+// devices hold. No SDL calls: the event step and the tests feed it events
+// and states.
 
 #include "input/devices.h"
+#include "platform/gamepads.h"
 #include "platform/settings.h"
-#include "sim/records.h"
+#include "sim/input.h"
 
 constexpr int kNobody = -1;
 
-// A device control bound to one fighter's control; player kNobody when it
+// A device's control bound to one player's button; player kNobody when it
 // drives nothing.
 struct Binding {
     int player;
-    Control control;
+    Button button;
 };
 
 struct KeyBinding {
     SDLKey sym;
     int player;
-    Control control;
+    Button button;
 };
 
 // The layout of a match: the player's choice, or with "auto" the shared
@@ -38,18 +40,13 @@ int padPlayer(Layout layout, int pad);
 int touchPlayer(Layout layout, int side);
 // The player the mouse buttons drive, or kNobody.
 int mousePlayer(Layout layout);
-// Gamepad and mouse buttons alike: button 1 strikes, button 3 throws. False
-// for any other button.
-bool buttonControl(int button, Control* control);
+// Gamepad and mouse buttons alike: button 1 strikes, button 3 throws; no
+// button (0) for any other.
+Button clickButton(int button);
 
-// The first of the standard mapping's four cross buttons (see DeviceState),
-// and whether this build's gamepads come that way.
+// The first of the standard mapping's four cross buttons (see DeviceState;
+// platform/gamepads.h says whether this build's gamepads come that way).
 constexpr int kCrossFirstButton = 12;
-#ifdef __EMSCRIPTEN__
-constexpr bool kPadsInStandardMapping = true;
-#else
-constexpr bool kPadsInStandardMapping = false;
-#endif
 
 // The left stick's dead zone, about a third of the axis, with a little
 // hysteresis: a direction is taken once the axis reaches kStickPress and let
@@ -67,9 +64,10 @@ int stickStep(int held, int value);
 // hat table does not know (opposite directions together) keeps the last one.
 void recordEvent(DeviceState* d, const SDL_Event* event);
 
-// Player `player`'s six flags: 0 (pressed) where any of the player's devices
-// holds the control, 1 elsewhere.
-void controlSet(Layout layout, const DeviceState* d, int player, int set[6]);
+// The kFighterButtons any of player `player`'s devices holds. Every device
+// answers here: a new one records its events in DeviceState and adds what
+// it holds to this sum.
+std::uint8_t heldButtons(Layout layout, const DeviceState* d, int player);
 
 // The active layout's name for the screens: "clavier partage", ...
 const char* layoutName(Layout layout);

@@ -80,15 +80,7 @@ void takeMatchEvent(MatchInput* in, const SDL_Event* event) {
 }
 
 std::uint8_t buttonsHeld(const MatchInput* in, int player) {
-    int set[6];
-    controlSet(in->layout, &in->devices, player, set);
-    std::uint8_t buttons = 0;
-    for (int c = 0; c < 6; ++c) {
-        if (set[c] == 0) {
-            buttons |= static_cast<std::uint8_t>(1u << c);
-        }
-    }
-    return buttons;
+    return heldButtons(in->layout, &in->devices, player);
 }
 
 TickInput nextTickInput(MatchInput* in) {

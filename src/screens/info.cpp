@@ -1,7 +1,8 @@
 // The information screen: a finished panel picture under its title.
 
+#include "screens/info.h"
+
 #include "draw/sheet.h"
-#include "screens/menu_state.h"
 
 void infoScreen(const MenuSheets* s) {
     blitCell(s->sprite_info, 0, 0, s->sprite_info->w, s->sprite_info->h, s->match.screen, 72, 159);

@@ -1,5 +1,7 @@
 // The match settings screen: player count, level choice and the launch.
 
+#include "screens/match_settings.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -7,8 +9,7 @@
 #include "input/layout.h"
 #include "input/match_input.h"
 #include "platform/settings.h"
-#include "screens/menu.h"
-#include "screens/menu_state.h"
+#include "screens/online_menu.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
-#include "screens/menu_state.h"
+#include "screens/info.h"
+#include "screens/match_settings.h"
+#include "screens/options.h"
 #include "screens/top.h"
 
 namespace {

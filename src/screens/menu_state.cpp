@@ -8,7 +8,7 @@
 #include "draw/text.h"
 #include "platform/display.h"
 #include "platform/settings.h"
-#include "screens/menu.h"
+#include "screens/match_settings.h"
 
 namespace {
 

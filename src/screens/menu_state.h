@@ -1,7 +1,8 @@
 #pragma once
 // What the menu's screens share: the choices that outlive screen changes and
-// matches, the press latch, the button table and the borrowed sheets. Only
-// the menu's own files and its tests include this.
+// matches, the press latch, the button table and the borrowed sheets. Each
+// screen's own step has its header (menu.h, match_settings.h, online_menu.h,
+// info.h, options.h).
 
 #include <SDL.h>
 
@@ -84,24 +85,3 @@ void drawSmall(const MenuSheets* s, const char* text, int x, int y);
 // which starts just right of and below (x, y) and is w x 24.
 bool choiceWord(const MenuState* m, const MenuSheets* s, const char* word, int x, int y, int w,
                 bool selected);
-
-// Content steps, drawn after the menu background and before the buttons. A
-// step that sets the menu's action stops the pass there: the top screen
-// starts what it asks for.
-bool settingsScreen(MenuState* m, const MenuSheets* s);
-// The settings screen's online row: host, join or watch.
-bool onlineChoices(MenuState* m, const MenuSheets* s);
-void infoScreen(const MenuSheets* s);
-void optionsScreen(MenuState* m, const MenuSheets* s);
-
-// One pass of the menu. Returns false once the player quits (the quit button
-// or the window closed); m->action says what else it asks for.
-bool menuPass(MenuState* m, const MenuSheets* s);
-
-// While the sheets after the main screen's are on their way (the browser's
-// page fetches them after its first frame): the screen the player chose
-// waits for them behind the menu background and the word "chargement...",
-// the window still answering. False once the window is closed.
-constexpr int kWaitingWordX = 330;
-constexpr int kWaitingWordY = 284;
-bool waitingPass(MenuState* m, const MenuSheets* s);

@@ -1,6 +1,8 @@
 // The options screen: a row for each setting, then the credits. A change
 // takes effect at once and is written to the settings file.
 
+#include "screens/options.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +10,6 @@
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/settings.h"
-#include "screens/menu_state.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/quit.h"
 #include "platform/settings.h"
+#include "screens/match_settings.h"
 #include "screens/menu.h"
 
 namespace {

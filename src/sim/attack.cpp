@@ -90,7 +90,7 @@ void strikeStep(ma* m, int i) {
     pa* p = &m->playeurS[i];
     // The pose holds a while after a strike: longer for a fighter standing still.
     const bool pose = p->tmpA1 == 0 || p->tmpA1 > 17 || (p->posMov == 0 && p->tmpA1 > 5);
-    if (!controlPressed(m, i, kAttack1) || !pose) {
+    if (!controlPressed(m, i, kButtonStrike) || !pose) {
         return;
     }
     p->posSrc = 4;
@@ -115,7 +115,7 @@ void strikeStep(ma* m, int i) {
 
 void throwStep(ma* m, int i) {
     pa* p = &m->playeurS[i];
-    if (!controlPressed(m, i, kAttack2) || !(p->tmpA2 == 0 || p->tmpA2 > 57)) {
+    if (!controlPressed(m, i, kButtonThrow) || !(p->tmpA2 == 0 || p->tmpA2 > 57)) {
         return;
     }
     p->posSrc = 4;

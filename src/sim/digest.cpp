@@ -29,11 +29,11 @@ constexpr int fieldCount() {
 // size catches a field whose type grew; it is checked where long is 8 bytes
 // (the deck's count), the desktop builds: the browser's wasm32 lays the
 // record out smaller.
-static_assert(fieldCount<ma>() == 155 && fieldCount<pa>() == 13 && fieldCount<ob>() == 3 &&
+static_assert(fieldCount<ma>() == 143 && fieldCount<pa>() == 13 && fieldCount<ob>() == 3 &&
                   fieldCount<it>() == 5 && fieldCount<Box>() == 4 && fieldCount<QuizDeck>() == 3 &&
                   fieldCount<Question>() == 76,
               "a field was added to the match record: see the comment above");
-static_assert(sizeof(long) != 8 || sizeof(ma) == 3064,
+static_assert(sizeof(long) != 8 || sizeof(ma) == 3008,
               "a field of the match record changed its type: see the comment above");
 
 // FNV-1a, 64 bits, over each field as a 32-bit little-endian number.
@@ -52,6 +52,13 @@ struct Digest {
         add(r.y);
         add(r.w);
         add(r.h);
+    }
+    // A fighter's controls as six flags, up, down, left, right, strike and
+    // throw: 0 held, 1 released.
+    void addControls(std::uint8_t buttons) {
+        for (int b = 0; b < 6; ++b) {
+            add((buttons >> b & 1) != 0 ? 0 : 1);
+        }
     }
     void add(const int* values, int n) {
         for (int k = 0; k < n; ++k) {
@@ -109,8 +116,8 @@ std::uint64_t matchDigest(const ma* m) {
     d.add(m->iaMove);
     d.add(m->cooldown1);
     d.add(m->cooldown2);
-    d.add(m->joueurclavHBGD, 6);
-    d.add(m->joueurmanHBGD, 6);
+    d.addControls(m->controls[1]);
+    d.addControls(m->controls[0]);
     d.add(static_cast<int>(m->phase));
     d.add(m->phaseTicks);
     d.add(m->secondTicks);

@@ -19,6 +19,10 @@ enum Button : std::uint8_t {
     kButtonResume = 1u << 7,  // set or cleared ends the pause
 };
 
+// The six buttons a fighter obeys in play: the four directions, strike and throw.
+constexpr std::uint8_t kFighterButtons =
+    kButtonUp | kButtonDown | kButtonLeft | kButtonRight | kButtonStrike | kButtonThrow;
+
 struct TickInput {
     std::uint8_t buttons[2];  // player 0, player 1
 };

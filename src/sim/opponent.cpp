@@ -7,14 +7,14 @@ namespace {
 // Ticks before the opponent may choose the same attack again.
 constexpr int kOpponentCooldown = 50;
 
-// The gamepad flag each factor of an action code presses.
+// The button each factor of an action code presses.
 struct Press {
     int factor;
-    Control flag;
+    Button button;
 };
 constexpr Press kPresses[] = {
-    {kCodeUp, kUp},       {kCodeDown, kDown},      {kCodeLeft, kLeft},
-    {kCodeRight, kRight}, {kCodeStrike, kAttack1}, {kCodeThrow, kAttack2},
+    {kCodeUp, kButtonUp},       {kCodeDown, kButtonDown},     {kCodeLeft, kButtonLeft},
+    {kCodeRight, kButtonRight}, {kCodeStrike, kButtonStrike}, {kCodeThrow, kButtonThrow},
 };
 
 void countDown(int& cooldown) {
@@ -35,12 +35,12 @@ void opponentStep(ma* m) {
 
     // Every press lasts exactly one tick; this also overrides whatever the
     // joystick or mouse wrote since the last tick.
-    for (int& flag : m->joueurmanHBGD) flag = 1;
+    m->controls[0] = 0;
     if (m->iaMove == 0)
         return;
     for (const Press& p : kPresses) {
         if (m->iaMove % p.factor == 0)
-            m->joueurmanHBGD[p.flag] = 0;
+            m->controls[0] = static_cast<std::uint8_t>(m->controls[0] | p.button);
     }
     // The choice is what is gated, whether or not the fighter's own attack
     // was ready to take effect.

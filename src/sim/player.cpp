@@ -9,8 +9,8 @@ constexpr int kStandingFrame = 1;
 constexpr int kStrikePose = 4;
 
 bool anyDirectionPressed(const ma* m, int i) {
-    return controlPressed(m, i, kUp) || controlPressed(m, i, kDown) ||
-           controlPressed(m, i, kLeft) || controlPressed(m, i, kRight);
+    return controlPressed(m, i, kButtonUp) || controlPressed(m, i, kButtonDown) ||
+           controlPressed(m, i, kButtonLeft) || controlPressed(m, i, kButtonRight);
 }
 
 void regainEnergy(pa* p) {
@@ -102,23 +102,23 @@ void walk(ma* m, int i) {
     if (p->posSrc == kStrikePose) {
         return;
     }
-    if (controlPressed(m, i, kDown)) {
+    if (controlPressed(m, i, kButtonDown)) {
         if (m->testcol[0] != 1) {
             p->dir.y = static_cast<std::int16_t>(p->dir.y + kStep);
         }
         p->sour.y = 0;
-    } else if (controlPressed(m, i, kUp)) {
+    } else if (controlPressed(m, i, kButtonUp)) {
         if (m->testcol[1] != 1) {
             p->dir.y = static_cast<std::int16_t>(p->dir.y - kStep);
         }
         p->sour.y = 384;
     }
-    if (controlPressed(m, i, kLeft)) {
+    if (controlPressed(m, i, kButtonLeft)) {
         if (m->testcol[2] != 1) {
             p->dir.x = static_cast<std::int16_t>(p->dir.x - kStep);
         }
         p->sour.y = 128;
-    } else if (controlPressed(m, i, kRight)) {
+    } else if (controlPressed(m, i, kButtonRight)) {
         if (m->testcol[3] != 1) {
             p->dir.x = static_cast<std::int16_t>(p->dir.x + kStep);
         }

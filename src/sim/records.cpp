@@ -21,12 +21,6 @@ void initPlayer(pa* p, int i) {
 
 void initMatch(ma* m, int nbplay) {
     *m = ma{};
-    for (int& flag : m->joueurclavHBGD) {
-        flag = 1;
-    }
-    for (int& flag : m->joueurmanHBGD) {
-        flag = 1;
-    }
     m->nbplayeur = 2;
     m->ia = nbplay == 1 ? 1 : 0;
     for (it& slot : m->itemS) {
@@ -43,7 +37,6 @@ void initMatch(ma* m, int nbplay) {
     }
 }
 
-bool controlPressed(const ma* m, int i, Control c) {
-    const int* set = m->playeurS[i].type == 1 ? m->joueurclavHBGD : m->joueurmanHBGD;
-    return set[c] == 0;
+bool controlPressed(const ma* m, int i, Button b) {
+    return (m->controls[m->playeurS[i].type == 1 ? 1 : 0] & b) != 0;
 }

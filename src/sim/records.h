@@ -34,7 +34,7 @@ struct pa {
     int oriy;
     int tmpA1;   // strike cooldown in ticks
     int tmpA2;   // throw cooldown in ticks
-    int type;    // 0 obeys the gamepad set, 1 the keyboard set
+    int type;    // 0 obeys player 0's controls, 1 player 1's
     int posMov;  // consecutive ticks with a direction held
     int posSrc;  // frame: 0-3 walk cycle (1 standing), 4 strike pose
 };
@@ -58,9 +58,6 @@ struct it {
 constexpr int kObjetMax = 66;
 constexpr int kMatchMinutes = 5;
 constexpr int kItemMax = 20;
-
-// Control flags, in this order in both sets; 1 released, 0 pressed.
-enum Control { kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kAttack1 = 4, kAttack2 = 5 };
 
 // Arena geometry.
 constexpr int kGridX = 48;  // cell n sits at (48 + 64 * (n % 11), 120 + 64 * (n / 11))
@@ -101,24 +98,23 @@ struct ma {
     // The slots as the item pass left them, before the player pass threw or
     // moved anything: what this tick's frame shows.
     it shownItems[kItemMax];
-    int joueurclavHBGD[6];  // player 1's controls this tick, from its input
-    int joueurmanHBGD[6];   // player 0's, from its input or the computer
-    int testcol[4];         // blocked directions: 0 down, 1 up, 2 left, 3 right
-    int timeS[2];           // match clock: [0] seconds, [1] minutes
-    int ordrD[2];           // draw order of the players, back to front
-    Box dstrectfont;
+    int testcol[4];  // blocked directions: 0 down, 1 up, 2 left, 3 right
+    int timeS[2];    // match clock: [0] seconds, [1] minutes
+    int ordrD[2];    // draw order of the players, back to front
     int nbplayeur;
     int ia;         // 1 when the computer plays player 0
     int cmdType;    // the record the computer plays
     int iaMove;     // the computer's last action code
     int cooldown1;  // the computer's own strike and throw cooldowns
     int cooldown2;
-    int booltmp;
     Phase phase;
     int phaseTicks;   // ticks since the phase began (the quiz's and the end's countdowns)
     int secondTicks;  // ticks of play since the last counted second
     std::uint8_t lastButtons[2];  // the tick before's input: a press is a bit set since
-    QuizDeck deck;                // the order of the quiz's questions, from the match seed
+    // The kFighterButtons each player's fighter obeys, from the last tick of
+    // play's input; player 0's pressed by the computer in a match against it.
+    std::uint8_t controls[2];
+    QuizDeck deck;  // the order of the quiz's questions, from the match seed
     // The questions this match asks, in the deck's order, read before it
     // starts; a question the file did not hold is skipped.
     Question questions[kQuizzesPerMatch];
@@ -131,9 +127,9 @@ struct ma {
 // Saving and restoring a match is a plain copy: no pointer, nothing owned.
 static_assert(std::is_trivially_copyable_v<ma>);
 
-// Whether control c of fighter i's own set (player 1's or player 0's) is
-// pressed this tick.
-bool controlPressed(const ma* m, int i, Control c);
+// Whether fighter i holds button b this tick (a fighter obeys the controls
+// of its type: player 0's or player 1's).
+bool controlPressed(const ma* m, int i, Button b);
 
 // Resets a match to its starting values: both fighters at their spawn points
 // with 80 health, every item slot free, every control released, clock at 0:00,

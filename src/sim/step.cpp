@@ -38,12 +38,11 @@ void enterPhase(ma* m, Phase phase) {
     m->phaseTicks = 0;
 }
 
-// Each player's six control flags for the tick, 0 for held. The computer's
-// set is pressed by the computer itself at the start of the update.
+// The buttons each fighter obeys this tick. The computer's are pressed by
+// the computer itself at the start of the update.
 void applyControls(ma* m, TickInput in) {
-    for (int c = 0; c < 6; ++c) {
-        m->joueurmanHBGD[c] = (buttonsOf(m, in, 0) >> c & 1) != 0 ? 0 : 1;
-        m->joueurclavHBGD[c] = (buttonsOf(m, in, 1) >> c & 1) != 0 ? 0 : 1;
+    for (int p = 0; p < 2; ++p) {
+        m->controls[p] = static_cast<std::uint8_t>(buttonsOf(m, in, p) & kFighterButtons);
     }
 }
 

@@ -32,17 +32,16 @@ MinuteEnd rollMinute(ma* m) {
 }
 
 void depthSort(ma* m) {
-    m->booltmp = 0;
-    while (m->booltmp == 0) {
-        m->booltmp = 1;
+    bool sorted = false;
+    while (!sorted) {
+        sorted = true;
         for (int p = 0; p + 1 < m->nbplayeur; ++p) {
             if (m->playeurS[m->ordrD[p]].dir.y > m->playeurS[m->ordrD[p + 1]].dir.y) {
                 const int back = m->ordrD[p + 1];
                 m->ordrD[p + 1] = m->ordrD[p];
                 m->ordrD[p] = back;
-                m->booltmp = 0;
+                sorted = false;
             }
         }
     }
-    m->booltmp = 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One tick of play, with the control sets already written: the computer's
+// One tick of play, with the fighters' controls already written: the computer's
 // step, the item pass, the player pass and the depth order. The step
 // (sim/step.h) runs it in the play phase.
 

@@ -185,7 +185,7 @@ def landscape_phone(b, server, desktop, shots):
     # The quiz comes at the first minute: a tap on its second answer.
     wait_for(lambda: phase(b) == QUIZ, 75, "no quiz came", every=0.5)
     check_controls(b, ["strike0", "throw0"])
-    b.settle(ticks=5)
+    b.wait_ticks(5)  # the question drawn
     b.finger(2, b.page_point(*ANSWER_2))
     wait_for(lambda: b.evaluate("Module._brevalisFighter(1, 3)") == 2, 5,
              "a tap on the second answer did not answer it")

@@ -34,11 +34,11 @@ set_property(TARGET brevalis APPEND PROPERTY LINK_DEPENDS ${WEB_DATA_STAMP}
 
 # The rest, fetched by the page after its first frame: the other sheets as
 # they are and every sound in Ogg Vorbis at the game's rate, which browsers
-# decode themselves (tools/web_later.sh), listed in later.txt.
+# decode themselves (tools/assets/web_later.sh), listed in later.txt.
 add_custom_command(
   OUTPUT ${SITE_DIR}/later.txt
-  COMMAND ${CMAKE_SOURCE_DIR}/tools/web_later.sh ${BREVALIS_WEB_DATA} ${SITE_DIR} ${WEB_FIRST_SHEETS}
-  DEPENDS ${WEB_DATA_STAMP} ${CMAKE_BINARY_DIR}/web_data.txt ${CMAKE_SOURCE_DIR}/tools/web_later.sh)
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/assets/web_later.sh ${BREVALIS_WEB_DATA} ${SITE_DIR} ${WEB_FIRST_SHEETS}
+  DEPENDS ${WEB_DATA_STAMP} ${CMAKE_BINARY_DIR}/web_data.txt ${CMAKE_SOURCE_DIR}/tools/assets/web_later.sh)
 add_custom_target(web_later DEPENDS ${SITE_DIR}/later.txt)
 add_dependencies(brevalis web_later)
 

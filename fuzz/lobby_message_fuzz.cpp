@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "lobby_fuzz.h"
-#include "server/lobby.h"
+#include "lobby/lobby.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "lobby_fuzz.h"
 #include "platform/clock.h"
+#include "server/games.h"
 #include "server/server.h"
-#include "server/web.h"
 
 namespace {
 
@@ -34,11 +34,13 @@ constexpr std::uint8_t kLater = 32;   // a second passes after
 constexpr std::uint8_t kClocks = 64;  // the silent and unread checks run after
 
 void writeOut(Server* server, int game) {
-    for (std::size_t size = serverNextForWebSocket(server, game); size > 0;
-         size = serverNextForWebSocket(server, game)) {
+    WsGame* g = &server->web.games[game];
+    static std::uint8_t bytes[kMessageMax];
+    for (std::size_t size = wsNext(g, bytes, clockNow()); size > 0;
+         size = wsNext(g, bytes, clockNow())) {
         static Message m;
         check(size <= kMessageMax);
-        check(readMessage(server->frame + LWS_PRE, size, &m) == Malformed::kNone);
+        check(readMessage(bytes, size, &m) == Malformed::kNone);
     }
 }
 
@@ -46,7 +48,7 @@ void checkServer(const Server& server) {
     const Lobby& lobby = server.lobby;
     check(lobbyLiveRooms(lobby) <= lobby.limits.rooms);
     for (int game = 0; game < kGames; ++game) {
-        const WsGame& g = server.ws[game];
+        const WsGame& g = server.web.games[game];
         check(g.outbox.used <= kOutboxBytes && g.incomingSize <= kMessageMax);
         check(g.used || !lobby.games[game].connected);
         const int to = lobbyRelayTarget(lobby, game);
@@ -57,7 +59,7 @@ void checkServer(const Server& server) {
 void deliver(Server* server, std::uint8_t which, std::uint8_t how, const std::uint8_t* bytes,
              std::size_t size) {
     const int game = which % kGames;
-    WsGame& g = server->ws[game];
+    WsGame& g = server->web.games[game];
     if (!g.used) {
         check(serverWebSocketCame(server, nullptr, Endpoint{1u + which % 2u, 40000}) >= 0);
     }
@@ -79,9 +81,9 @@ void deliver(Server* server, std::uint8_t which, std::uint8_t how, const std::ui
         clockSleep(1000);
     }
     if ((how & kClocks) != 0) {
-        webCheckGames(server, clockNow());
+        serverCheckWebSockets(server, clockNow());
         for (int k = 0; k < kGames; ++k) {
-            if (server->ws[k].killed) {
+            if (server->web.games[k].killed) {
                 serverWebSocketWent(server, k);
             }
         }

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "meet/reasons.h"
+
 namespace {
 
 constexpr const char* kPageWithoutServer = "le jeu en ligne demande le serveur du jeu";
@@ -14,45 +16,6 @@ void say(char* out, std::size_t size, const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(out, size, format, args);
     va_end(args);
-}
-
-const char* refusalLine(Refusal why) {
-    switch (why) {
-        case Refusal::kNoSuchRoom:
-            return "Code inconnu ou expire: verifiez-le aupres de l'hote";
-        case Refusal::kRoomTaken:
-            return "Cette salle a deja son invite";
-        case Refusal::kVersion:
-            return "L'hote de cette salle joue une autre version du jeu";
-        case Refusal::kServerFull:
-            return "Le serveur est complet: reessayez plus tard";
-        case Refusal::kTooManyTries:
-            return "Trop de codes faux: reessayez dans quelques minutes";
-        case Refusal::kCrowded:
-            return "Trop de jeux depuis votre adresse sur ce serveur";
-        case Refusal::kAlreadyIn:
-            return "Ce jeu a deja une salle sur le serveur";
-        case Refusal::kNoSeat:
-            return "Ce match a deja tous les spectateurs que le serveur accueille";
-        case Refusal::kNone:
-        case Refusal::kCount:
-            break;
-    }
-    return "Le serveur a refuse";
-}
-
-const char* closingLine(Closing why) {
-    switch (why) {
-        case Closing::kHostLeft:
-            return "L'hote a ferme la salle";
-        case Closing::kGuestLeft:
-            return "L'invite est parti avant la partie";
-        case Closing::kExpired:
-            return "La salle a expire: personne n'est venu en 10 minutes";
-        case Closing::kCount:
-            break;
-    }
-    return "La salle est fermee";
 }
 
 }  // namespace
@@ -112,9 +75,9 @@ void onlineLine(const LinkReport& r, char* out, std::size_t size) {
             }
             return say(out, size, "Pas de reponse du serveur %s (port UDP %u)", r.address, r.port);
         case LinkEnd::kServerRefused:
-            return say(out, size, "%s", refusalLine(r.refusal));
+            return say(out, size, "%s", refusalWords(r.refusal).line);
         case LinkEnd::kRoomClosed:
-            return say(out, size, "%s", closingLine(r.closing));
+            return say(out, size, "%s", closingWords(r.closing).line);
         case LinkEnd::kServerLost:
             return say(out, size, "La connexion avec le serveur est coupee");
         case LinkEnd::kStartNotSent:

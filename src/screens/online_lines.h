@@ -1,7 +1,8 @@
 #pragma once
 // The player's line for the end of an online match: the network layer
 // reports why as a code and its details (net/transport.h), and this table
-// words each, the one place the player's sentences about online play live.
+// words each, the one place the player's sentences about online play live
+// (the lobby server's reasons are worded beside their codes, meet/reasons.h).
 
 #include <cstddef>
 

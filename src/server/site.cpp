@@ -1,5 +1,11 @@
 #include "server/site.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -137,4 +143,32 @@ bool acceptsGzip(const char* acceptEncoding) {
         }
     }
     return false;
+}
+
+SiteFound siteFind(const char* root, const char* file, const char* suffix, char* real) {
+    char joined[PATH_MAX];
+    const int length = std::snprintf(joined, sizeof joined, "%s/%s%s", root, file, suffix);
+    if (length < 0 || length >= static_cast<int>(sizeof joined)) {
+        return SiteFound::kRefused;
+    }
+    if (realpath(joined, real) == nullptr) {
+        return errno == ENOENT || errno == ENOTDIR ? SiteFound::kMissing : SiteFound::kRefused;
+    }
+    const std::size_t rootLength = std::strlen(root);
+    struct stat st {};
+    if (std::strncmp(real, root, rootLength) != 0 || real[rootLength] != '/' ||
+        stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return SiteFound::kRefused;
+    }
+    return SiteFound::kFile;
+}
+
+bool sitePackedIsFresh(const char* real, const char* packed) {
+    struct stat file {};
+    struct stat gz {};
+    if (stat(real, &file) != 0 || stat(packed, &gz) != 0) {
+        return false;
+    }
+    return gz.st_mtim.tv_sec > file.st_mtim.tv_sec ||
+           (gz.st_mtim.tv_sec == file.st_mtim.tv_sec && gz.st_mtim.tv_nsec >= file.st_mtim.tv_nsec);
 }

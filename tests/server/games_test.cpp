@@ -5,6 +5,8 @@
 // closed; one that says nothing is closed; /metrics names every count in
 // Prometheus' text format.
 
+#include "server/games.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +18,6 @@
 #include "enet_game.h"
 #include "match_record.h"
 #include "server/server.h"
-#include "server/web.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Tables {
         return serverWebSocketCame(&server, nullptr, Endpoint{host, 40000});
     }
     void take(int game, const std::vector<std::uint8_t>& bytes) {
-        WsGame& g = server.ws[game];
+        WsGame& g = server.web.games[game];
         ASSERT_EQ(wsTakePiece(&g, bytes.data(), bytes.size(), true, true, true), WsPiece::kWhole);
         serverTakeWebSocketMessage(&server, game);
     }
@@ -40,10 +41,12 @@ struct Tables {
     }
     std::vector<Message> drain(int game) {
         std::vector<Message> got;
-        for (std::size_t size = serverNextForWebSocket(&server, game); size > 0;
-             size = serverNextForWebSocket(&server, game)) {
+        WsGame* g = &server.web.games[game];
+        std::uint8_t bytes[kMessageMax];
+        for (std::size_t size = wsNext(g, bytes, clockNow()); size > 0;
+             size = wsNext(g, bytes, clockNow())) {
             Message m{};
-            EXPECT_EQ(readMessage(server.frame + LWS_PRE, size, &m), Malformed::kNone);
+            EXPECT_EQ(readMessage(bytes, size, &m), Malformed::kNone);
             got.push_back(m);
         }
         return got;
@@ -74,17 +77,17 @@ TEST(WebSocketTables, AGameThatReadsNothingHoldsABoundedOutboxHearsTheCloseAndGo
         t.take(host, quickOf(std::vector<std::uint8_t>(100, static_cast<std::uint8_t>(k))));
     }
     const LobbyCounts& counts = t.server.lobby.counts;
-    EXPECT_EQ(t.server.ws[guest].outbox.count, kOutboxMessages);
+    EXPECT_EQ(t.server.web.games[guest].outbox.count, kOutboxMessages);
     EXPECT_EQ(counts.relayedPackets, kOutboxMessages);
     EXPECT_EQ(counts.backlog, kSent - kOutboxMessages);
 
     // The host leaves: the full outbox still takes the room's closing.
     serverGameLeft(&t.server, t.server.enetSlots + host);
     // Nothing written for kUnreadMax: the guest is closed, and only it.
-    webCheckGames(&t.server, clockNow() + kUnreadMax);
-    EXPECT_EQ(t.server.web.wsUnread, 1u);
-    EXPECT_TRUE(t.server.ws[guest].killed);
-    EXPECT_EQ(t.server.web.wsSilent, 0u);
+    serverCheckWebSockets(&t.server, clockNow() + kUnreadMax);
+    EXPECT_EQ(t.server.web.counts.wsUnread, 1u);
+    EXPECT_TRUE(t.server.web.games[guest].killed);
+    EXPECT_EQ(t.server.web.counts.wsSilent, 0u);
 
     const std::vector<Message> got = t.drain(guest);
     ASSERT_EQ(got.size(), kOutboxMessages + 1);
@@ -101,14 +104,14 @@ TEST(WebSocketTables, AGameThatSaysNothingIsClosedOneThatSpokeStays) {
     const int quiet = t.came(1);
     const int speaker = t.came(1);
     t.take(speaker, openFrom(Endpoint{}));
-    webCheckGames(&t.server, clockNow() + kFirstMessageWithin - 100);
-    EXPECT_EQ(t.server.web.wsSilent, 0u);
-    webCheckGames(&t.server, clockNow() + kFirstMessageWithin);
-    EXPECT_EQ(t.server.web.wsSilent, 1u);
-    EXPECT_TRUE(t.server.ws[quiet].killed);
-    EXPECT_FALSE(t.server.ws[speaker].killed);
-    webCheckGames(&t.server, clockNow() + kFirstMessageWithin + 1000);
-    EXPECT_EQ(t.server.web.wsSilent, 1u) << "counted once";
+    serverCheckWebSockets(&t.server, clockNow() + kFirstMessageWithin - 100);
+    EXPECT_EQ(t.server.web.counts.wsSilent, 0u);
+    serverCheckWebSockets(&t.server, clockNow() + kFirstMessageWithin);
+    EXPECT_EQ(t.server.web.counts.wsSilent, 1u);
+    EXPECT_TRUE(t.server.web.games[quiet].killed);
+    EXPECT_FALSE(t.server.web.games[speaker].killed);
+    serverCheckWebSockets(&t.server, clockNow() + kFirstMessageWithin + 1000);
+    EXPECT_EQ(t.server.web.counts.wsSilent, 1u) << "counted once";
 }
 
 // Every line a comment or `name{labels} value`, every sample's family typed
@@ -121,7 +124,7 @@ TEST(WebSocketTables, MetricsNameEveryCountInPrometheusTextForm) {
     t.meet(host, guest);
     t.take(host, std::vector<std::uint8_t>{0x42, 1});
     t.take(guest, relayOf({1, 2}));
-    t.server.web.missing = 3;
+    t.server.web.counts.missing = 3;
 
     char text[kAnswerMax];
     const std::size_t size = serverWriteMetrics(t.server, text, sizeof text);
@@ -260,7 +263,7 @@ TEST(WebSocketTables, AWatcherThatReadsNothingHoldsABoundedQueueAndIsDropped) {
         for (const Message& m : t.drain(reader)) {
             handed.take(m);
         }
-        mostQueued = std::max(mostQueued, t.server.ws[idle].outbox.count);
+        mostQueued = std::max(mostQueued, t.server.web.games[idle].outbox.count);
     }
     EXPECT_EQ(mostQueued, kWatcherQueueMax);
     EXPECT_TRUE(handed.ticksAre(kTicks));
@@ -272,9 +275,9 @@ TEST(WebSocketTables, AWatcherThatReadsNothingHoldsABoundedQueueAndIsDropped) {
     EXPECT_EQ(lobbyWatching(t.server.lobby, idle), 0);
     serverHandOn(&t.server, start + kUnreadMax);
     EXPECT_EQ(lobbyWatching(t.server.lobby, idle), -1);
-    EXPECT_TRUE(t.server.ws[idle].killed);
+    EXPECT_TRUE(t.server.web.games[idle].killed);
     EXPECT_EQ(t.server.lobby.counts.watchersUnread, 1u);
-    EXPECT_EQ(t.server.web.wsUnread, 1u);
+    EXPECT_EQ(t.server.web.counts.wsUnread, 1u);
     EXPECT_EQ(lobbyWatchers(t.server.lobby), 1);
     for (const int player : {host, guest}) {
         const std::vector<Message> told = t.drain(player);

@@ -2,7 +2,7 @@
 // guest per room, expiry, a player leaving, every limit and the lockout
 // after wrong codes. No socket: games are slots and addresses are numbers.
 
-#include "server/lobby.h"
+#include "lobby/lobby.h"
 
 #include <gtest/gtest.h>
 

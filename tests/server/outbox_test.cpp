@@ -2,7 +2,7 @@
 // across the ring's end; relays stop at kOutboxMessages or at the bytes
 // left beside the reserve, which the lobby's replies may still take.
 
-#include "server/outbox.h"
+#include "lobby/outbox.h"
 
 #include <gtest/gtest.h>
 

@@ -169,8 +169,9 @@ TEST(LobbyServer, RelaysToAGameThatTakesNothingInAreBounded) {
     EXPECT_EQ(counts.relayedPackets + counts.backlog, static_cast<std::uint32_t>(kSent));
     EXPECT_GT(counts.backlog, 0u);
     std::size_t queued = 0;
-    for (std::size_t k = 0; k < running.server.host->peerCount; ++k) {
-        queued = std::max(queued, enet_list_size(&running.server.host->peers[k].outgoingCommands));
+    for (std::size_t k = 0; k < running.server.enet.host->peerCount; ++k) {
+        queued =
+            std::max(queued, enet_list_size(&running.server.enet.host->peers[k].outgoingCommands));
     }
     EXPECT_LE(queued, kRelayBacklogMax);
     closeClient(&host);
@@ -247,6 +248,23 @@ TEST(LobbyServer, ASenderThatNeverConnectedHearsNothing) {
     close(udp);
     running.halt();
     EXPECT_EQ(running.server.lobby.counts.connected, 0u);
+}
+
+// A pass with nothing to do comes back within its wait, however short: the
+// loop's turn of libwebsockets sleeps until its next timer, and a turn that
+// found no timer left would sleep until some traffic came.
+TEST(LobbyServer, AQuietPassComesBackWithinItsWait) {
+    RunningServer running;
+    ASSERT_TRUE(running.start(defaultLimits()));
+    running.halt();
+    for (const Millis wait : {0, 1, 3, 20, 50}) {
+        SCOPED_TRACE(wait);
+        for (int k = 0; k < 20; ++k) {
+            const Millis before = clockNow();
+            serverPass(&running.server, wait);
+            EXPECT_LE(clockNow() - before, std::max<Millis>(wait, 5) + 200);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "enet_game.h"
 #include "match_record.h"
 #include "running_server.h"
+#include "server/games.h"
 #include "ws_game.h"
 
 namespace {
@@ -251,9 +252,10 @@ TEST(Watchers, AnEnetOneThatStopsReadingHoldsABoundedQueueAndIsDropped) {
             {w}, [&] { return !w->got.empty(); }, pass));
     }
     int idleSlot = -1;
-    for (std::size_t k = 0; k < server->host->peerCount; ++k) {
-        idleSlot = server->host->peers[k].address.port == clientPort(idle) ? static_cast<int>(k)
-                                                                           : idleSlot;
+    for (std::size_t k = 0; k < server->enet.host->peerCount; ++k) {
+        idleSlot = server->enet.host->peers[k].address.port == clientPort(idle)
+                       ? static_cast<int>(k)
+                       : idleSlot;
     }
     ASSERT_GE(idleSlot, 0);
     ASSERT_EQ(lobbyWatching(server->lobby, idleSlot), 0);
@@ -269,7 +271,7 @@ TEST(Watchers, AnEnetOneThatStopsReadingHoldsABoundedQueueAndIsDropped) {
             for (Client* c : playing) {
                 serviceClient(c);
             }
-            ENetPeer& peer = server->host->peers[idleSlot];
+            ENetPeer& peer = server->enet.host->peers[idleSlot];
             mostQueued = std::max(mostQueued, enet_list_size(&peer.outgoingCommands) +
                                                   enet_list_size(&peer.sentReliableCommands));
         }

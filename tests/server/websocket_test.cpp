@@ -307,7 +307,7 @@ TEST(WebSocketGames, WhatOneSendsBeyondTheBoundsClosesIt) {
             EXPECT_FALSE(game->closed);
         }
         running.halt();
-        const WebCounts& counts = running.server.web;
+        const WebCounts& counts = running.server.web.counts;
         for (std::uint32_t WebCounts::*each :
              {&WebCounts::wsOversized, &WebCounts::wsText, &WebCounts::wsPieces}) {
             EXPECT_EQ(counts.*each, each == c.counted ? 1u : 0u);
@@ -326,8 +326,8 @@ TEST(WebSocketGames, WhatOneSendsBeyondTheBoundsClosesIt) {
         {}, [&] { return elsewhere->closed; }, [&] { side.service(); }));
     EXPECT_FALSE(elsewhere->connected);
     running.halt();
-    EXPECT_EQ(running.server.web.upgradesRefused, 1u);
-    EXPECT_EQ(running.server.web.wsGames, 0u);
+    EXPECT_EQ(running.server.web.counts.upgradesRefused, 1u);
+    EXPECT_EQ(running.server.web.counts.wsGames, 0u);
 }
 
 // A WebSocket that never says anything holds its slot a few seconds only.
@@ -345,7 +345,7 @@ TEST(WebSocketGames, OneThatSaysNothingIsClosedWithinSeconds) {
     EXPECT_TRUE(silent->closed);
     EXPECT_GE(clockNow() - came, kFirstMessageWithin - 100);
     running.halt();
-    EXPECT_EQ(running.server.web.wsSilent, 1u);
+    EXPECT_EQ(running.server.web.counts.wsSilent, 1u);
     EXPECT_EQ(running.server.lobby.counts.connected, 0u);
 }
 

@@ -1,4 +1,4 @@
-#include "server/lobby.h"
+#include "lobby/lobby.h"
 
 #include <algorithm>
 #include <cstring>

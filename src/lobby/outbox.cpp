@@ -1,4 +1,4 @@
-#include "server/outbox.h"
+#include "lobby/outbox.h"
 
 #include <algorithm>
 #include <cstring>

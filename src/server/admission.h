@@ -1,0 +1,40 @@
+#pragma once
+// Which TCP connections the server keeps: so many in all, so many from one
+// address, decided before a byte is read. A connection's record follows it
+// through libwebsockets until it closes.
+
+#include <cstdint>
+#include <vector>
+
+#include "meet/message.h"
+
+// One TCP connection, HTTP or WebSocket.
+struct Connection {
+    bool open;
+    Endpoint from;
+    int game;  // its WsGame once a WebSocket game, else -1
+};
+
+struct ConnectionsFrom {
+    std::uint32_t host;
+    int count;
+};
+
+struct Admission {
+    std::vector<Connection> connections;
+    std::vector<ConnectionsFrom> from;  // as many: every open connection's address
+    int open;
+    int perAddress;
+};
+
+// Room for `most` connections, `perAddress` from one address.
+void admissionInit(Admission* admission, int most, int perAddress);
+
+// Whether a connection from `from` is kept.
+bool admits(const Admission& admission, Endpoint from);
+
+// A kept connection's record, or null when the tables are full.
+Connection* admissionOpen(Admission* admission, Endpoint from);
+
+// The connection closed: its record and its place in its address' count are free.
+void admissionClose(Admission* admission, Connection* connection);

@@ -39,3 +39,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int brevalisWatchPhase() {
 extern "C" EMSCRIPTEN_KEEPALIVE double brevalisWatchTicks() {
     return static_cast<double>(watchTicksPlayed(&pageTop()->watch));
 }
+
+// Module._brevalisFighter(p, k): player p's fighter in the match on screen:
+// its cell's x (0) and y (1), its strike cooldown (2), its answer to the
+// quiz on show (3) and the buttons of its last tick's input (4); -1 between
+// matches.
+extern "C" EMSCRIPTEN_KEEPALIVE int brevalisFighter(int player, int which) {
+    const ma* m = matchOnScreen();
+    if (m == nullptr || player < 0 || player > 1) {
+        return -1;
+    }
+    const pa& f = m->playeurS[player];
+    const int figures[] = {f.dir.x, f.dir.y, f.tmpA1, m->answers[player], m->lastButtons[player]};
+    return which >= 0 && which < 5 ? figures[which] : -1;
+}
+
+// Module._brevalisPhase(): the phase of the match on screen (sim/records.h),
+// -1 between matches.
+extern "C" EMSCRIPTEN_KEEPALIVE int brevalisPhase() {
+    const ma* m = matchOnScreen();
+    return m == nullptr ? -1 : static_cast<int>(m->phase);
+}

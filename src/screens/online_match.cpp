@@ -17,6 +17,7 @@
 #include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
+#include "screens/game.h"
 #include "screens/sounds.h"
 #include "sim/step.h"
 
@@ -368,6 +369,9 @@ bool onlinePass(OnlineScreen* s) {
         s->interrupted = sessionInterrupted(session);
         drawOnline(s);
     }
+    // The touch controls once the match shows, the one player's over the
+    // whole screen.
+    touchShow(phaseShown < 0 ? TouchScene::kNone : touchSceneOf(static_cast<Phase>(phaseShown)), 1);
     return true;
 }
 
@@ -384,6 +388,7 @@ void endOnlineScreen(OnlineScreen* s) {
         saveOnlineReplay(s);
     }
     closePads();
+    touchShow(TouchScene::kNone, 0);
     onlineLine(sessionReport(session), s->line, sizeof s->line);
     if (s->line[0] != '\0') {
         printf("%s\n", s->line);

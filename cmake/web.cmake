@@ -42,11 +42,13 @@ add_custom_command(
 add_custom_target(web_later DEPENDS ${SITE_DIR}/later.txt)
 add_dependencies(brevalis web_later)
 
+# The page and its touch controls, as they are.
 add_custom_command(
-  OUTPUT ${SITE_DIR}/index.html
+  OUTPUT ${SITE_DIR}/index.html ${SITE_DIR}/touch.js
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${SITE_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
-add_custom_target(page ALL DEPENDS ${SITE_DIR}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/touch.js ${SITE_DIR}/touch.js
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/touch.js)
+add_custom_target(page ALL DEPENDS ${SITE_DIR}/index.html ${SITE_DIR}/touch.js)
 
 # The rules under node, for the replay digest test.
 add_executable(brevalis_replay_node ${CMAKE_SOURCE_DIR}/web/replay_main.cpp)

@@ -2,6 +2,9 @@
 // checks that the replay of a match on it starts from the same arena, and
 // plays a tick on it for each control pressed.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,18 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static MatchSetup setup;
     setup = emptySetup(2, 1, 0);
     ma* m = &match;
-    // fmemopen refuses an empty buffer; an empty level is an empty stream.
-    static char none;
-    FILE* pf = size == 0 ? fmemopen(&none, 1, "rb")
-                         : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (pf == nullptr) {
+    // The level as a file in memory, read as the game reads one.
+    static const int fd = memfd_create("level", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) ||
+        lseek(fd, 0, SEEK_SET) != 0) {
         return 0;
     }
-    if (size == 0) {
-        fgetc(pf);
-    }
-    readArenaFrom(&setup, pf);
-    fclose(pf);
+    readArenaFrom(&setup, fd);
     buildMatch(setup, m);
     check(m->objNbr >= 0 && m->objNbr <= kObjetMax);
 

@@ -28,28 +28,28 @@ WatchFeed feed;
 void placeLink(NetLink* link, std::uint8_t how) {
     linkOpen(link, "127.0.0.1", kLobbyPort, makeVersions(1, "1.1.0"));
     link->hosting = (how & 1) != 0;
-    link->atServer = true;
+    link->meeting.atServer = true;
     switch ((how >> 1) % 5) {
         case 0:
             link->state = LinkState::kMeeting;
             break;
         case 1:
-            link->introduced = true;
+            link->meeting.introduced = true;
             link->state = link->hosting ? LinkState::kListening : LinkState::kConnecting;
             break;
         case 2:
-            link->introduced = true;
+            link->meeting.introduced = true;
             link->way = Way::kRelayed;
             link->state = LinkState::kHandshake;
             break;
         case 3:
             feedClear(&feed);
             link->hosting = false;
-            link->feed = &feed;
+            link->meeting.watching = true;
             link->state = (how & 1) != 0 ? LinkState::kWatching : LinkState::kMeeting;
             break;
         default:
-            link->introduced = true;
+            link->meeting.introduced = true;
             link->way = Way::kRelayed;
             link->session = 0x2a2a2a2a;
             link->lastHeard = clockNow();
@@ -67,7 +67,9 @@ void takeArrivals(NetLink* link, MessageRing* ring) {
     Packet p;
     while (ring->count > 0 && link->state != LinkState::kEnded) {
         const std::uint32_t before = ring->count;
-        linkTakeArrivals(link, ring, &p);
+        if (linkTakeArrivals(link, ring, &p) == NetEvent::kHanded) {
+            check(link->meeting.watching && feedTake(&feed, link->handed));
+        }
         check(ring->count < before);
     }
 }
@@ -106,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     takeArrivals(&link, &ring);
     check(link.state != LinkState::kClosed);
-    check(link.code[kCodeLength] == '\0');
-    if (link.feed != nullptr) {
+    check(link.meeting.code[kCodeLength] == '\0');
+    if (link.meeting.watching) {
         check(feed.held <= kMatchTicksMax);
         check(feed.startCame || feed.held == 0);
         check(feed.code[kCodeLength] == '\0');

@@ -9,6 +9,8 @@
 #   - a one-player match against the computer in headless Chromium: the
 #     game's match ticks and the page's animation frames per second over
 #     10 s (the game counts its ticks: Module._brevalisTicks, web/probe.cpp);
+#   - the same match played on the keyboard and then by touch: the CPU of
+#     each beside the other, and the bytes of the touch controls;
 #   - the same match with Chromium in a window of an Xvfb screen (software
 #     drawing, as a machine without a GPU): CPU of all the browser's
 #     processes and ticks per second over 10 s, beside the desktop game's
@@ -54,6 +56,18 @@ beside_floor() {
 
 echo "== match in headless Chromium (one player against the computer), 10 s"
 beside_floor
+
+# The same match played: walking left and right in turn and striking, on the
+# keyboard, then by touch on a touch screen of the same size.
+echo "== the match played on the keyboard, then by touch, in headless Chromium, 10 s each"
+for way in keys touch; do
+  echo "  $way:"
+  python3 tests/web/match_figures.py "$site" "$way" | sed 's/^/    /' || echo "    no figures"
+done
+# What the touch controls add to what a static server sends: their script
+# (the page's own part and the game's are in index.html and brevalis.wasm).
+printf '  the touch controls: touch.js %d bytes, %d gzip-compressed\n' \
+  "$(stat -c %s "$site/touch.js")" "$(gzip -9c "$site/touch.js" | wc -c)"
 
 # The same match in a window of an Xvfb screen, then the desktop game's.
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb/xdotool: no CPU figures"; exit 0; }

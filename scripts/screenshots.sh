@@ -13,7 +13,9 @@
 #
 # With "web", only the page in headless Chromium a few seconds into a match
 # (tests/web/page_shot.py), after building it: web.png; and the page served
-# by brevalis-server showing a room's code and its link: web-code.png.
+# by brevalis-server showing a room's code and its link: web-code.png; and
+# the page by touch (tests/web/touch_test.py): touch-844x390.png,
+# touch-390x844.png, touch-1024x768.png and touch-quiz-844x390.png.
 #
 # Usage: scripts/screenshots.sh [fill|web] [build dir]   (default build/release)
 # Writes docs/screenshots/{menu,match,quiz,end}.png, or with "fill"
@@ -36,6 +38,17 @@ if [ "${1:-}" = web ]; then
     convert "$shot" -colors 96 +dither -strip "PNG8:$root/docs/screenshots/web-code.png" || exit 1
     rm -f "$shot"
     echo "web-code.png: $(stat -c %s "$root/docs/screenshots/web-code.png") bytes"
+    # The page by touch, a phone both ways up and a tablet, as the touch test
+    # leaves them (it replays its match with the desktop binary).
+    cmake --build "$root/build/release" --target brevalis -j 2 > /dev/null || exit 1
+    shots=$(mktemp -d)
+    python3 "$root/tests/web/touch_test.py" "$root/build/web/site" "$root/build/release/brevalis" \
+        "$shots" > /dev/null || exit 1
+    for f in touch-844x390 touch-390x844 touch-1024x768 touch-quiz-844x390; do
+        convert "$shots/$f.png" -colors 96 +dither -strip "PNG8:$root/docs/screenshots/$f.png" || exit 1
+        echo "$f.png: $(stat -c %s "$root/docs/screenshots/$f.png") bytes"
+    done
+    rm -rf "$shots"
     exit
 fi
 fill=0

@@ -22,6 +22,7 @@
 #include "input/layout.h"
 #include "input/match_input.h"
 #include "interlude_support.h"
+#include "platform/touch.h"
 
 namespace {
 
@@ -464,6 +465,148 @@ TEST(Devices, AloneEveryDeviceDrivesPlayerOne) {
     }
     EXPECT_EQ(pressed(m, 0), "------");
     EXPECT_EQ(pressed(m, 1), "H----2");
+}
+
+// ---- the page's touch controls ----
+
+SDL_Event touch(int side, int x, int y, bool strike, bool throwing,
+                TouchAction action = TouchAction::kNone) {
+    return touchEvent(TouchReport{side, x, y, strike, throwing, action});
+}
+
+// Each half's stick direction and buttons, through the event the page
+// pushes, to the flags of the half's player: both halves drive the one
+// player alone, the left half player 0 and the right half player 1 when two
+// share the screen. The stick's eight directions, as a gamepad's.
+TEST(Touch, EachHalfDrivesItsPlayer) {
+    struct Row {
+        int x, y;
+        bool strike, throwing;
+        const char* held;
+    };
+    constexpr Row kRows[] = {
+        {0, -1, false, false, "H-----"},  {0, 1, false, false, "-B----"},
+        {-1, 0, false, false, "--G---"},  {1, 0, false, false, "---D--"},
+        {-1, -1, false, false, "H-G---"}, {1, -1, false, false, "H--D--"},
+        {-1, 1, false, false, "-BG---"},  {1, 1, false, false, "-B-D--"},
+        {0, 0, true, false, "----1-"},    {0, 0, false, true, "-----2"},
+        {1, 0, true, true, "---D12"},     {0, 0, false, false, "------"},
+    };
+    for (const Layout layout : kLayouts) {
+        for (int side = 0; side < kTouchSides; ++side) {
+            for (const Row& row : kRows) {
+                SCOPED_TRACE(std::string(name(layout)) + " side " + std::to_string(side) + " " +
+                             row.held);
+                MatchInput m = matchWith(layout);
+                apply(&m, touch(side, row.x, row.y, row.strike, row.throwing));
+                const auto want = only(touchPlayer(layout, side), row.held);
+                EXPECT_EQ(pressed(m, 0), want[0]);
+                EXPECT_EQ(pressed(m, 1), want[1]);
+                apply(&m, touch(side, 0, 0, false, false));
+                EXPECT_EQ(pressed(m, 0) + pressed(m, 1), "------------");
+            }
+        }
+    }
+}
+
+// Two people on one screen walk and strike at once, each on their half, and
+// a tap shorter than a tick still reaches the tick.
+TEST(Touch, TwoHalvesAtOnceAndATapBetweenTicks) {
+    MatchInput m = matchWith(Layout::kShared);
+    apply(&m, touch(0, 1, 0, false, false));
+    apply(&m, touch(1, -1, 0, true, false));
+    EXPECT_EQ(pressed(m, 0), "---D--");
+    EXPECT_EQ(pressed(m, 1), "--G-1-");
+    apply(&m, touch(1, -1, 0, false, true));  // the strike let go, the throw pressed
+    apply(&m, touch(1, -1, 0, false, false));
+    const TickInput tick = nextTickInput(&m);
+    EXPECT_EQ(tick.buttons[0], kButtonRight);
+    EXPECT_EQ(tick.buttons[1], kButtonLeft | kButtonStrike | kButtonThrow);
+    EXPECT_EQ(nextTickInput(&m).buttons[1], kButtonLeft);
+}
+
+// Pause and resume act once, for the half's player; leave asks to leave the
+// match; none of them holds a control.
+TEST(Touch, PauseResumeAndLeaveActOnce) {
+    struct Row {
+        Layout layout;
+        int side;
+        TouchAction action;
+        int player;
+        std::uint8_t button;
+        bool leave;
+    };
+    constexpr Row kRows[] = {
+        {Layout::kSolo, 0, TouchAction::kPause, 1, kButtonPause, false},
+        {Layout::kShared, 0, TouchAction::kPause, 0, kButtonPause, false},
+        {Layout::kShared, 1, TouchAction::kResume, 1, kButtonResume, false},
+        {Layout::kClassic, 0, TouchAction::kResume, 0, kButtonResume, false},
+        {Layout::kSolo, 1, TouchAction::kLeave, 1, 0, true},
+        {Layout::kShared, 0, TouchAction::kNone, 0, 0, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(name(row.layout)) + " side " + std::to_string(row.side) +
+                     " action " + std::to_string(static_cast<int>(row.action)));
+        MatchInput m = matchWith(row.layout);
+        apply(&m, touch(row.side, 0, 0, false, false, row.action));
+        EXPECT_EQ(m.leave, row.leave);
+        const TickInput tick = nextTickInput(&m);
+        EXPECT_EQ(tick.buttons[row.player], row.button);
+        EXPECT_EQ(tick.buttons[1 - row.player], 0);
+        EXPECT_EQ(nextTickInput(&m).buttons[row.player], 0);
+    }
+}
+
+// Every report comes back as it was sent; an event that is not one, or whose
+// fields are out of range, is no report and changes nothing.
+TEST(Touch, ReportsRoundTripAndOthersAreRefused) {
+    for (int side = 0; side < kTouchSides; ++side) {
+        for (int x = -1; x <= 1; ++x) {
+            for (int y = -1; y <= 1; ++y) {
+                for (int b = 0; b < 4; ++b) {
+                    for (int a = 0; a < 4; ++a) {
+                        const TouchReport sent{
+                            side, x, y, (b & 1) != 0, (b & 2) != 0, static_cast<TouchAction>(a)};
+                        const SDL_Event e = touchEvent(sent);
+                        TouchReport got{};
+                        ASSERT_TRUE(touchReportOf(&e, &got));
+                        EXPECT_EQ(got.side, side);
+                        EXPECT_EQ(got.stickX, x);
+                        EXPECT_EQ(got.stickY, y);
+                        EXPECT_EQ(got.strike, sent.strike);
+                        EXPECT_EQ(got.throwing, sent.throwing);
+                        EXPECT_EQ(got.action, sent.action);
+                    }
+                }
+            }
+        }
+    }
+    const SDL_Event good = touchEvent(TouchReport{1, 1, 1, true, true, TouchAction::kNone});
+    struct Row {
+        const char* what;
+        Uint8 type;
+        int code;
+    };
+    const Row kRows[] = {
+        {"another user event", SDL_USEREVENT, 7},
+        {"the mark alone, damaged", SDL_USEREVENT, good.user.code ^ 0x10000},
+        {"a stray bit above the fields", SDL_USEREVENT, good.user.code | 0x200},
+        {"a stick beyond right", SDL_USEREVENT, good.user.code | 0x6},
+        {"a stick beyond down", SDL_USEREVENT, good.user.code | 0x18},
+        {"another user event's number", SDL_USEREVENT + 1, good.user.code},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.what);
+        SDL_Event e = good;
+        e.type = row.type;
+        e.user.code = row.code;
+        TouchReport got{};
+        EXPECT_FALSE(touchReportOf(&e, &got));
+        MatchInput m = matchWith(Layout::kShared);
+        apply(&m, e);
+        EXPECT_EQ(pressed(m, 0) + pressed(m, 1), "------------");
+        EXPECT_FALSE(m.leave);
+    }
 }
 
 // ---- choosing the layout ----

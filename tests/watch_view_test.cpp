@@ -7,18 +7,24 @@
 #include "screens/watch_view.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "draw/text.h"
+#include "late_answer.h"
 #include "net/match_start.h"
 #include "net/watch.h"
+#include "platform/lookup.h"
 #include "platform/settings.h"
 #include "questions/match_files.h"
 #include "questions/question_file.h"
@@ -55,6 +61,17 @@ struct SilentServer {
         }
     }
 };
+
+// Whether a datagram reached the silent server within `waitMs` (real time);
+// what came is taken.
+bool datagramCame(const SilentServer& server, int waitMs) {
+    pollfd ready{server.fd, POLLIN, 0};
+    if (poll(&ready, 1, waitMs) != 1) {
+        return false;
+    }
+    char bytes[2048];
+    return recv(server.fd, bytes, sizeof bytes, 0) >= 0;
+}
 
 // Both players' buttons for `ticks` ticks: held for a while, then others,
 // never a pause, so that the match runs to its end.
@@ -137,7 +154,10 @@ class WatchScreenTest : public WholeMatchTest {
 
     SilentServer silent;
     char server[kSettingsAddressMax] = {};  // the lobby server the settings name
+    static Watching watching;  // the top screen's in the game
 };
+
+Watching WatchScreenTest::watching;
 
 // However the match ends, the watcher catches up with what is held at once,
 // then follows one tick a frame; its replay ends on the state the players'
@@ -167,7 +187,7 @@ TEST_F(WatchScreenTest, CatchesUpFollowsAndKeepsTheMatchAsItEnded) {
         inputs.resize(held);  // the server holds no more than the match ran
 
         static WatchScreen s;
-        ASSERT_TRUE(startWatchScreen(&s, &shown, "7kx2qd", server));
+        ASSERT_TRUE(startWatchScreen(&s, &watching, &shown, "7kx2qd", server));
         WatchFeed* feed = &s.watching->feed;
         feedTake(feed, seated());
         testing::internal::CaptureStdout();
@@ -205,7 +225,7 @@ TEST_F(WatchScreenTest, CatchesUpFollowsAndKeepsTheMatchAsItEnded) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find("Partie enregistree dans "), std::string::npos) << out;
         EXPECT_NE(out.find(std::string(c.line) + "\n"), std::string::npos) << out;
-        EXPECT_EQ(watchTicksPlayed(), held);
+        EXPECT_EQ(watchTicksPlayed(&s), held);
 
         static std::uint8_t bytes[kReplayMax];
         Replay replay;
@@ -224,7 +244,7 @@ TEST_F(WatchScreenTest, EscapeLeavesAtOnceAndKeepsWhatWasWatched) {
     const MatchSetup setup = setupFromFiles(2, 5, "", questionFile());
     static WatchScreen s;
     const MatchSheets shown = sheets();
-    ASSERT_TRUE(startWatchScreen(&s, &shown, kCode, server));
+    ASSERT_TRUE(startWatchScreen(&s, &watching, &shown, kCode, server));
     feedTake(&s.watching->feed, seated());
     feedTake(&s.watching->feed, matchStart(setup));
     feedInputs(&s.watching->feed, playersInput(3, 400));
@@ -244,6 +264,64 @@ TEST_F(WatchScreenTest, EscapeLeavesAtOnceAndKeepsWhatWasWatched) {
     ASSERT_EQ(loadReplay(lastMatchPath().c_str(), bytes, &replay), ReplayVerdict::kOk);
     EXPECT_EQ(replay.end, MatchEnd::kLeft);
     EXPECT_EQ(replay.endTick, 400 - kWatchLead);
+}
+
+// A server named rather than numbered, whose look-up answers late: the
+// screen answers every frame meanwhile, and either takes the answer when it
+// comes (the link then reaches the address it named) or, Escape pressed
+// first, leaves at once and never reaches the server.
+TEST_F(WatchScreenTest, AServerNameAnsweredLateHoldsNoFrameAndEscapeStillLeaves) {
+    constexpr int kHeldPasses = 20;
+    constexpr auto kFrameAtMost = std::chrono::milliseconds(100);
+    struct Case {
+        const char* what;
+        bool escapeFirst;
+    };
+    const Case cases[] = {{"the answer comes", false}, {"Escape while waiting", true}};
+    const MatchSheets shown = sheets();
+    useResolver(answerLate);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (datagramCame(silent, 0)) {
+            // what an earlier case's link said on leaving
+        }
+        std::snprintf(server, sizeof server, "%s:%u", kLateName, silent.port);
+        static WatchScreen s;
+        testing::internal::CaptureStdout();
+        const bool started = startWatchScreen(&s, &watching, &shown, kCode, server);
+        bool on = started;
+        for (int k = 0; k < kHeldPasses && on; ++k) {
+            const auto before = std::chrono::steady_clock::now();
+            on = pass(&s);
+            EXPECT_LT(std::chrono::steady_clock::now() - before, kFrameAtMost) << k;
+        }
+        EXPECT_TRUE(on) << "the screen gave up while the name was looked up";
+        EXPECT_FALSE(datagramCame(silent, 0)) << "reached the server before its address";
+        if (c.escapeFirst) {
+            SDL_Event escape = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+            SDL_PushEvent(&escape);
+            EXPECT_FALSE(pass(&s)) << "Escape was not answered";
+            endWatchScreen(&s);
+            answerGiven();
+            EXPECT_FALSE(datagramCame(silent, 100)) << "a forgotten look-up still connected";
+        } else {
+            answerGiven();
+            bool reached = false;
+            for (int k = 0; k < 100 && on && !reached; ++k) {
+                on = pass(&s);
+                reached = datagramCame(silent, 5);
+            }
+            EXPECT_TRUE(on);
+            EXPECT_TRUE(reached) << "the answer was not taken";
+            endWatchScreen(&s);
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(started) << out;
+        if (HasFailure()) {
+            std::fputs(out.c_str(), stdout);  // the failures' own lines among the screen's
+        }
+    }
+    useResolver(nullptr);
 }
 
 }  // namespace

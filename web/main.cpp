@@ -24,6 +24,7 @@
 #include "platform/settings.h"
 #include "questions/question_file.h"
 #include "screens/top.h"
+#include "web_top.h"
 
 namespace {
 
@@ -71,6 +72,14 @@ void joinFromAddress() {
         pageForgetHash();  // a reload starts on the menu
     }
 }
+
+}  // namespace
+
+const TopScreen* pageTop() {
+    return &top;
+}
+
+namespace {
 
 void frame() {
     if (restArrived && top.waiting && !takeTheRest()) {

@@ -7,6 +7,7 @@
 #include "draw/text.h"
 #include "platform/bmp565.h"
 #include "platform/display.h"
+#include "platform/media.h"
 #include "platform/seed.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
@@ -14,25 +15,8 @@
 #include "questions/shuffle.h"
 #include "screens/menu.h"
 
-namespace {
-
-#ifdef __EMSCRIPTEN__
-constexpr bool kBrowser = true;
-#else
-constexpr bool kBrowser = false;
-#endif
-
-}  // namespace
-
 bool initMediaLayer() {
-#ifdef __EMSCRIPTEN__
-    // The browser's SDL reads gamepads only when SDL_Init asked for them: its
-    // SDL_InitSubSystem does nothing.
-    constexpr Uint32 kFirst = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
-#else
-    constexpr Uint32 kFirst = SDL_INIT_VIDEO;
-#endif
-    if (SDL_Init(kFirst) >= 0) {
+    if (SDL_Init(firstMediaSystems()) >= 0) {
         return true;
     }
     printf("Impossible d'initialiser sdl: %s\n", SDL_GetError());
@@ -46,43 +30,6 @@ void startSoundAndPads() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         printf("Son indisponible: %s\n", SDL_GetError());
     }
-}
-
-#ifndef __EMSCRIPTEN__
-namespace {
-
-bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
-    return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
-           a->Bmask == b->Bmask && a->Amask == b->Amask && a->palette == nullptr;
-}
-
-}  // namespace
-#endif
-
-SDL_Surface* loadSheet(const char* path) {
-#ifdef __EMSCRIPTEN__
-    // The browser's SDL reads no BMP; the sheets are in the picture's own
-    // 16 bits, in the game's memory.
-    return loadBmp565(path);
-#else
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
-    const SDL_Surface* screen = SDL_GetVideoSurface();
-    if (loaded == nullptr || screen == nullptr || sameFormat(loaded->format, screen->format) ||
-        loaded->format->Amask != 0) {  // keyed by alpha: kept as it is
-        return loaded;                 // the shipped sheets are already in the screen's 16 bits
-    }
-    // Blits from a sheet in the screen's own format are plain copies.
-    SDL_Surface* converted = SDL_ConvertSurface(loaded, screen->format, SDL_SWSURFACE);
-    if (converted == nullptr) {
-        return loaded;
-    }
-    SDL_FreeSurface(loaded);
-    return converted;
-#endif
 }
 
 namespace {
@@ -149,14 +96,7 @@ namespace {
 
 void nameWindow() {
     SDL_WM_SetCaption("Brevalis", "Brevalis");
-#ifndef __EMSCRIPTEN__  // a page has its own icon
-    SDL_Surface* image = loadSheet("img/ico.bmp");
-    if (image != nullptr) {  // the game runs fine without an icon
-        SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
-        SDL_WM_SetIcon(image, nullptr);
-        SDL_FreeSurface(image);  // the window keeps a copy of its own
-    }
-#endif
+    setWindowIcon();
 }
 
 }  // namespace
@@ -184,7 +124,7 @@ bool startWindow(Started* started, const char* questionPath, bool showMenu) {
         // The player sees the menu before the rest of start-up is done.
         // The browser's page shows nothing before its first animation frame,
         // whose pass draws the main screen anyway.
-        if (loadMainScreenSheets(&started->sheets) && !kBrowser) {
+        if (loadMainScreenSheets(&started->sheets) && !inPage()) {
             showMainScreen(started->screen, started->sheets.sprite_btn,
                            started->sheets.sprite_fondm);
         }

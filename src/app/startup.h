@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/settings.h"
+#include "platform/media.h"  // loadSheet()
 #include "screens/menu_state.h"
 
 // The ten sheets, in load order. The shell owns them for the whole run; every
@@ -28,9 +29,6 @@ bool initMediaLayer();
 // Once the first frame is up: gamepads and, where the machine allows it,
 // sound (else one line says the game runs silent).
 void startSoundAndPads();
-
-// Loads one bitmap, or returns null with SDL's error set.
-SDL_Surface* loadSheet(const char* path);
 
 // Attempts every load still missing, then reports whether every one
 // succeeded. Sheets that did load are kept in `sheets` either way.

@@ -1,12 +1,13 @@
 #pragma once
 // What the players' devices hold down right now, as the match's events have
-// told it: every key, the mouse buttons and up to two gamepads. Each tick's
-// input is worked out from this record, so several devices can drive one
-// fighter.
+// told it: every key, the mouse buttons, up to two gamepads and the page's
+// touch controls. Each tick's input is worked out from this record, so
+// several devices can drive one fighter.
 
 #include <SDL.h>
 
-constexpr int kPadMax = 2;  // gamepads the match listens to, by their index
+constexpr int kPadMax = 2;       // gamepads the match listens to, by their index
+constexpr int kTouchSetMax = 2;  // the page's touch controls, by half of the screen
 
 struct PadState {
     Uint8 hat;       // hat 0, an SDL_HAT_* position the hat table knows
@@ -23,6 +24,9 @@ struct DeviceState {
     // cross as buttons 12 to 15 (up, down, left, right). Set there, those
     // buttons walk like the hat.
     bool crossOnButtons;
+    // The page's touch controls, one set for each half of the screen
+    // (platform/touch.h): held as a gamepad holds its stick and buttons.
+    PadState touch[kTouchSetMax];
 };
 
 // How the keyboard and the gamepads are shared out in a match.

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/touch.h"
+
 namespace {
 
 // Two people on one keyboard. Every key sits at the same place on QWERTY and
@@ -90,6 +92,17 @@ std::uint8_t heldIf(bool held, Button b) {
     return held ? b : 0;
 }
 
+static_assert(kTouchSetMax == kTouchSides, "a set of touch controls for each half");
+
+// The touch controls: one place where a touch report becomes device state,
+// the same record a gamepad's events write; buttons 1 and 3 as a gamepad's.
+void recordTouch(DeviceState* d, const TouchReport& report) {
+    PadState* set = &d->touch[report.side];
+    set->stickX = report.stickX;
+    set->stickY = report.stickY;
+    set->buttons = (report.strike ? 1u << 1 : 0u) | (report.throwing ? 1u << 3 : 0u);
+}
+
 std::uint8_t padHolds(const PadState* pad, bool crossOnButtons) {
     const Uint8 hat = pad->hat | (crossOnButtons ? crossHat(pad->buttons) : SDL_HAT_CENTERED);
     std::uint8_t held = heldIf((hat & SDL_HAT_UP) != 0 || pad->stickY < 0, kButtonUp) |
@@ -156,6 +169,13 @@ int padPlayer(Layout layout, int pad) {
     return layout == Layout::kSolo ? 1 : pad;
 }
 
+int touchPlayer(Layout layout, int side) {
+    if (side < 0 || side >= kTouchSetMax) {
+        return kNobody;
+    }
+    return layout == Layout::kSolo ? 1 : side;
+}
+
 int mousePlayer(Layout layout) {
     // The mouse stays out of the shared layout: it lies under the right-hand
     // player's hand, and a stray click would strike for the other fighter.
@@ -192,9 +212,15 @@ void recordEvent(DeviceState* d, const SDL_Event* event) {
                                                               : static_cast<Uint8>(d->mouse & ~bit);
             }
             return;
-        default:
+        default: {
+            TouchReport touch;
+            if (touchReportOf(event, &touch)) {
+                recordTouch(d, touch);
+                return;
+            }
             recordPadEvent(d, event);
             return;
+        }
     }
 }
 
@@ -208,6 +234,11 @@ std::uint8_t heldButtons(Layout layout, const DeviceState* d, int player) {
     for (int pad = 0; pad < kPadMax; ++pad) {
         if (padPlayer(layout, pad) == player) {
             held |= padHolds(&d->pads[pad], d->crossOnButtons);
+        }
+    }
+    for (int side = 0; side < kTouchSetMax; ++side) {
+        if (touchPlayer(layout, side) == player) {
+            held |= padHolds(&d->touch[side], false);
         }
     }
     if (mousePlayer(layout) == player) {

@@ -35,6 +35,9 @@ Binding keyBinding(Layout layout, SDLKey sym);
 
 // The player gamepad `pad` (its SDL index) drives, or kNobody.
 int padPlayer(Layout layout, int pad);
+// The player the touch controls of half `side` drive: both halves drive the
+// one player, else each half its own player, left 0 and right 1.
+int touchPlayer(Layout layout, int side);
 // The player the mouse buttons drive, or kNobody.
 int mousePlayer(Layout layout);
 // Gamepad and mouse buttons alike: button 1 strikes, button 3 throws; no
@@ -55,8 +58,9 @@ constexpr int kStickRelease = 9000;
 // the direction it held before.
 int stickStep(int held, int value);
 
-// Records one event in the device state. Events of other kinds, other hats,
-// other axes and gamepads beyond kPadMax change nothing; a hat position the
+// Records one event in the device state, a touch report as a gamepad's
+// state. Events of other kinds, other hats, other axes and gamepads beyond
+// kPadMax change nothing; a hat position the
 // hat table does not know (opposite directions together) keeps the last one.
 void recordEvent(DeviceState* d, const SDL_Event* event);
 

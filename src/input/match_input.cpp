@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/layout.h"
+#include "platform/touch.h"
 
 namespace {
 
@@ -20,6 +21,30 @@ void gather(MatchInput* in) {
     }
 }
 
+// The touch controls' pause, resume and leave act once, on their report,
+// for the player of the half that asked.
+void takeTouchAction(MatchInput* in, const SDL_Event* event) {
+    TouchReport touch;
+    if (!touchReportOf(event, &touch)) {
+        return;
+    }
+    std::uint8_t* buttons = &in->sinceTick[touchPlayer(in->layout, touch.side)];
+    switch (touch.action) {
+        case TouchAction::kPause:
+            *buttons |= kButtonPause;
+            break;
+        case TouchAction::kResume:
+            *buttons |= kButtonResume;
+            break;
+        case TouchAction::kLeave:
+            in->leave = true;
+            break;
+        case TouchAction::kNone:
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void startMatchInput(MatchInput* in, Layout layout) {
@@ -31,6 +56,7 @@ void startMatchInput(MatchInput* in, Layout layout) {
 
 void takeMatchEvent(MatchInput* in, const SDL_Event* event) {
     recordEvent(&in->devices, event);
+    takeTouchAction(in, event);
     const bool down = event->type == SDL_KEYDOWN;
     if (down || event->type == SDL_KEYUP) {
         // p and the space bar act on their events, not on being held: every

@@ -29,7 +29,9 @@ struct MatchInput {
 // pressed again.
 void startMatchInput(MatchInput* in, Layout layout);
 
-// Records one event (any kind; those of no device change nothing).
+// Records one event (any kind; those of no device change nothing). The touch
+// controls' pause and resume set the pause and resume buttons of their
+// half's player, and their leave asks to leave the match.
 void takeMatchEvent(MatchInput* in, const SDL_Event* event);
 
 // The buttons player p's devices hold right now (neither pause nor resume).

@@ -1,11 +1,8 @@
 #include "meet/room_code.h"
 
-#ifndef __EMSCRIPTEN__
-#include <sys/random.h>
-#endif
-
-#include <cstdio>
 #include <cstring>
+
+#include "platform/entropy.h"
 
 namespace {
 
@@ -13,26 +10,7 @@ constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 static_assert(sizeof kAlphabet - 1 == 32);
 
 bool systemFill(void*, std::uint8_t* out, std::size_t size) {
-    std::size_t got = 0;
-#ifndef __EMSCRIPTEN__  // the page has no getrandom: its /dev/urandom is the browser's
-    while (got < size) {
-        const ssize_t n = getrandom(out + got, size - got, 0);
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-#endif
-    if (got == size) {
-        return true;
-    }
-    std::FILE* urandom = std::fopen("/dev/urandom", "rb");
-    if (urandom == nullptr) {
-        return false;
-    }
-    const bool whole = std::fread(out, 1, size, urandom) == size;
-    std::fclose(urandom);
-    return whole;
+    return fillFromSystem(out, size);
 }
 
 // The character's upper-case form with look-alikes replaced, or 0.

@@ -1,15 +1,16 @@
 #pragma once
-// Inside the transport (net/transport.h): the link's rules, shared by every
-// build (net/link.cpp), and the wire each build moves the bytes on
-// (net/wire_enet.cpp on the desktop, net/wire_web.cpp in the page). The
-// rules know the hello and the handshake, versions, session numbers, the
-// lobby's messages, the relay, silence and every report; the wire knows how
-// bytes leave and arrive, and, on ENet alone, the direct way. Only net/ and
-// its tests include this.
+// Inside the transport (net/transport.h): the rules shared by every build,
+// and the wire each build moves the bytes on (net/wire_enet.cpp on the
+// desktop, net/wire_web.cpp in the page). The link (net/link.cpp) knows the
+// hello and the handshake, versions, session numbers, silence and every
+// report; the meeting (net/meeting.cpp) the lobby's messages, the
+// introduction and the relay; the wire how bytes leave and arrive, and, on
+// ENet alone, the direct way. Only net/ and its tests include this.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "net/message_ring.h"
 #include "net/transport.h"
 
 // --- The wire, as the rules use it ---
@@ -75,11 +76,11 @@ constexpr bool kWireGoesDirect = !kPageLink;
 // --- The rules, as the wire reports what happened ---
 
 // The server accepted the wire: this game says what it wants there.
-void linkServerUp(NetLink* link);
+void meetServerUp(NetLink* link);
 // The server's connection closed or failed.
-NetEvent linkServerGone(NetLink* link);
+NetEvent meetServerGone(NetLink* link);
 // One message from the server, as it arrived (untrusted).
-NetEvent linkFromServer(NetLink* link, const std::uint8_t* bytes, std::size_t size, Packet* out);
+NetEvent meetFromServer(NetLink* link, const std::uint8_t* bytes, std::size_t size, Packet* out);
 
 // A direct connection from another game (ENet): whether it may be the
 // other game. If not, the wire sends it the refusal linkTurnAway() counts
@@ -109,6 +110,29 @@ NetEvent linkEnd(NetLink* link, LinkEnd why);
 void linkOpen(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 // A link that could not open: closed, with the reason. Returns false.
 bool linkFailed(NetLink* link, LinkEnd why);
+
+// --- Between the link (net/link.cpp) and the meeting (net/meeting.cpp) ---
+
+// A packet to the other game, whichever way it is reached; false when it
+// cannot leave.
+bool linkSendToOther(NetLink* link, const Packet& packet);
+// This side's hello, answering the other's probe `echo` (0 for the first).
+void linkSayHello(NetLink* link, std::uint32_t echo);
+// One packet from the other game, on either way (untrusted).
+NetEvent linkTakePacket(NetLink* link, const std::uint8_t* bytes, std::size_t size, Packet* out);
+
+// Once the handshake is over: a host that reached its guest directly tells
+// the server, which then only hands its match on.
+void meetReady(NetLink* link);
+// The guest's direct attempt while it is due, and the relay once it did not
+// stand in time.
+void meetTryDirect(NetLink* link);
+// Whether the link still waits for the server: until it answers, and for a
+// guest until it is introduced; a host's open room waits as long as the
+// server keeps it.
+bool meetWaiting(const NetLink* link);
+// Whether the match has not begun: a refusal or a closed room ends the link.
+bool linkBeforeMatch(const NetLink* link);
 
 // Whether a game introduced by the server tries the direct way before the
 // relay: never when told not to, never towards a game the server reaches only

@@ -18,7 +18,7 @@ constexpr Millis kQuietSendMs = 2 * kFrameMs;  // between due frames, no sooner
 // gathered or when `last`; then, when `last`, how many the match ran. Only a
 // host met at a server does: the server hands them to those who watch.
 void upload(OnlineSession* s, bool last) {
-    if (!s->link.hosting || !s->link.atServer || !s->started || s->overUploaded) {
+    if (!s->link.hosting || !s->link.meeting.atServer || !s->started || s->overUploaded) {
         return;
     }
     Message m{};
@@ -180,6 +180,7 @@ void service(OnlineSession* s) {
                 return;
             case NetEvent::kInterrupted:
             case NetEvent::kResumed:
+            case NetEvent::kHanded:  // a watcher's alone
                 break;
         }
     }
@@ -388,6 +389,10 @@ void sessionLeave(OnlineSession* s) {
         sessionFrame(s, 0, false);
         clockSleep(1);
     }
+    sessionClose(s);
+}
+
+void sessionClose(OnlineSession* s) {
     netClose(&s->link);
 }
 

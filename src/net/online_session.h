@@ -121,6 +121,9 @@ void sessionBeginLeave(OnlineSession* s);
 // The same, holding the caller until the link is closed (tools and tests).
 void sessionLeave(OnlineSession* s);
 
+// Closes the link at once, whatever is still queued (the screen that ends).
+void sessionClose(OnlineSession* s);
+
 // Whether the session is still closing: its frames are still due.
 inline bool sessionLeaving(const OnlineSession* s) {
     return s->leaving != Leaving::kNo;
@@ -172,7 +175,7 @@ inline std::uint16_t sessionPort(const OnlineSession* s) {
 }
 // The host's room at the lobby server: its code, "" until the server opened it.
 inline const char* sessionRoomCode(const OnlineSession* s) {
-    return s->link.code;
+    return netRoomCode(&s->link);
 }
 // Whether the game is still at the lobby server, before the other game is
 // known to it.
@@ -184,11 +187,27 @@ inline Way sessionWay(const OnlineSession* s) {
 }
 // How many watch the match, as the server last said.
 inline int sessionWatchers(const OnlineSession* s) {
-    return s->link.watchers;
+    return netWatchers(&s->link);
 }
 // The number both sides agreed on for this match, 0 before the handshake.
 inline std::uint32_t sessionNumber(const OnlineSession* s) {
     return s->link.session;
+}
+// How the session ended; SessionEnd::kNone while it runs.
+inline SessionEnd sessionEnd(const OnlineSession* s) {
+    return s->end;
+}
+// What both sides play from, once the start came.
+inline const MatchSetup& sessionSetup(const OnlineSession* s) {
+    return s->setup;
+}
+// The state after the ticks settled so far: what the sounds and the replay follow.
+inline const ma& sessionSettled(const OnlineSession* s) {
+    return s->settled;
+}
+// The counts of ticks, stalls and corrections, for measurements.
+inline const RollbackStats& sessionStats(const OnlineSession* s) {
+    return s->rollback.sync.stats;
 }
 // The newest state, predicted past the confirmed ticks: the one to draw.
 inline const ma& sessionCurrent(const OnlineSession* s) {

@@ -46,8 +46,6 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 
-struct WatchFeed;  // net/watch.h
-
 // The menu's hosting and --host wait on one port unless told.
 constexpr std::uint16_t kDefaultPort = kHostPortDefault;
 constexpr std::size_t kEnetPacketMax = 1024;
@@ -74,6 +72,8 @@ enum class NetEvent : std::uint8_t {
     kInterrupted,  // nothing heard for kInterruptedAfter
     kResumed,      // heard again
     kEnded,        // see report
+    kHanded,       // a watcher's: a message of the match in link->handed, for the
+                   // session above (net/watch.h); valid until the next service
 };
 
 // Why a link ended, or never opened: the transport's reasons, then the
@@ -133,17 +133,24 @@ enum class Way : std::uint8_t {
     kRelayed,
 };
 
+// The link's part at the lobby server (net/meeting.cpp): which room, whether
+// the server took this game, where it said the other game is.
+struct Meeting {
+    bool relayOnly;
+    bool watching;               // a watcher's seat: the match is handed up, nothing sent
+    char code[kCodeLength + 1];  // the host's room, once the server opened it
+    char joinCode[kCodeLength];
+    bool atServer;    // connected to the lobby server
+    bool introduced;  // the server said where the other game is
+    PeerAddresses other;
+    Millis introducedAt;
+    std::uint16_t watchers;  // a player's: how many watch, as the server last said
+};
+
 struct NetLink {
     Wire wire;  // the build's own: ENet, or the page's WebSocket
     bool hosting;
     Way way;
-    bool relayOnly;
-    char code[kCodeLength + 1];  // the host's room, once the server opened it
-    bool atServer;               // connected to the lobby server
-    bool introduced;             // the server said where the other game is
-    PeerAddresses other;
-    Millis introducedAt;
-    char joinCode[kCodeLength];
     LinkState state;
     bool interrupted;
     Versions ours;
@@ -156,9 +163,9 @@ struct NetLink {
     EndReason leaving;      // why this side is closing, once it is
     Millis drainUntil;      // when a closing link closes at the latest
     DropCounts drops;
-    LinkReport report;       // why it ended; LinkEnd::kNone while it runs
-    WatchFeed* feed;         // a watcher's: where the server's messages of the match go
-    std::uint16_t watchers;  // a player's: how many watch, as the server last said
+    LinkReport report;  // why it ended; LinkEnd::kNone while it runs
+    Meeting meeting;
+    Message handed;  // the lobby message of a kHanded event
 };
 
 // Starts hosting on `port` of `address` (null: every interface). False, with
@@ -166,25 +173,34 @@ struct NetLink {
 // which hosts only at a server).
 bool netHost(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
-// Starts joining a host. False, with the reason in report, when the address
-// does not resolve or ENet cannot start (always in the page).
+// Starts joining a host. False, with the reason in report, when ENet cannot
+// start (always in the page). A host's name is looked up while the frames go
+// on (platform/lookup.h): one that does not resolve ends the link with
+// kUnknownHost at a later service.
 bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versions& ours);
 
 // Hosts on `port` through the lobby server at `place`: the server opens a
-// room whose code appears in link->code. False, with the reason in report,
-// when the port cannot be opened or the server's name does not resolve. The
-// page opens a WebSocket to ws://SERVER:PORT/lobby instead (wss:// when the
-// page came over https), and has no port of its own.
+// room whose code netRoomCode() then says. False, with the reason in report,
+// when the port cannot be opened or no server is set. A server's name is
+// looked up while the frames go on (platform/lookup.h): one that does not
+// resolve ends the link with kNoServer at a later service. The page opens a
+// WebSocket to ws://SERVER:PORT/lobby instead (wss:// when the page came
+// over https), and has no port of its own.
 bool netHostAt(NetLink* link, const MeetingPlace& place, std::uint16_t port, const Versions& ours);
 
 // Joins the room place.code at the lobby server. False, with the reason in
-// report, when the server's name does not resolve or ENet cannot start.
+// report, when no server is set or ENet cannot start.
 bool netJoinAt(NetLink* link, const MeetingPlace& place, const Versions& ours);
 
 // Watches the room place.code at the lobby server: what the server hands on
-// of the match goes into *feed (net/watch.h). False, with the reason in
-// report, when the server's name does not resolve or ENet cannot start.
-bool netWatchAt(NetLink* link, const MeetingPlace& place, const Versions& ours, WatchFeed* feed);
+// of the match comes as kHanded events, for the watcher's session (net/watch.h).
+// False, with the reason in report, when no server is set or ENet cannot start.
+bool netWatchAt(NetLink* link, const MeetingPlace& place, const Versions& ours);
+
+// The host's room, once the server opened it ("" until then), and how many
+// watch a player's match, as the server last said.
+const char* netRoomCode(const NetLink* link);
+int netWatchers(const NetLink* link);
 
 // A lobby message to the server met at (a host's record of its match for
 // those who watch): false when there is none or it cannot leave.

@@ -67,6 +67,9 @@ bool feedTake(WatchFeed* feed, const Message& m) {
                 ++feed->dropped;
             }
             return true;
+        case MessageKind::kClosed:
+            feed->closed = true;  // after what the server still held of the match
+            return true;
         default:
             return false;
     }
@@ -86,16 +89,23 @@ bool watchAt(Watching* w, const MeetingPlace& place, const Versions& ours) {
     w->started = false;
     w->startTold = false;
     w->end = WatchEnd::kNone;
-    return netWatchAt(&w->link, place, ours, &w->feed);
+    return netWatchAt(&w->link, place, ours);
 }
 
 bool watchService(Watching* w) {
     Packet p{};
-    for (int k = 0; k < kEventsPerFrame; ++k) {
+    // The match's messages come all, as they arrived: only the link's own
+    // events count towards a frame's share.
+    for (int k = 0; k < kEventsPerFrame;) {
         const NetEvent event = netService(&w->link, &p);
+        if (event == NetEvent::kHanded) {
+            feedTake(&w->feed, w->link.handed);
+            continue;
+        }
         if (event == NetEvent::kNone || event == NetEvent::kEnded) {
             break;
         }
+        ++k;
     }
     if (w->feed.startCame && !w->started) {
         w->setup = setupFromStart(w->feed.start);

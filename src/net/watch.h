@@ -42,9 +42,10 @@ struct WatchFeed {
 
 void feedClear(WatchFeed* feed);
 
-// One message from the server (already read by readMessage); true when it
-// was a watcher's. Inputs that overlap what is held add only what is new; a
-// gap, a second start or inputs before the start are dropped and counted.
+// One message from the server, as the link hands a watcher's up (kHanded);
+// true when it was a watcher's. Inputs that overlap what is held add only
+// what is new; a gap, a second start or inputs before the start are dropped
+// and counted. The room's closing marks the feed closed.
 bool feedTake(WatchFeed* feed, const Message& m);
 
 // Ticks a watcher at `played` plays this frame, the feed holding `held`:
@@ -87,3 +88,32 @@ bool watchStep(Watching* w, TickInput* in);
 bool watchOver(Watching* w);
 
 void watchClose(Watching* w);
+
+// What the watcher's screen asks.
+inline bool watchSeated(const Watching* w) {  // the server gave it a seat
+    return w->feed.seated;
+}
+inline const char* watchRoomCode(const Watching* w) {  // as the server keeps it, once seated
+    return w->feed.code;
+}
+inline bool watchStarted(const Watching* w) {
+    return w->started;
+}
+inline const MatchSetup& watchSetup(const Watching* w) {  // once started
+    return w->setup;
+}
+inline const ma& watchCurrent(const Watching* w) {  // the state after the ticks played
+    return w->current;
+}
+inline std::uint32_t watchPlayed(const Watching* w) {
+    return w->played;
+}
+inline std::uint32_t watchHeld(const Watching* w) {  // ticks the server handed so far
+    return w->feed.held;
+}
+inline WatchEnd watchEnd(const Watching* w) {
+    return w->end;
+}
+inline const LinkReport& watchReport(const Watching* w) {  // why the link ended
+    return w->link.report;
+}

@@ -61,13 +61,13 @@ NetEvent takeServerEvent(NetLink* link, const ENetEvent& e, Packet* out) {
     switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT:
             tunePeer(link->wire.lobby);
-            linkServerUp(link);
+            meetServerUp(link);
             return NetEvent::kNone;
         case ENET_EVENT_TYPE_DISCONNECT:
             link->wire.lobby = nullptr;
-            return linkServerGone(link);
+            return meetServerGone(link);
         case ENET_EVENT_TYPE_RECEIVE: {
-            const NetEvent ev = linkFromServer(link, e.packet->data, e.packet->dataLength, out);
+            const NetEvent ev = meetFromServer(link, e.packet->data, e.packet->dataLength, out);
             enet_packet_destroy(e.packet);
             return ev;
         }
@@ -130,6 +130,45 @@ bool openHost(NetLink* link, const ENetAddress* address, std::size_t peers) {
     return true;
 }
 
+// Connects towards the lobby server at `host`: false when ENet cannot start to.
+bool towardsServer(NetLink* link, std::uint32_t host, std::uint16_t port) {
+    ENetAddress server{host, port};
+    link->wire.lobby = enet_host_connect(link->wire.host, &server, 2, 0);
+    return link->wire.lobby != nullptr;
+}
+
+// Starts looking `name` up: the resolver may take seconds, and the frames
+// go on meanwhile.
+void startLookup(NetLink* link, const char* name, std::uint16_t port, bool server) {
+    link->wire.lookup = lookupStart(name);
+    link->wire.lookingUpServer = server;
+    link->wire.lookupPort = port;
+}
+
+// Once the name came back, the connection towards it: the server's, or the
+// host's on the direct way. kNone while it is looked up, or once connecting;
+// the end when the name has no address or ENet cannot connect to it.
+NetEvent takeLookup(NetLink* link) {
+    std::uint32_t host = 0;
+    const LookupState state = lookupPoll(link->wire.lookup, &host);
+    if (state == LookupState::kWaiting) {
+        return NetEvent::kNone;
+    }
+    lookupForget(link->wire.lookup);
+    link->wire.lookup = nullptr;
+    const bool found = state == LookupState::kFound;
+    if (link->wire.lookingUpServer) {
+        const bool connecting = found && towardsServer(link, host, link->wire.lookupPort);
+        return connecting ? NetEvent::kNone : meetServerGone(link);
+    }
+    if (!found) {
+        return linkEnd(link, LinkEnd::kUnknownHost);
+    }
+    const ENetAddress at{host, link->wire.lookupPort};
+    link->wire.peer = enet_host_connect(link->wire.host, &at, 2, 0);
+    return link->wire.peer != nullptr ? NetEvent::kNone : linkEnd(link, LinkEnd::kUnreachable);
+}
+
 // The peer the other game's packets come through.
 ENetPeer* wayToOther(const NetLink* link) {
     return link->way == Way::kRelayed ? link->wire.lobby : link->wire.peer;
@@ -148,12 +187,12 @@ bool wireStart(NetLink* link, bool hosting, std::uint16_t port) {
 }
 
 LinkEnd wireMeet(NetLink* link, const MeetingPlace& place) {
-    ENetAddress server{0, place.serverPort};
-    if (enet_address_set_host(&server, place.server) != 0) {
-        return LinkEnd::kNoServer;
+    std::uint32_t host = 0;
+    if (readIpNumber(place.server, &host)) {
+        return towardsServer(link, host, place.serverPort) ? LinkEnd::kNone : LinkEnd::kNoServer;
     }
-    link->wire.lobby = enet_host_connect(link->wire.host, &server, 2, 0);
-    return link->wire.lobby != nullptr ? LinkEnd::kNone : LinkEnd::kNoServer;
+    startLookup(link, place.server, place.serverPort, true);
+    return LinkEnd::kNone;
 }
 
 bool wireOpen(const NetLink* link) {
@@ -161,6 +200,12 @@ bool wireOpen(const NetLink* link) {
 }
 
 NetEvent wireService(NetLink* link, Packet* out) {
+    if (link->wire.lookup != nullptr) {
+        const NetEvent ev = takeLookup(link);
+        if (ev != NetEvent::kNone || link->wire.lookup != nullptr) {
+            return ev;
+        }
+    }
     ENetEvent e;
     while (enet_host_service(link->wire.host, &e, 0) > 0) {
         const NetEvent ev = takeEvent(link, e, out);
@@ -253,6 +298,7 @@ void wireClose(NetLink* link) {
         }
         enet_host_destroy(w->host);
     }
+    lookupForget(w->lookup);  // a worker still looking finishes alone
     *w = Wire{};
 }
 
@@ -277,18 +323,16 @@ bool netJoin(NetLink* link, const char* address, std::uint16_t port, const Versi
     if (!openHost(link, nullptr, 1)) {
         return linkFailed(link, LinkEnd::kNoSocket);
     }
-    ENetAddress at{0, port};
-    if (enet_address_set_host(&at, address) != 0) {
-        return linkFailed(link, LinkEnd::kUnknownHost);
-    }
-    link->wire.peer = enet_host_connect(link->wire.host, &at, 2, 0);
-    if (link->wire.peer == nullptr) {
-        return linkFailed(link, LinkEnd::kUnreachable);
-    }
     // Tuned once connected: a throttle command queued before the connection
     // is acknowledged breaks it.
     link->state = LinkState::kConnecting;
-    return true;
+    ENetAddress at{0, port};
+    if (!readIpNumber(address, &at.host)) {
+        startLookup(link, address, port, false);  // kUnknownHost later when it has no address
+        return true;
+    }
+    link->wire.peer = enet_host_connect(link->wire.host, &at, 2, 0);
+    return link->wire.peer != nullptr || linkFailed(link, LinkEnd::kUnreachable);
 }
 
 std::uint16_t netPort(const NetLink* link) {

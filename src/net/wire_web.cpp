@@ -162,7 +162,7 @@ NetEvent wireService(NetLink* link, Packet* out) {
     Wire* w = &link->wire;
     if (w->opened && !w->upTold) {
         w->upTold = true;
-        linkServerUp(link);
+        meetServerUp(link);
     }
     const NetEvent ev = linkTakeArrivals(link, &w->ring, out);
     if (ev != NetEvent::kNone) {
@@ -170,7 +170,7 @@ NetEvent wireService(NetLink* link, Packet* out) {
     }
     if (w->closed && !w->endTold) {
         w->endTold = true;
-        return linkServerGone(link);
+        return meetServerGone(link);
     }
     return NetEvent::kNone;
 }

@@ -112,3 +112,29 @@ bool readWholeFile(const char* path, std::vector<unsigned char>* out) {
     std::fclose(f);
     return !failed;
 }
+
+int openToRead(const char* path) {
+    return open(path, O_RDONLY | O_CLOEXEC);
+}
+
+long readAtMost(int fd, void* out, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(out);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, bytes + got, size - got);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+void closeRead(int fd) {
+    if (fd >= 0) {
+        close(fd);
+    }
+}

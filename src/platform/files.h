@@ -1,7 +1,7 @@
 #pragma once
-// The player's files: where they go, and how they are written. Settings,
-// the last match's replay and question files all go through here, and none
-// of this touches SDL, so the question tool shares it.
+// The player's files: where they go, and how they are written and read.
+// Settings, replays, levels and question files all go through here, and
+// none of this touches SDL, so the question tool shares it.
 
 #include <cstddef>
 #include <string>
@@ -26,3 +26,15 @@ bool writeAtomically(const char* path, const void* bytes, std::size_t size);
 // Reads the whole file at `path` into `out`; false when it cannot be opened
 // or a read fails.
 bool readWholeFile(const char* path, std::vector<unsigned char>* out);
+
+// A file opened to be read with plain POSIX calls, which allocate nothing
+// (a question is read in the middle of a match): its descriptor, or -1 with
+// errno set when it cannot be opened.
+int openToRead(const char* path);
+
+// Reads up to `size` bytes from where the file stands, as many calls as it
+// takes: the count read, short only at the file's end, or -1 when a read fails.
+long readAtMost(int fd, void* out, std::size_t size);
+
+// Closes what openToRead() opened; nothing for -1.
+void closeRead(int fd);

@@ -1,10 +1,8 @@
 #include "questions/match_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "questions/question.h"
 #include "sim/deck.h"
 
@@ -14,25 +12,25 @@ constexpr std::size_t kRecordSize = 5;
 
 }  // namespace
 
-void readArenaFrom(MatchSetup* setup, FILE* pf) {
+void readArenaFrom(MatchSetup* setup, int fd) {
     char tmp[6] = {};
-    while (fread(tmp, 1, kRecordSize, pf) == kRecordSize) {
+    while (readAtMost(fd, tmp, kRecordSize) == static_cast<long>(kRecordSize)) {
         // tmp[5] stays 0, so neither number runs past its record.
         addArenaRecord(setup, atoi(tmp), atoi(tmp + 3));
     }
 }
 
 void readArena(MatchSetup* setup, const char* name) {
-    FILE* pf = fopen(name, "rb");
-    if (pf == nullptr) {
+    const int fd = openToRead(name);
+    if (fd < 0) {
         return;
     }
-    readArenaFrom(setup, pf);
-    fclose(pf);
+    readArenaFrom(setup, fd);
+    closeRead(fd);
 }
 
 void readSetupQuestions(MatchSetup* setup, const char* path) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = openToRead(path);
     for (int k = 0; k < kQuizzesPerMatch; ++k) {
         setup->questions[k] = Question{};
         const long card =
@@ -40,9 +38,7 @@ void readSetupQuestions(MatchSetup* setup, const char* path) {
         setup->questionHeld[k] =
             fd >= 0 && readQuestionFrom(fd, card, &setup->questions[k]) ? 1 : 0;
     }
-    if (fd >= 0) {
-        close(fd);
-    }
+    closeRead(fd);
 }
 
 MatchSetup setupFromFiles(int players, std::uint64_t seed, const char* level,

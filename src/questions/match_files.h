@@ -15,8 +15,8 @@
 // a record and obstacles beyond the 66th are ignored.
 void readArena(MatchSetup* setup, const char* name);
 
-// The same from an open stream, up to its end.
-void readArenaFrom(MatchSetup* setup, FILE* pf);
+// The same from a file opened to be read (platform/files.h), up to its end.
+void readArenaFrom(MatchSetup* setup, int fd);
 
 // Reads the questions the setup's deck deals (seed and questionCount set)
 // from the question file at `path`; a record the file does not hold is

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/files.h"
 #include "questions/question_text.h"
 
 namespace {
@@ -44,12 +45,12 @@ long questionCount(const char* path) {
 
 bool readQuestion(const char* path, long index, Question* q) {
     // Plain POSIX reads: unlike stdio they allocate nothing in the middle of a match.
-    const int fd = open(path, O_RDONLY);
+    const int fd = openToRead(path);
     if (fd < 0) {
         return false;
     }
     const bool read = readQuestionFrom(fd, index, q);
-    close(fd);
+    closeRead(fd);
     return read;
 }
 

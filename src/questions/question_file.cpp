@@ -72,12 +72,12 @@ std::string playerQuestionPath(const char* given, const char* xdgDataHome, const
 }
 
 std::string questionFileProblem(const char* path) {
-    const int fd = open(path, O_RDONLY);
+    const int fd = openToRead(path);
     if (fd < 0) {
         return std::strerror(errno);
     }
     std::string problem = questionFileProblemFrom(fd);
-    close(fd);
+    closeRead(fd);
     return problem;
 }
 

@@ -1,8 +1,5 @@
 #include "replay/replay.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -265,29 +262,17 @@ ReplayVerdict readReplay(const std::uint8_t* bytes, std::size_t size, Replay* ou
 
 ReplayVerdict loadReplay(const char* path, std::uint8_t* buffer, Replay* out) {
     *out = Replay{};
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = openToRead(path);
     if (fd < 0) {
         return ReplayVerdict::kUnreadable;
     }
-    std::size_t got = 0;
-    bool failed = false;
-    for (;;) {
-        // One byte more than the largest replay tells a file that is too long.
-        const ssize_t n = read(fd, buffer + got, kReplayMax - got);
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0 || got + static_cast<std::size_t>(n) == kReplayMax) {
-            got += static_cast<std::size_t>(n);
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    if (failed) {
+    // One byte more than the largest replay tells a file that is too long.
+    const long read = readAtMost(fd, buffer, kReplayMax);
+    closeRead(fd);
+    if (read < 0) {
         return ReplayVerdict::kUnreadable;
     }
+    const auto got = static_cast<std::size_t>(read);
     if (got == kReplayMax) {
         return ReplayVerdict::kDamaged;  // no recording is that long
     }

@@ -81,6 +81,7 @@ bool matchPass(MatchScreen* s) {
     if (ran) {
         showMatch(&s->m, &s->sheets, &s->shown);
     }
+    touchShow(touchSceneOf(s->m.phase), s->m.ia == 1 ? 1 : 2);
     return !matchOver(&s->m);
 }
 
@@ -92,5 +93,17 @@ void endMatchScreen(MatchScreen* s) {
               &s->m);
     saveLastMatch(s->rec);
     closePads();
+    touchShow(TouchScene::kNone, 0);
     onScreen = nullptr;
+}
+
+TouchScene touchSceneOf(Phase phase) {
+    switch (phase) {
+        case Phase::kQuiz:
+            return TouchScene::kQuiz;
+        case Phase::kPause:
+            return TouchScene::kPause;
+        default:
+            return TouchScene::kPlay;
+    }
 }

@@ -9,6 +9,7 @@
 #include "draw/frame.h"
 #include "input/match_input.h"
 #include "platform/settings.h"
+#include "platform/touch.h"
 #include "replay/replay.h"
 #include "screens/pace.h"
 
@@ -43,3 +44,8 @@ const ma* matchOnScreen();
 // Ticks run by the match screens since the program started, in every phase:
 // the browser's page reads it to measure the game's pace.
 long matchTicksRun();
+
+// The page's touch controls for a phase of a match: the quiz's answers while
+// it counts down, the way back and out during the pause, else the stick and
+// buttons.
+TouchScene touchSceneOf(Phase phase);

@@ -17,6 +17,7 @@
 #include "questions/match_files.h"
 #include "questions/question_file.h"
 #include "questions/shuffle.h"
+#include "screens/game.h"
 #include "screens/sounds.h"
 #include "sim/step.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr int kLineChars = 84;  // small-font characters across the window
 constexpr int kSmallLine = 16;
 
-OnlineSession theSession;
 int phaseShown = -1;  // the phase of the match last drawn, -1 before the first
 
 void takeEvent(const SDL_Event* event, void* context) {
@@ -192,14 +192,14 @@ void settle(OnlineScreen* s) {
             continue;
         }
         recordTick(s->rec, in);
-        playMatchSounds(&s->session->settled);
+        playMatchSounds(&sessionSettled(s->session));
     }
 }
 
 // The match's replay, and on a desynchronisation a copy kept beside it.
 void saveOnlineReplay(const OnlineScreen* s) {
     const std::string path = keepOnlineReplay(s->rec);
-    if (!path.empty() && s->session->end == SessionEnd::kDesync) {
+    if (!path.empty() && sessionEnd(s->session) == SessionEnd::kDesync) {
         const std::string copy = path + ".desync-" + std::to_string(sessionNumber(s->session));
         if (saveRecording(s->rec, copy.c_str())) {
             printf("Les entrees des deux joueurs sont dans %s\n", copy.c_str());
@@ -276,16 +276,18 @@ int onlinePhaseShown() {
     return phaseShown;
 }
 
-const RollbackStats& onlineStats() {
-    return theSession.rollback.sync.stats;
+const RollbackStats& onlineStats(const OnlineScreen* s) {
+    static const RollbackStats none{};
+    return s->session != nullptr ? sessionStats(s->session) : none;
 }
 
 Versions gameVersions() {
     return makeVersions(kRulesVersion, BREVALIS_VERSION);
 }
 
-bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice) {
-    s->session = &theSession;
+bool startOnlineScreen(OnlineScreen* s, OnlineSession* session, const MatchSheets* sheets,
+                       const OnlineChoice& choice) {
+    s->session = session;
     phaseShown = -1;
     s->sheets = *sheets;
     keyMagenta(smallFont());          // the corner and the messages draw over the arena
@@ -344,7 +346,7 @@ bool onlinePass(OnlineScreen* s) {
         sessionFrame(session, 0, false);
     }
     if (sessionTakeEvent(session) == SessionEvent::kStarted) {
-        recordStart(s->rec, session->setup,
+        recordStart(s->rec, sessionSetup(session),
                     sessionHosting(session) ? "en ligne (hote)" : "en ligne");
         s->recording = true;
     }
@@ -367,22 +369,26 @@ bool onlinePass(OnlineScreen* s) {
         s->interrupted = sessionInterrupted(session);
         drawOnline(s);
     }
+    // The touch controls once the match shows, the one player's over the
+    // whole screen.
+    touchShow(phaseShown < 0 ? TouchScene::kNone : touchSceneOf(static_cast<Phase>(phaseShown)), 1);
     return true;
 }
 
 void endOnlineScreen(OnlineScreen* s) {
     OnlineSession* session = s->session;
-    netClose(&session->link);
+    sessionClose(session);
     settle(s);
     if (s->recording) {
         recordEnd(s->rec,
-                  session->end == SessionEnd::kFinished ? MatchEnd::kTimeUp
-                  : quitRequested()                     ? MatchEnd::kClosed
-                                                        : MatchEnd::kLeft,
-                  &session->settled);
+                  sessionEnd(session) == SessionEnd::kFinished ? MatchEnd::kTimeUp
+                  : quitRequested()                            ? MatchEnd::kClosed
+                                                               : MatchEnd::kLeft,
+                  &sessionSettled(session));
         saveOnlineReplay(s);
     }
     closePads();
+    touchShow(TouchScene::kNone, 0);
     onlineLine(sessionReport(session), s->line, sizeof s->line);
     if (s->line[0] != '\0') {
         printf("%s\n", s->line);
@@ -391,7 +397,7 @@ void endOnlineScreen(OnlineScreen* s) {
 }
 
 bool showOnlineEnd(const OnlineScreen* s) {
-    if (quitRequested() || s->session->end == SessionEnd::kLeft) {
+    if (quitRequested() || sessionEnd(s->session) == SessionEnd::kLeft) {
         return false;
     }
     // The line over the last picture, for a moment, then back to the menu.

@@ -36,7 +36,7 @@ struct OnlineChoice {
 };
 
 struct OnlineScreen {
-    OnlineSession* session;  // in static storage
+    OnlineSession* session;  // its owner's (the top screen's), in static storage
     MatchInput input;
     MatchSheets sheets;
     Recording* rec;
@@ -51,10 +51,11 @@ struct OnlineScreen {
 // What both games must agree on to play together.
 Versions gameVersions();
 
-// Opens the port or starts joining, and shows the waiting screen. The host
-// reads its setup from its files as an offline match does. False, with the
-// reason in the session's report, when that fails at once.
-bool startOnlineScreen(OnlineScreen* s, const MatchSheets* sheets, const OnlineChoice& choice);
+// Opens the port or starts joining through `session`, and shows the waiting
+// screen. The host reads its setup from its files as an offline match does.
+// False, with the reason in the session's report, when that fails at once.
+bool startOnlineScreen(OnlineScreen* s, OnlineSession* session, const MatchSheets* sheets,
+                       const OnlineChoice& choice);
 
 // One pass: events, the session's frames that are due, sounds, the picture.
 // False once the match is over for any reason (the session reports why).
@@ -72,7 +73,7 @@ bool showOnlineEnd(const OnlineScreen* s);
 // last drawn (a sim Phase, -1 before its first frame), and its session's
 // counts of ticks, stalls and corrections.
 int onlinePhaseShown();
-const RollbackStats& onlineStats();
+const RollbackStats& onlineStats(const OnlineScreen* s);
 
 // The lobby server `server` names (the settings', null or "" for none); the
 // page's is the one that served it. False without one.

@@ -55,7 +55,7 @@ Screen endWatch(TopScreen* t) {
 }
 
 Screen startWatch(TopScreen* t, const char* code) {
-    if (startWatchScreen(&t->watch, &t->sheets.match, code, t->settings->server)) {
+    if (startWatchScreen(&t->watch, &t->watching, &t->sheets.match, code, t->settings->server)) {
         return Screen::kWatch;
     }
     return endWatch(t);  // no server, or its name unknown
@@ -86,7 +86,7 @@ Screen endOnline(TopScreen* t) {
 
 Screen startOnline(TopScreen* t, OnlineChoice choice) {
     choice.server = t->settings->server;
-    if (startOnlineScreen(&t->online, &t->sheets.match, choice)) {
+    if (startOnlineScreen(&t->online, &t->session, &t->sheets.match, choice)) {
         return Screen::kOnline;
     }
     return endOnline(t);  // the port is taken, or the host's name unknown

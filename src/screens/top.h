@@ -7,6 +7,7 @@
 // so the desktop's loop and a browser's frame callback drive the whole
 // program alike.
 
+#include "net/watch.h"
 #include "platform/clock.h"
 #include "replay/replay.h"
 #include "screens/address_entry.h"
@@ -37,6 +38,8 @@ struct TopScreen {
     AddressEntry address;
     OnlineScreen online;
     WatchScreen watch;
+    OnlineSession session;           // the online match's, lent to its screen
+    Watching watching;               // the watched match's, lent to its screen
     char linkRoom[kCodeLength + 1];  // the room a page's link joins: watched if it is full
     Millis until;                    // when the online match's closing line gives way to the menu
     bool musicLoaded;

@@ -23,7 +23,6 @@ namespace {
 // them; a catch-up burst plays silently, or it would sound as one din.
 constexpr std::uint32_t kSoundedTicksMax = kMaxTicksBehind;
 
-Watching theWatching;
 int phaseShown = -1;  // the phase of the watched match last drawn, -1 before the first
 
 void takeEvent(const SDL_Event* event, void* context) {
@@ -39,7 +38,7 @@ void drawWaiting(const WatchScreen* s) {
     char text[kSettingsAddressMax + 48];
     std::snprintf(text, sizeof text, "regarder la salle %s", s->code);
     drawSmall(text, 40, 200, screen);
-    if (s->watching->feed.seated) {
+    if (watchSeated(s->watching)) {
         drawSmall("en attente du debut de la partie", 40, 240, screen);
     } else {
         std::snprintf(text, sizeof text, "connexion au serveur %s", s->server);
@@ -61,7 +60,7 @@ void drawWaiting(const WatchScreen* s) {
 // The match as the players see it, and in the corner the room's code, for
 // whoever in the room wants to watch too.
 void drawWatched(const WatchScreen* s) {
-    const ma& m = s->watching->current;
+    const ma& m = watchCurrent(s->watching);
     phaseShown = static_cast<int>(m.phase);
     drawMatch(&m, &s->sheets);
     char text[40];
@@ -73,11 +72,10 @@ void drawWatched(const WatchScreen* s) {
 // Once the server seated the watcher: the room's code as the server keeps
 // it, printed for whoever runs the game from a terminal, and for the tests.
 bool tellSeat(WatchScreen* s) {
-    const WatchFeed& feed = s->watching->feed;
-    if (s->seatTold || !feed.seated) {
+    if (s->seatTold || !watchSeated(s->watching)) {
         return false;
     }
-    std::snprintf(s->code, sizeof s->code, "%s", feed.code);
+    std::snprintf(s->code, sizeof s->code, "%s", watchRoomCode(s->watching));
     printf("Regarde la salle %s\n", s->code);
     fflush(stdout);
     s->seatTold = true;
@@ -93,13 +91,13 @@ std::uint32_t ticksThisFrame(WatchScreen* s, int* due) {
         tickRan(&s->pace);
         ++*due;
     }
-    const std::uint32_t behind = watchTicksDue(w->played, w->feed.held, false);
+    const std::uint32_t behind = watchTicksDue(watchPlayed(w), watchHeld(w), false);
     if (behind > 0) {
         return behind;  // this frame's ticks among them
     }
     std::uint32_t n = 0;
     for (int k = 0; k < *due; ++k) {
-        n += watchTicksDue(w->played + n, w->feed.held, true);
+        n += watchTicksDue(watchPlayed(w) + n, watchHeld(w), true);
     }
     return n;
 }
@@ -115,7 +113,7 @@ std::uint32_t play(WatchScreen* s, std::uint32_t n) {
             recordTick(s->rec, in);
         }
         if (sounded) {
-            playMatchSounds(&w->current);
+            playMatchSounds(&watchCurrent(w));
         }
         ++ran;
     }
@@ -125,17 +123,17 @@ std::uint32_t play(WatchScreen* s, std::uint32_t n) {
 // The match ran to its end screen: the host's word that it is over comes
 // as well when a player leaves it before.
 bool ranToItsEnd(const Watching* w) {
-    return w->end == WatchEnd::kFinished && matchOver(&w->current);
+    return watchEnd(w) == WatchEnd::kFinished && matchOver(&watchCurrent(w));
 }
 
 // The line the watch ended with.
 void endLine(const Watching* w, char* out, std::size_t size) {
     if (ranToItsEnd(w)) {
         std::snprintf(out, size, "%s", "La partie est finie");
-    } else if (w->end == WatchEnd::kFinished || w->end == WatchEnd::kClosed) {
+    } else if (watchEnd(w) == WatchEnd::kFinished || watchEnd(w) == WatchEnd::kClosed) {
         std::snprintf(out, size, "%s", "Un joueur a quitte la partie");
     } else {
-        onlineLine(w->link.report, out, size);  // refused, lost, or never started
+        onlineLine(watchReport(w), out, size);  // refused, lost, or never started
     }
 }
 
@@ -145,14 +143,14 @@ int watchPhaseShown() {
     return phaseShown;
 }
 
-std::uint32_t watchTicksPlayed() {
-    return theWatching.played;
+std::uint32_t watchTicksPlayed(const WatchScreen* s) {
+    return s->watching != nullptr ? watchPlayed(s->watching) : 0;
 }
 
-bool startWatchScreen(WatchScreen* s, const MatchSheets* sheets, const char* code,
-                      const char* server) {
+bool startWatchScreen(WatchScreen* s, Watching* watching, const MatchSheets* sheets,
+                      const char* code, const char* server) {
     *s = WatchScreen{};
-    s->watching = &theWatching;
+    s->watching = watching;
     phaseShown = -1;
     s->sheets = *sheets;
     keyMagenta(smallFont());          // the corner draws over the arena
@@ -181,7 +179,7 @@ bool watchPass(WatchScreen* s) {
         return false;
     }
     if (watchService(w)) {
-        recordStart(s->rec, w->setup, "en ligne (spectateur)");
+        recordStart(s->rec, watchSetup(w), "en ligne (spectateur)");
         s->recording = true;
     }
     const bool seated = tellSeat(s);
@@ -189,7 +187,7 @@ bool watchPass(WatchScreen* s) {
     const std::uint32_t ran = play(s, ticksThisFrame(s, &due));
     if (ran > 0) {
         drawWatched(s);
-    } else if (!w->started && (seated || (due > 0 && s->pace.ticks % 30 == 0))) {
+    } else if (!watchStarted(w) && (seated || (due > 0 && s->pace.ticks % 30 == 0))) {
         drawWaiting(s);
     }
     return !watchOver(w);
@@ -207,7 +205,7 @@ void endWatchScreen(WatchScreen* s) {
                   ranToItsEnd(w)    ? MatchEnd::kTimeUp
                   : quitRequested() ? MatchEnd::kClosed
                                     : MatchEnd::kLeft,
-                  &w->current);
+                  &watchCurrent(w));
         keepOnlineReplay(s->rec);
     }
     if (s->line[0] != '\0') {

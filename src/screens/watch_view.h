@@ -17,10 +17,10 @@
 #include "screens/online_lines.h"
 #include "screens/pace.h"
 
-struct Watching;  // net/watch.h: in static storage
+struct Watching;  // net/watch.h
 
 struct WatchScreen {
-    Watching* watching;
+    Watching* watching;  // its owner's (the top screen's), in static storage
     MatchSheets sheets;
     Recording* rec;
     Pace pace;
@@ -33,10 +33,10 @@ struct WatchScreen {
 };
 
 // Asks the lobby server `server` (the settings', the page's own in the
-// browser) for a seat at the room `code`, and shows the waiting screen.
-// False, with the reason in the line, when that fails at once.
-bool startWatchScreen(WatchScreen* s, const MatchSheets* sheets, const char* code,
-                      const char* server);
+// browser) for a seat at the room `code` through `watching`, and shows the
+// waiting screen. False, with the reason in the line, when that fails at once.
+bool startWatchScreen(WatchScreen* s, Watching* watching, const MatchSheets* sheets,
+                      const char* code, const char* server);
 
 // One pass: events, what the server sent, the ticks due, sounds, the
 // picture. False once the watch is over for any reason.
@@ -53,4 +53,4 @@ bool showWatchEnd(const WatchScreen* s);
 // For the browser's tests: the phase of the watched match last drawn (a sim
 // Phase, -1 before its first frame), and the ticks the watcher played.
 int watchPhaseShown();
-std::uint32_t watchTicksPlayed();
+std::uint32_t watchTicksPlayed(const WatchScreen* s);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/link_sim.h"
+#include "link_sim.h"
 
 struct LinkRow {
     int rttMs;

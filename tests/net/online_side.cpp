@@ -67,7 +67,8 @@ int play(const MatchSheets* match, const Orders& orders) {
     choice.port = 0;
     choice.level = "lv/lv1";
     static OnlineScreen s;
-    if (!startOnlineScreen(&s, match, choice)) {
+    static OnlineSession session;
+    if (!startOnlineScreen(&s, &session, match, choice)) {
         endOnlineScreen(&s);
         return 1;
     }

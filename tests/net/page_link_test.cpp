@@ -101,7 +101,7 @@ TEST(PageLink, ArrivalsThatAreNoLobbyMessageAreCountedAndTheRestTaken) {
     static MessageRing ring;
     linkOpen(&link, "127.0.0.1", kLobbyPort, ourVersions());
     link.hosting = true;
-    link.atServer = true;
+    link.meeting.atServer = true;
     link.state = LinkState::kMeeting;
     ringClear(&ring);
     std::uint8_t opened[kMessageMax];
@@ -141,7 +141,7 @@ TEST(PageLink, ArrivalsThatAreNoLobbyMessageAreCountedAndTheRestTaken) {
             EXPECT_EQ(link.drops.dropped[why], before.dropped[why] + 1);
         }
     }
-    EXPECT_STREQ(link.code, "K7Q2XD");
+    EXPECT_STREQ(netRoomCode(&link), "K7Q2XD");
     EXPECT_EQ(link.state, LinkState::kMeeting);
     netClose(&link);
 }
@@ -268,9 +268,9 @@ TEST(PageLink, GamesIntroducedAsAPageIsMeetThroughTheRelayAtOnce) {
     place.serverPort = lobbyPort(lobby);
     Pair pair{};
     ASSERT_TRUE(netHostAt(&pair.host, place, 0, ourVersions()));
-    ASSERT_TRUE(
-        pumpWithLobby(&pair, &lobby, 2000, [](const Pair& p) { return p.host.code[0] != '\0'; }));
-    std::memcpy(place.code, pair.host.code, kCodeLength);
+    ASSERT_TRUE(pumpWithLobby(&pair, &lobby, 2000,
+                              [](const Pair& p) { return netRoomCode(&p.host)[0] != '\0'; }));
+    std::memcpy(place.code, netRoomCode(&pair.host), kCodeLength);
     ASSERT_TRUE(netJoinAt(&pair.guest, place, ourVersions()));
     ASSERT_TRUE(pumpWithLobby(&pair, &lobby, 3000, bothReady));
 

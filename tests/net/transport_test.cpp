@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "late_answer.h"
 #include "net_support.h"
+#include "platform/lookup.h"
 
 namespace {
 
@@ -104,6 +106,41 @@ TEST(Transport, ASecondGuestIsRefusedAndTheFirstPlaysOn) {
     ASSERT_TRUE(pumpUntil(&pair, 1000, [](const Pair& p) { return !p.got[1].empty(); }));
     netClose(&third);
     closePair(&pair);
+}
+
+// A host joined by its name, the name answered late: netJoin returns at
+// once, nothing reaches the host while the name is looked up, and the guest
+// connects once the address comes, or ends saying the name is unknown when
+// it has none.
+TEST(Transport, AHostsNameAnsweredLateIsJoinedOnceItComes) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool plays;
+    };
+    const Case cases[] = {{"a name with an address", kLateName, true},
+                          {"a name without one", "nulle-part", false}};
+    useResolver(answerLate);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair pair;
+        ASSERT_TRUE(hostPair(&pair, ourVersions()));
+        ASSERT_TRUE(netJoin(&pair.guest, c.name, netPort(&pair.host), ourVersions()));
+        EXPECT_FALSE(pumpUntil(&pair, 200, [](const Pair& p) {
+            return p.host.state != LinkState::kListening || p.guest.state != LinkState::kConnecting;
+        })) << "the guest went on before its host's address came";
+        answerGiven();
+        if (c.plays) {
+            EXPECT_TRUE(pumpUntil(&pair, 2000, [](const Pair& p) { return bothReady(p); }));
+        } else {
+            EXPECT_TRUE(pumpUntil(
+                &pair, 1000, [](const Pair& p) { return p.guest.state == LinkState::kEnded; }));
+            EXPECT_EQ(pair.guest.report.why, LinkEnd::kUnknownHost);
+            EXPECT_STREQ(pair.guest.report.address, c.name);
+        }
+        closePair(&pair);
+    }
+    useResolver(nullptr);
 }
 
 }  // namespace

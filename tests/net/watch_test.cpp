@@ -198,7 +198,7 @@ TEST(Watching, TwoWatchersEndOnThePlayersLastStateWhicheverWayTheyPlay) {
         }
         running.stop = true;
         running.thread.join();
-        EXPECT_EQ(sides[0].session.link.watchers, 2);
+        EXPECT_EQ(sessionWatchers(&sides[0].session), 2);
         const OnlineSession* host = &sides[0].session;
         ASSERT_GT(host->settledTicks, 300u);
         EXPECT_EQ(sides[1].session.settledTicks, host->settledTicks);

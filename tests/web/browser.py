@@ -395,6 +395,44 @@ class Browser:
         for name in names:
             self.key("keyUp", name)
 
+    # Fingers, as a phone's or a tablet's screen reports them.
+
+    def touch_screen(self, width, height):
+        """From now on a touch screen of width x height CSS pixels, as a phone
+        or a tablet shows a page: the page's viewport rules and several
+        fingers at once (reload the page for the viewport to apply)."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=1, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.fingers = {}
+
+    def finger(self, ident, at=None):
+        """Puts finger `ident` down or moves it to `at` (page pixels), or
+        lifts it with at=None; the other fingers stay where they are."""
+        # Chromium takes the fingers down (or moving) for a start or a move,
+        # and the lifted one alone for an end.
+        if at is None:
+            x, y = self.fingers.pop(ident)
+            points = [{"x": x, "y": y, "id": ident}]
+            kind = "touchEnd"
+        else:
+            kind = "touchMove" if ident in self.fingers else "touchStart"
+            self.fingers[ident] = at
+            points = [{"x": x, "y": y, "id": i} for i, (x, y) in sorted(self.fingers.items())]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, x, y, changes=True):
+        """A finger on the picture's (x, y), held until the canvas reacts;
+        with changes=False (a choice that may be made already) for a quarter
+        of a second, several of the menu's passes."""
+        before = self.settle()
+        self.finger(9, self.page_point(x, y))
+        if changes:
+            self.wait_look((), lambda now: now != before, 5, "no reaction to a tap at %d,%d" % (x, y))
+        else:
+            time.sleep(0.25)
+        self.finger(9)
+
     def click(self, x, y):
         """Holds the button until the canvas reacts: the menu reads the mouse
         once a pass, so a press and release within one pass would go unseen."""

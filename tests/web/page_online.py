@@ -5,7 +5,8 @@ Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR M
 (with DISPLAY set to an X server for the desktop's windows)
 
 1. The desktop hosts with --host; the page opens the link with the room's
-   code and joins. Both play to the first quiz, a minute of match time, and
+   code and joins; its player walks by touch. Both play to the first quiz,
+   a minute of match time, and
    show the same question; the desktop's window closes, and both keep a
    replay that ends on the same digest.
 2. The page hosts from its menu ("heberger"); the desktop joins by the code
@@ -16,7 +17,7 @@ Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR M
 4. Watching: a desktop hosts, a second one joins by the code and a third
    watches it with --watch from the start; half a minute into the match the
    page opens the host's link, finds the room taken and watches, catching up
-   at once. At the first quiz both watchers show the players' question; a
+   at once; touched, it shows no touch controls. At the first quiz both watchers show the players' question; a
    player leaves with Escape, and the two players' replays and the two
    watchers' end on the same digest.
 5. Over HTTPS: a server with a certificate the test makes, which Chromium is
@@ -198,6 +199,10 @@ def back_to(b, look, where):
     b.wait_look((), lambda now: now == look, 15, "the page did not come back to " + where)
 
 
+# The guest's fighter's starting cell on the first level.
+GUEST_CORNER = (705, 473, 64, 127)
+
+
 def desktop_hosts(b, args, work, shots, url, menu_look):
     desktop = Desktop(args.desktop, args.game_dir, work, "host",
                       ["--server", args.server_at, "--host"])
@@ -210,6 +215,19 @@ def desktop_hosts(b, args, work, shots, url, menu_look):
         print("ok the page joined the desktop's room %s by its link" % code)
         arena = os.path.join(shots, "page-play.png")
         b.canvas_png(arena)
+        # The friend who opened the link plays by touch: a thumb on the left
+        # half of the screen walks the guest's fighter (player 1) out of its
+        # corner, and the replays below hold that walk.
+        b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        b.fingers = {}
+        corner = b.look(*GUEST_CORNER)
+        b.finger(0, b.page_point(150, 450))
+        b.finger(0, b.page_point(100, 450))
+        b.wait_look(GUEST_CORNER, lambda now: now != corner, 5,
+                    "a thumb on the stick did not walk the page's fighter online")
+        b.finger(0)
+        b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        print("ok the page's player walks by touch online")
         # The first quiz comes after a minute of match time.
         wait_for(lambda: phase(b) == PHASE_QUIZ, 90, "the page never reached the quiz")
         page_png = os.path.join(shots, "page-quiz.png")
@@ -313,6 +331,15 @@ def watch_scenario(b, args, work, shots, url):
                  "the page opened by the link of a taken room does not watch it")
         wait_for(lambda: watched(b) >= 25 * 60, 10, "the page did not catch up with the match")
         print("ok the page watches by the link, %d ticks in" % watched(b))
+        # A finger on the watching page: a watcher has no controls to show.
+        b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        b.fingers = {}
+        b.finger(0, b.page_point(400, 450))
+        b.finger(0)
+        time.sleep(0.2)  # a few of the page's frames
+        if b.evaluate("getComputedStyle(document.getElementById('touch')).display") != "none":
+            raise Failure("the watching page shows touch controls once touched")
+        print("ok touched, the watching page shows no controls")
         arena = os.path.join(shots, "watch-page-play.png")
         b.canvas_png(arena)
         wait_for(lambda: watch_phase(b) == PHASE_QUIZ, 60, "the page's watch never reached the quiz")

@@ -125,6 +125,8 @@ def walk(b, shots):
         raise Failure("a fighter came back to its corner")
     b.canvas_png(os.path.join(shots, "page-match-walked.png"))
     print("ok both fighters walked out of their corners")
+    if b.evaluate("getComputedStyle(document.getElementById('touch')).display") != "none":
+        raise Failure("players on the keyboard see touch controls they never touched")
 
     for key, moves, stays, who in (
         ("Control_L", BAND0, BAND1, "left"),

@@ -1,4 +1,4 @@
-#include "net/link_sim.h"
+#include "link_sim.h"
 
 #include <cstring>
 

@@ -334,6 +334,16 @@
   });
   window.addEventListener('pagehide', releaseAll);
   window.addEventListener('blur', releaseAll);
+  // A key or a mouse button says a keyboard player sits at the page (a
+  // laptop with a touch screen): the controls go, and no match asks for the
+  // whole screen, where Escape would only leave it, until a finger comes back.
+  function notTouched(e) {
+    if (!touched || (e.pointerType && e.pointerType !== 'mouse')) return;
+    touched = false;
+    releaseAll();
+  }
+  window.addEventListener('keydown', notTouched, true);
+  window.addEventListener('pointerdown', notTouched, true);
   window.addEventListener('resize', function () { if (touched) draw(); });
   document.addEventListener('fullscreenchange', function () { if (touched) draw(); });
 

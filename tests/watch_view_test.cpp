@@ -154,7 +154,7 @@ class WatchScreenTest : public WholeMatchTest {
 
     SilentServer silent;
     char server[kSettingsAddressMax] = {};  // the lobby server the settings name
-    static Watching watching;  // the top screen's in the game
+    static Watching watching;               // the top screen's in the game
 };
 
 Watching WatchScreenTest::watching;

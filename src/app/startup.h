@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
-#include "platform/settings.h"
 #include "platform/media.h"  // loadSheet()
+#include "platform/settings.h"
 #include "screens/menu_state.h"
 
 // The ten sheets, in load order. The shell owns them for the whole run; every

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lobby_fuzz.h"
 #include "lobby/lobby.h"
+#include "lobby_fuzz.h"
 
 namespace {
 

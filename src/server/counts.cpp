@@ -155,6 +155,19 @@ void web(Text* t, const ServerFigures& f) {
               {"unread", w.wsUnread}});
 }
 
+void udp(Text* t, const ServerFigures& f) {
+    const EnetCounts& e = f.enet;
+    one(t, "brevalis_udp_half_open", "gauge",
+        "ENet connections answered whose acknowledgement has not come yet.", f.halfOpen);
+    counters(t, "brevalis_udp_requests_refused_total", "bound",
+             "ENet connection requests dropped: half-open bound of the address or its /24.",
+             {{"address", e.refusedAddress}, {"network", e.refusedNetwork}});
+    one(t, "brevalis_udp_half_open_aged_total", "counter",
+        "Half-open ENet connections let go for not completing in time.", e.aged);
+    one(t, "brevalis_enet_silent_total", "counter",
+        "Games on ENet dropped for saying nothing in their first seconds.", e.silent);
+}
+
 }  // namespace
 
 void printCounts(const ServerFigures& f, std::FILE* out) {
@@ -187,10 +200,15 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  " | http: requests %u files %u gzip %u not found %u forbidden %u method %u"
                  " | tcp: open %d refused %u"
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
-                 " silent %u unread %u\n",
+                 " silent %u unread %u",
                  w.requests, w.files, w.gzipped, w.missing, w.forbidden, w.otherMethod,
                  f.connectionsOpen, w.connectionsRefused, w.wsGames, w.upgradesRefused,
                  w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+    std::fprintf(out,
+                 " | udp: half-open %d refused address %u network %u let go %u"
+                 " | enet: said nothing %u\n",
+                 f.halfOpen, f.enet.refusedAddress, f.enet.refusedNetwork, f.enet.aged,
+                 f.enet.silent);
     std::fflush(out);
 }
 
@@ -202,5 +220,6 @@ std::size_t writeMetrics(const ServerFigures& f, char* out, std::size_t size) {
     lobby(&t, f);
     watchers(&t, f);
     web(&t, f);
+    udp(&t, f);
     return t.used;
 }

@@ -18,8 +18,38 @@ void serviceEnet(Server* server) {
     for (int events = 0; events <= kEventsPerPass && enetNext(&server->enet, &e); ++events) {
         serverTakeEnetEvent(server, e);
     }
+    enetKeepHalfOpen(&server->enet, clockNow());
     serverHandOn(server, clockNow());
     enetFlush(&server->enet);
+}
+
+// What the UDP side dropped since the last summary, one line for all: a
+// flood of forged requests writes a line every kSummaryEvery, not one a
+// datagram; a quiet server writes none.
+void sumUpEnet(Server* server, Millis now) {
+    EnetSide* enet = &server->enet;
+    if (now < enet->summaryDue) {
+        return;
+    }
+    const EnetCounts& c = enet->counts;
+    const EnetCounts& was = enet->summed;
+    const EnetCounts since{c.refusedAddress - was.refusedAddress,
+                           c.refusedNetwork - was.refusedNetwork, c.aged - was.aged,
+                           c.silent - was.silent};
+    if (since.refusedAddress + since.refusedNetwork + since.aged + since.silent == 0) {
+        return;
+    }
+    if (server->log != nullptr) {
+        std::fprintf(server->log,
+                     "udp, last %lld s: connection requests refused %u (address %u, network %u),"
+                     " half-open let go %u, silent games dropped %u\n",
+                     static_cast<long long>(kSummaryEvery / 1000),
+                     since.refusedAddress + since.refusedNetwork, since.refusedAddress,
+                     since.refusedNetwork, since.aged, since.silent);
+        std::fflush(server->log);
+    }
+    enet->summed = c;
+    enet->summaryDue = now + kSummaryEvery;
 }
 
 // The clocks: ENet's own every few milliseconds, the rooms' and the
@@ -31,6 +61,8 @@ void tick(Server* server) {
         server->expiryDue = now + kExpiryEvery;
         serverCloseExpired(server, now);
         serverCheckWebSockets(server, now);
+        serverCheckEnetGames(server, now);
+        sumUpEnet(server, now);
         webResumeAccepting(&server->web, now);
     }
     enetFlush(&server->enet);
@@ -38,7 +70,7 @@ void tick(Server* server) {
 
 ServerFigures figuresOf(const Server& server) {
     return ServerFigures{server.lobby, server.web.counts, server.web.admission.open,
-                         server.enetSlots};
+                         server.enetSlots, server.enet.counts, server.enet.halfOpen};
 }
 
 }  // namespace

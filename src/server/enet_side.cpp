@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,10 +56,29 @@ EnetWatch* watchHalfOpen(EnetSide* side, std::size_t k, Millis now) {
     return w;
 }
 
-// A connection request over the bounds is dropped; one within them is
-// taken, and pays for an answer again when it repeats a request still half
-// open (its answer was lost).
-bool takeRequest(EnetSide* side, const ENetAddress& from, std::size_t size, Millis now) {
+// The connection id of a request (as ENet keeps it, unconverted); 0 when
+// cut short, which ENet drops.
+enet_uint32 connectIdOf(const std::uint8_t* bytes, std::size_t size) {
+    const std::size_t header = (read16(bytes) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+    enet_uint32 id = 0;
+    if (size >= header + sizeof(ENetProtocolConnect)) {
+        std::memcpy(&id, bytes + header + offsetof(ENetProtocolConnect, connectID), sizeof id);
+    }
+    return id;
+}
+
+// A request that repeats one still half open (its answer was lost; ENet
+// ignores it) pays for that answer again. Any other over the bounds is
+// dropped, and one within them taken.
+bool takeRequest(EnetSide* side, const ENetAddress& from, const std::uint8_t* bytes,
+                 std::size_t size, Millis now) {
+    const enet_uint32 id = connectIdOf(bytes, size);
+    for (std::size_t k = 0; k < side->host->peerCount; ++k) {
+        if (halfOpenFrom(side->host->peers[k], from) && side->host->peers[k].connectID == id) {
+            watchHalfOpen(side, k, now)->heard += size;
+            return true;
+        }
+    }
     const HalfOpenBound over = halfOpenBound(side->bounds, side->halfOpenFrom.data(),
                                              side->halfOpenFrom.size(), from.host);
     if (over != HalfOpenBound::kNone) {
@@ -67,11 +87,6 @@ bool takeRequest(EnetSide* side, const ENetAddress& from, std::size_t size, Mill
         return false;
     }
     side->halfOpenFrom.push_back(from.host);  // until the next count, whether ENet takes it or not
-    for (std::size_t k = 0; k < side->host->peerCount; ++k) {
-        if (halfOpenFrom(side->host->peers[k], from)) {
-            watchHalfOpen(side, k, now)->heard += size;
-        }
-    }
     return true;
 }
 
@@ -81,7 +96,7 @@ bool takeDatagram(EnetSide* side, Millis now) {
     const std::uint8_t* bytes = host.receivedData;
     const std::size_t size = host.receivedDataLength;
     if (isConnectionRequest(bytes, size)) {
-        return takeRequest(side, host.receivedAddress, size, now);
+        return takeRequest(side, host.receivedAddress, bytes, size, now);
     }
     if (size < 2) {
         return true;  // ENet drops it

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "enet_request.h"
 #include "platform/clock.h"
 
 namespace {
@@ -106,40 +107,6 @@ bool readOptions(int argc, char** argv, Options* o) {
            o->linger <= 30;
 }
 
-void put16(std::uint8_t* at, std::uint16_t v) {
-    v = htons(v);
-    std::memcpy(at, &v, 2);
-}
-
-void put32(std::uint8_t* at, std::uint32_t v) {
-    v = htonl(v);
-    std::memcpy(at, &v, 4);
-}
-
-// An ENet connection request as a client's first datagram, whole: the
-// header with its sent time, then the connect command.
-std::size_t connectionRequest(std::uint8_t* out, std::uint32_t connectId) {
-    constexpr std::size_t kSize = sizeof(ENetProtocolHeader) + sizeof(ENetProtocolConnect);
-    std::memset(out, 0, kSize);
-    put16(out, int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME});
-    put16(out + 2, static_cast<std::uint16_t>(clockNow()));
-    std::uint8_t* c = out + sizeof(ENetProtocolHeader);
-    c[0] = int{ENET_PROTOCOL_COMMAND_CONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE};
-    c[1] = 0xff;
-    put16(c + 2, 1);                  // reliable sequence number
-    put16(c + 4, 0);                  // outgoing peer id
-    c[6] = 0xff;                      // incoming session
-    c[7] = 0xff;                      // outgoing session
-    put32(c + 8, 1392);               // mtu
-    put32(c + 12, 32768);             // window
-    put32(c + 16, 2);                 // channels
-    put32(c + 28, 5000);              // throttle interval
-    put32(c + 32, 2);                 // acceleration
-    put32(c + 36, 2);                 // deceleration
-    put32(c + 40, connectId);         // connect id
-    return kSize;
-}
-
 int openSocket(std::uint32_t address) {
     const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     sockaddr_in at{};
@@ -192,8 +159,9 @@ int floodRequests(const Options& o) {
                              ? 0
                              : static_cast<long>((std::min(now, end) - start) * o.requests / 1000);
         for (; out.datagrams < due; ++out.datagrams) {
-            std::uint8_t request[64];
-            const std::size_t size = connectionRequest(request, static_cast<std::uint32_t>(random()));
+            std::uint8_t request[kRequestBytes];
+            const std::size_t size = writeConnectionRequest(
+                request, static_cast<std::uint32_t>(random()), static_cast<std::uint16_t>(now));
             sendto(sockets[next], request, size, 0, reinterpret_cast<const sockaddr*>(&to),
                    sizeof to);
             out.bytes += static_cast<long>(size);

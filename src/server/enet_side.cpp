@@ -51,9 +51,22 @@ EnetWatch* watchHalfOpen(EnetSide* side, std::size_t k, Millis now) {
     EnetWatch* w = &side->watch[k];
     if (w->halfOpenSince == 0) {
         w->halfOpenSince = std::max<Millis>(now, 1);
+        w->heardAgain = false;
         w->heard = kRequestLeast;
     }
     return w;
+}
+
+// More bytes from a half-open peer: it asked again or spoke before its
+// acknowledgement came.
+void hearHalfOpen(EnetSide* side, std::size_t k, std::size_t size, Millis now) {
+    EnetWatch* w = watchHalfOpen(side, k, now);
+    w->heard += size;
+    w->heardAgain = true;
+}
+
+bool pastItsTime(const EnetWatch& w, Millis now) {
+    return now - w.halfOpenSince >= (w.heardAgain ? kHalfOpenLongest : kHalfOpenMax);
 }
 
 // The connection id of a request (as ENet keeps it, unconverted); 0 when
@@ -75,7 +88,7 @@ bool takeRequest(EnetSide* side, const ENetAddress& from, const std::uint8_t* by
     const enet_uint32 id = connectIdOf(bytes, size);
     for (std::size_t k = 0; k < side->host->peerCount; ++k) {
         if (halfOpenFrom(side->host->peers[k], from) && side->host->peers[k].connectID == id) {
-            watchHalfOpen(side, k, now)->heard += size;
+            hearHalfOpen(side, k, size, now);
             return true;
         }
     }
@@ -103,7 +116,7 @@ bool takeDatagram(EnetSide* side, Millis now) {
     }
     const std::size_t peer = read16(bytes) & ENET_PROTOCOL_MAXIMUM_PEER_ID;
     if (peer < host.peerCount && halfOpenFrom(host.peers[peer], host.receivedAddress)) {
-        watchHalfOpen(side, peer, now)->heard += size;
+        hearHalfOpen(side, peer, size, now);
     }
     return true;
 }
@@ -218,7 +231,7 @@ void enetKeepHalfOpen(EnetSide* side, Millis now) {
             continue;
         }
         const EnetWatch& w = *watchHalfOpen(side, k, now);
-        if (now - w.halfOpenSince >= kHalfOpenMax) {
+        if (pastItsTime(w, now)) {
             enet_peer_reset(peer);  // sends nothing
             side->watch[k].halfOpenSince = 0;
             ++side->counts.aged;
@@ -241,7 +254,7 @@ Endpoint enetEndpoint(const EnetSide& side, int slot) {
 
 void enetWelcome(EnetSide* side, int slot, Millis now) {
     ENetPeer* peer = &side->host->peers[slot];
-    side->watch[slot] = EnetWatch{0, 0, now, false};
+    side->watch[slot] = EnetWatch{0, false, 0, now, false};
     // A game gone quiet frees its slot, its room and what is queued for it
     // within kSilenceMax.
     enet_peer_timeout(peer, 0, kSilenceMax / 2, kSilenceMax);

@@ -41,7 +41,14 @@ struct HalfOpenBounds {
     int network;
 };
 constexpr int kHalfOpenPerNetwork = 16;
-constexpr Millis kHalfOpenMax = 1500;  // a handshake not done by then is let go
+// A handshake is let go kHalfOpenMax after its request when nothing more is
+// heard from it, as from a forged address; one heard from again (its request
+// repeated, each paying for its answer, or its first message ahead of its
+// acknowledgement) has until kHalfOpenLongest: a game on a lossy link that
+// lost the answer or its acknowledgement asks again, doubling its wait from
+// half a second, and is answered again within that.
+constexpr Millis kHalfOpenMax = 1500;
+constexpr Millis kHalfOpenLongest = 6000;
 
 // Why a connection request is not taken.
 enum class HalfOpenBound { kNone, kAddress, kNetwork };
@@ -66,6 +73,7 @@ struct EnetCounts {
 // One peer's watch: its handshake while half open, then its first message.
 struct EnetWatch {
     Millis halfOpenSince;  // 0: not half open
+    bool heardAgain;       // more came from it than its request
     std::size_t heard;     // bytes from it while half open
     Millis cameAt;         // when it connected
     bool spoke;            // a message came from it
@@ -99,7 +107,7 @@ std::uint16_t enetPort(const EnetSide& side);
 // requests over the bounds are dropped before ENet sees them.
 bool enetNext(EnetSide* side, ENetEvent* event);
 
-// After the events: half-open connections past kHalfOpenMax are let go, and
+// After the events: half-open connections past their time are let go, and
 // the others' answers held back until their sender has paid for a resend.
 void enetKeepHalfOpen(EnetSide* side, Millis now);
 

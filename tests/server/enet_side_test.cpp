@@ -114,9 +114,9 @@ TEST(HalfOpen, AConnectionRequestIsToldApartFromEverythingElse) {
 
 // Requests from a bare socket that never acknowledges, as from a forged
 // address: as many answered as the address may have half open, each once
-// unless asked again (as a game whose answer was lost asks), none after it
-// is let go; fewer bytes back than sent; and a request after that is
-// answered afresh.
+// unless asked again (as a game whose answer was lost asks), the others let
+// go within kHalfOpenMax; fewer bytes back than sent; and a request after
+// that is answered afresh.
 TEST(HalfOpen, ARequestNeverCompletedIsAnsweredOnceWithFewerBytes) {
     RunningServer running;
     const LobbyLimits limits = defaultLimits();
@@ -166,7 +166,8 @@ TEST(HalfOpen, ARequestNeverCompletedIsAnsweredOnceWithFewerBytes) {
     running.halt();
     EXPECT_EQ(running.server.enet.counts.refusedAddress, 3u);
     EXPECT_EQ(running.server.enet.counts.refusedNetwork, 0u);
-    EXPECT_EQ(running.server.enet.counts.aged, static_cast<std::uint32_t>(bound));
+    // The one asked again holds on, within kHalfOpenLongest.
+    EXPECT_EQ(running.server.enet.counts.aged, static_cast<std::uint32_t>(bound - 1));
     EXPECT_EQ(running.server.lobby.counts.connected, 0u);
 }
 

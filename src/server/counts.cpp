@@ -139,7 +139,9 @@ void web(Text* t, const ServerFigures& f) {
     one(t, "brevalis_http_not_modified_total", "counter",
         "Files not sent: the browser's copy, by its tag, is the file (304).", w.notModified);
     counters(t, "brevalis_http_errors_total", "code", "HTTP requests answered with an error.",
-             {{"403", w.forbidden}, {"404", w.missing}, {"405", w.otherMethod},
+             {{"403", w.forbidden},
+              {"404", w.missing},
+              {"405", w.otherMethod},
               {"431", w.headTooLarge}});
     one(t, "brevalis_connections_open", "gauge", "TCP connections open now.", f.connectionsOpen);
     one(t, "brevalis_connections_refused_total", "counter",
@@ -193,9 +195,8 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
                  " silent %u unread %u\n",
                  w.requests, w.files, w.gzipped, w.notModified, w.missing, w.forbidden,
-                 w.otherMethod, w.headTooLarge,
-                 f.connectionsOpen, w.connectionsRefused, w.wsGames, w.upgradesRefused,
-                 w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+                 w.otherMethod, w.headTooLarge, f.connectionsOpen, w.connectionsRefused, w.wsGames,
+                 w.upgradesRefused, w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
     std::fflush(out);
 }
 

@@ -63,7 +63,8 @@ bool addHeader(lws* wsi, const char* name, const char* value, std::uint8_t** p, 
 // "no-cache" (keep it, but ask before each use), and that the answer depends
 // on Accept-Encoding (the .gz has its own tag).
 bool addValidators(lws* wsi, const char* tag, std::uint8_t** p, std::uint8_t* end) {
-    return addHeader(wsi, "etag:", tag, p, end) && addHeader(wsi, "cache-control:", "no-cache", p, end) &&
+    return addHeader(wsi, "etag:", tag, p, end) &&
+           addHeader(wsi, "cache-control:", "no-cache", p, end) &&
            addHeader(wsi, "vary:", "accept-encoding", p, end);
 }
 
@@ -78,7 +79,8 @@ int answerNotModified(WebSide* web, lws* wsi, const char* tag) {
     std::uint8_t* p = start;
     std::uint8_t* end = start + kHeadersRoom;
     if (lws_add_http_header_status(wsi, HTTP_STATUS_NOT_MODIFIED, &p, end) != 0 ||
-        !addValidators(wsi, tag, &p, end) || lws_finalize_write_http_header(wsi, start, &p, end) != 0) {
+        !addValidators(wsi, tag, &p, end) ||
+        lws_finalize_write_http_header(wsi, start, &p, end) != 0) {
         return -1;
     }
     ++web->counts.notModified;

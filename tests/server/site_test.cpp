@@ -7,10 +7,9 @@
 #include "server/site.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -121,8 +120,8 @@ TEST(Site, AnIfNoneMatchNamesTheTagOrNot) {
         {" * ", true},
         {"\"00ff00ff00ff00fe\"", false},
         {"\"00FF00FF00FF00FF\"", false},  // tags are compared byte for byte
-        {"00ff00ff00ff00ff", false},       // unquoted: no tag at all
-        {"\"00ff00ff00ff00ff", false},      // never closed
+        {"00ff00ff00ff00ff", false},      // unquoted: no tag at all
+        {"\"00ff00ff00ff00ff", false},    // never closed
         {"\"00ff00ff\"", false},
         {"\"\", \"\"", false},
         {"x, \"00ff00ff00ff00ff\"", false},  // a list broken before the tag

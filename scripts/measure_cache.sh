@@ -19,26 +19,16 @@ site=${2:-build/web/site}
 [ -x "$server" ] || { echo "no server at $server (cmake --build --preset release)" >&2; exit 1; }
 [ -f "$site/index.html" ] || { echo "no page in $site (scripts/web.sh build)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/brevalis-cache.XXXXXX)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. tests/server/processes.sh
 cp -r "$site" "$work/site"
 find "$work/site" -name '*.gz' -delete
 find "$work/site" -type f \( -name '*.wasm' -o -name '*.js' -o -name '*.data' -o -name '*.html' \
   -o -name '*.txt' -o -name '*.bmp' \) -exec gzip -9 -k -n {} +
 
 "$server" --address 127.0.0.1 --port 0 --site "$work/site" >"$work/server.log" 2>&1 &
-pid=$!
-for _ in $(seq 50); do
-  port=$(sed -n 's/^listening on UDP port //p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the server did not start" >&2; exit 1; }
+pids+=("$!")
+port=$(awaitLine "$work/server.log" 's/^listening on UDP port //p')
+[ -n "$port" ] || fail "the server did not start"
 
 python3 - "http://127.0.0.1:$port/" "$work/site" <<'PY'
 import os

@@ -117,6 +117,10 @@ done
   fail "a 3 kB cookie was refused"
 got=$(fetch "$base/$big")
 [ "${got%% *}" = 431 ] || fail "a 12 kB path: $got, not 431"
+got=$(fetch -H "Connection: Upgrade" -H "Upgrade: websocket" -H "Sec-WebSocket-Version: 13" \
+  -H "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==" -H "Sec-WebSocket-Protocol: brevalis-lobby" \
+  -H "Cookie: $big" "$base/lobby")
+[ "${got%% *}" = 431 ] || fail "a WebSocket asked with a 12 kB cookie: $got, not 431"
 for header in "Cookie: $huge" "X-Padding: $huge"; do
   got=$(fetch -H "$header" "$base/")
   [ "${got%% *}" = 000 ] || fail "a ${#header}-byte header was answered: $got"
@@ -139,7 +143,7 @@ metric() {
 [ "$(metric 'brevalis_http_errors_total{code="404"}')" -ge 2 ] || fail "404 count"
 [ "$(metric 'brevalis_http_errors_total{code="403"}')" -ge 5 ] || fail "403 count"
 [ "$(metric 'brevalis_http_errors_total{code="405"}')" -eq 1 ] || fail "405 count"
-[ "$(metric 'brevalis_http_errors_total{code="431"}')" -eq 5 ] || fail "431 count"
+[ "$(metric 'brevalis_http_errors_total{code="431"}')" -eq 6 ] || fail "431 count"
 echo "site: $served files served, $refused escapes refused, gzip and metrics as they should"
 
 # Each file with its tag and "no-cache"; asked again with the tag, a 304

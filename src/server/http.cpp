@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::size_t kHeadersRoom = 1024;  // an answer's headers, before its body
+// A connection that takes no piece of its file for this long is closed, as
+// libwebsockets' own file sending did.
+constexpr int kPieceSeconds = 20;
 
 int answerStatus(lws* wsi, unsigned code) {
     if (lws_return_http_status(wsi, code, nullptr) != 0) {
@@ -110,6 +113,7 @@ int answerWithFile(WebSide* web, lws* wsi, FileOut* out, int fd, const struct st
         return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
     }
     *out = FileOut{true, fd, st.st_size};
+    lws_set_timeout(wsi, PENDING_TIMEOUT_HTTP_CONTENT, kPieceSeconds);
     lws_callback_on_writable(wsi);
     return 0;
 }
@@ -197,6 +201,7 @@ int sendFilePiece(WebSide* web, lws* wsi, FileOut* out) {
         return -1;
     }
     if (!last) {
+        lws_set_timeout(wsi, PENDING_TIMEOUT_HTTP_CONTENT, kPieceSeconds);
         lws_callback_on_writable(wsi);
         return 0;
     }

@@ -65,33 +65,41 @@ bool haveMet(const Search& s, int i, int j) {
     return (s.met[s.e[i].player] >> s.e[j].player & 1u) != 0;
 }
 
+bool allowed(const Search& s, int i, int j) {
+    if (s.pass != Pass::kRematches && haveMet(s, i, j)) {
+        return false;
+    }
+    return s.pass != Pass::kStrict || clash(s.e[i].colour, s.e[j].colour) < 2;
+}
+
 struct Candidate {
     int position;
     int key[4];
 };
 
-// Who the top unpaired player `i` would rather meet, best first: fewest
-// rematches (only in the last pass), nearest score, no colour clash, then
-// the upper half against the lower within a score group, then by rank.
-int candidates(const Search& s, int i, Candidate out[kTournamentPlayersMax]) {
+// Who the player `i` would rather meet, best first: fewest rematches (only
+// in the last pass), nearest score, no colour clash, then the upper half
+// against the lower within a score group (for the top of the group), then
+// by rank. Unpaired players sit at `from` and after.
+int candidates(const Search& s, int i, int from, Candidate out[kTournamentPlayersMax]) {
     int group = 0;
     for (int j = i; j < s.n; ++j) {
         group += s.partner[j] < 0 && j != s.bye && s.e[j].halves == s.e[i].halves;
     }
     int count = 0;
     int inGroup = 0;
-    for (int j = i + 1; j < s.n; ++j) {
-        if (s.partner[j] >= 0 || j == s.bye) {
+    for (int j = from; j < s.n; ++j) {
+        if (s.partner[j] >= 0 || j == s.bye || j == i) {
             continue;
         }
-        const bool same = s.e[j].halves == s.e[i].halves;
+        const bool same = j > i && s.e[j].halves == s.e[i].halves;
         inGroup += same;
         Candidate& c = out[count++];
         c.position = j;
         c.key[0] = s.pass == Pass::kRematches && haveMet(s, i, j);
-        c.key[1] = s.e[i].halves - s.e[j].halves;
+        c.key[1] = std::abs(s.e[i].halves - s.e[j].halves);
         c.key[2] = clash(s.e[i].colour, s.e[j].colour);
-        c.key[3] = same ? std::abs(inGroup - group / 2) : j;
+        c.key[3] = same ? std::abs(inGroup - group / 2) : std::abs(j - i);
     }
     std::sort(out, out + count, [](const Candidate& a, const Candidate& b) {
         for (int k = 0; k < 4; ++k) {
@@ -104,25 +112,48 @@ int candidates(const Search& s, int i, Candidate out[kTournamentPlayersMax]) {
     return count;
 }
 
-bool allowed(const Search& s, int i, int j) {
-    if (s.pass != Pass::kRematches && haveMet(s, i, j)) {
-        return false;
+// The next player to pair: the one left with the fewest players they may
+// still meet, the higher-ranked on equal counts, so the top goes first
+// until someone's choices run short; -1 when someone has none left, which
+// ends the branch. The search so pairs the players it could strand before
+// choices elsewhere take their last partners.
+int nextToPair(const Search& s, int from) {
+    int tightest = -1;
+    int fewest = kTournamentPlayersMax;
+    for (int u = from; u < s.n; ++u) {
+        if (s.partner[u] >= 0 || u == s.bye) {
+            continue;
+        }
+        int choices = 0;
+        for (int v = from; v < s.n && choices < fewest; ++v) {
+            choices += v != u && s.partner[v] < 0 && v != s.bye && allowed(s, u, v);
+        }
+        if (choices == 0) {
+            return -1;
+        }
+        if (choices < fewest) {
+            fewest = choices;
+            tightest = u;
+        }
     }
-    return s.pass != Pass::kStrict || clash(s.e[i].colour, s.e[j].colour) < 2;
+    return tightest;
 }
 
-// Pairs every unpaired player from the top down, backtracking; false when
-// no pairing is left under this pass's rules or the steps ran out.
+// Pairs every unpaired player, the tightest first, backtracking; false when no
+// pairing is left under this pass's rules or the steps ran out.
 bool pairFrom(Search* s, int from) {
-    int i = from;
-    while (i < s->n && (s->partner[i] >= 0 || i == s->bye)) {
-        ++i;
+    while (from < s->n && (s->partner[from] >= 0 || from == s->bye)) {
+        ++from;
     }
-    if (i == s->n) {
+    if (from == s->n) {
         return true;
     }
+    const int i = nextToPair(*s, from);
+    if (i < 0) {
+        return false;
+    }
     Candidate list[kTournamentPlayersMax];
-    const int count = candidates(*s, i, list);
+    const int count = candidates(*s, i, from, list);
     for (int k = 0; k < count; ++k) {
         const int j = list[k].position;
         if (!allowed(*s, i, j)) {
@@ -134,7 +165,7 @@ bool pairFrom(Search* s, int from) {
         }
         s->partner[i] = j;
         s->partner[j] = i;
-        if (pairFrom(s, i + 1)) {
+        if (pairFrom(s, from)) {
             return true;
         }
         s->partner[i] = -1;

@@ -3,11 +3,12 @@
 // ranked as the standings rank them (standings.h) and paired by score:
 // the top unpaired player meets someone of their own score group, the
 // upper half against the lower (the first of eight meets the fifth), or,
-// when the group runs out, the best of the groups below. No two players
-// meet twice while another pairing exists: the search backtracks over
-// the score groups, within kPairingNodesMax steps; past that bound (or
-// when no such pairing exists) it pairs with as few rematches as it finds
-// greedily, and says so.
+// when the group runs out, the nearest group's best. No two players meet
+// twice while another pairing exists: the search backtracks over the
+// score groups, pairing first whoever has the fewest opponents left (the
+// top, until someone's choices run short), within kPairingNodesMax steps
+// a pass; past that bound (or when no such pairing exists) it pairs with
+// as few rematches as it finds greedily, and says so.
 //
 // An odd player out gets a bye: the lowest-ranked player who has not had
 // one (if all have, the lowest-ranked with the fewest), unless that leaves
@@ -17,8 +18,10 @@
 // Colours: the host of each table is the player who needs it more: one
 // who was guest more often, or guest in their last round; two guest
 // rounds in a row, or two more guest rounds than host ones, make it a
-// must that the search tries to meet when choosing opponents. The first
-// round alternates from table to table.
+// must: two players who must both host, or both be guests, do not meet
+// unless no pairing is left without that (then a pass that bends colours
+// comes before one that allows rematches). The first round alternates
+// from table to table.
 
 #include "tournament/tournament.h"
 

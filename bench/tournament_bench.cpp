@@ -32,8 +32,7 @@ void BM_ProveMatch(benchmark::State& state, const char* name) {
     }
     state.counters["ticks"] = static_cast<double>(proof->ticksPlayed);
 }
-BENCHMARK_CAPTURE(BM_ProveMatch, two_players, "two-players.replay")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProveMatch, two_players, "two-players.replay")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProveMatch, open_arena, "open-arena.replay")->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessReplayOfTheSameMatch(benchmark::State& state, const char* name) {

@@ -1,5 +1,6 @@
 #include "tournament/names.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -27,15 +28,64 @@ constexpr NameWords kOtherName = {"?", "Le pseudo est refuse"};
 // one of its words, reads as one of these.
 constexpr const char* kBlocked[] = {
     // French
-    "merde", "putain", "pute", "salope", "salaud", "connard", "connasse", "con", "conne",
-    "encule", "enculer", "batard", "bite", "couille", "couilles", "nique", "niquer", "ntm",
-    "pd", "pede", "tapette", "chienne", "bouffon", "abruti", "debile", "gogol", "negre",
+    "merde",
+    "putain",
+    "pute",
+    "salope",
+    "salaud",
+    "connard",
+    "connasse",
+    "con",
+    "conne",
+    "encule",
+    "enculer",
+    "batard",
+    "bite",
+    "couille",
+    "couilles",
+    "nique",
+    "niquer",
+    "ntm",
+    "pd",
+    "pede",
+    "tapette",
+    "chienne",
+    "bouffon",
+    "abruti",
+    "debile",
+    "gogol",
+    "negre",
     // English
-    "fuck", "fucker", "fuck you", "shit", "bitch", "cunt", "dick", "cock", "pussy", "ass",
-    "asshole", "bastard", "slut", "whore", "wanker", "twat", "retard", "nigger", "fag",
-    "faggot", "idiot", "loser", "stupid",
+    "fuck",
+    "fucker",
+    "fuck you",
+    "shit",
+    "bitch",
+    "cunt",
+    "dick",
+    "cock",
+    "pussy",
+    "ass",
+    "asshole",
+    "bastard",
+    "slut",
+    "whore",
+    "wanker",
+    "twat",
+    "retard",
+    "nigger",
+    "fag",
+    "faggot",
+    "idiot",
+    "loser",
+    "stupid",
     // Either
-    "nazi", "hitler", "sex", "sexe", "porn", "porno",
+    "nazi",
+    "hitler",
+    "sex",
+    "sexe",
+    "porn",
+    "porno",
 };
 
 bool isLetterOrDigit(char c) {

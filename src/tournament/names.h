@@ -45,8 +45,7 @@ struct Nickname {
 // Folds `typed` into *out and checks it against the names already taken
 // (`taken`, `takenCount`). kNone when the name may be used; otherwise *out
 // holds what could be folded, for the line to quote.
-NameRefusal checkName(std::string_view typed, const Nickname* taken, int takenCount,
-                      Nickname* out);
+NameRefusal checkName(std::string_view typed, const Nickname* taken, int takenCount, Nickname* out);
 
 // The list, for the teacher's page and the tests: lower case, no accents.
 struct WordList {

@@ -236,8 +236,8 @@ void gather(const Tournament& t, Search* s) {
     for (int k = 0; k < count; ++k) {
         const int p = ranked[k].player;
         if (t.players[p].present) {
-            s->e[s->n++] = Entry{p, ranked[k].halves, colourNeed(colours[p], coloured[p]),
-                                 ranked[k].byes};
+            s->e[s->n++] =
+                Entry{p, ranked[k].halves, colourNeed(colours[p], coloured[p]), ranked[k].byes};
         }
     }
 }

@@ -28,10 +28,10 @@
 constexpr int kPairingNodesMax = 200000;
 
 struct PairingReport {
-    int nodes;      // pairings tried
-    int rematches;  // tables whose players met before (0 unless none could be avoided)
+    int nodes;          // pairings tried
+    int rematches;      // tables whose players met before (0 unless none could be avoided)
     int colourClashes;  // tables where both players had to be the same colour
-    bool bounded;   // the search ran out of steps
+    bool bounded;       // the search ran out of steps
 };
 
 // The next round for `t`, into *out (not added to t). False, with *out

@@ -64,7 +64,8 @@ void proveMatch(const UploadedMatch& record, MatchProof* out) {
     for (; t < ticks && !matchOver(m); ++t) {
         const Phase before = m->phase;
         const int answered[2] = {m->answers[0], m->answers[1]};
-        const TickInput in{{record.buttons[2 * std::size_t{t}], record.buttons[2 * std::size_t{t} + 1]}};
+        const TickInput in{
+            {record.buttons[2 * std::size_t{t}], record.buttons[2 * std::size_t{t} + 1]}};
         matchStep(m, in);
         if (m->phase != before || before == Phase::kQuiz) {
             noteQuiz(out, before, answered, t + 1);

@@ -19,10 +19,12 @@
 #include "sim/quiz.h"
 #include "sim/records.h"
 
-// What the host uploaded, as the server holds it. Player 0 is the host.
+// What the host uploaded, as the server holds it (lobby/lobby.h's
+// MatchRecord: start = bytes, startSize; buttons = bytes + kRelayMax,
+// ticks; over, overTicks). Player 0 is the host.
 struct UploadedMatch {
-    const std::uint8_t* start;  // the match start packet, as the host wrote it
-    std::size_t startSize;      // 0 when none came
+    const std::uint8_t* start;    // the match start packet, as the host wrote it
+    std::size_t startSize;        // 0 when none came
     const std::uint8_t* buttons;  // two a tick: player 0's, then player 1's
     std::uint32_t ticks;          // ticks held, from 0 without a gap
     bool over;                    // the host said the match ended...
@@ -43,9 +45,9 @@ struct QuizAnswer {
 };
 
 struct AskedQuestion {
-    Question question;         // as the quiz showed it, the right answer's number in it
-    std::uint32_t shownAt;     // ticks played when it came up
-    QuizAnswer answers[2];     // player 0's, player 1's
+    Question question;      // as the quiz showed it, the right answer's number in it
+    std::uint32_t shownAt;  // ticks played when it came up
+    QuizAnswer answers[2];  // player 0's, player 1's
 };
 
 struct MatchProof {
@@ -54,7 +56,7 @@ struct MatchProof {
     int scores[2];  // player 0's, player 1's
     int winner;     // 0, 1, or -1 for a draw (from the scores, complete or not)
     AskedQuestion quizzes[kQuizzesPerMatch];
-    int quizCount;  // questions shown, the last maybe unanswered when cut short
+    int quizCount;         // questions shown, the last maybe unanswered when cut short
     std::uint64_t digest;  // of the state after ticksPlayed
     ma last;               // that state
 };

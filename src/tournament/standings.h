@@ -17,7 +17,7 @@ struct Standing {
     int halves;
     int buchholzHalves;
     int matchPoints;
-    int rank;  // from 1
+    int rank;    // from 1
     int played;  // ended tables with an opponent
     int byes;
 };

@@ -21,6 +21,18 @@ int playedHalves(int mine, int theirs) {
     return mine > theirs ? kWinHalves : mine == theirs ? kDrawHalves : 0;
 }
 
+// Every name in the tournament but `except`'s, as checkName compares them;
+// their count.
+int namesBut(const Tournament& t, int except, Nickname out[kTournamentPlayersMax]) {
+    int n = 0;
+    for (int k = 0; k < t.playerCount && k < kTournamentPlayersMax; ++k) {
+        if (k != except) {
+            out[n++] = t.players[k].name;
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 int roundsNeeded(int players) {
@@ -46,8 +58,8 @@ void setPresent(Tournament* t, int player, bool present) {
     }
 }
 
-bool endTable(Tournament* t, int table, TableEnd end, int hostScore, int guestScore,
-              int hostHalves, int guestHalves) {
+bool endTable(Tournament* t, int table, TableEnd end, int hostScore, int guestScore, int hostHalves,
+              int guestHalves) {
     Table* d = pendingTable(t, table);
     if (d == nullptr || end == TableEnd::kPending || end == TableEnd::kBye) {
         return false;
@@ -102,4 +114,33 @@ int halvesOf(const Tournament& t, int player) {
         }
     }
     return halves;
+}
+
+JoinRefusal joinTournament(Tournament* t, std::string_view typed, int* player, NameRefusal* why) {
+    *player = kNoPlayer;
+    *why = NameRefusal::kNone;
+    if (t->playerCount >= kTournamentPlayersMax) {
+        return JoinRefusal::kFull;
+    }
+    Nickname names[kTournamentPlayersMax];
+    Nickname name;
+    *why = checkName(typed, names, namesBut(*t, kNoPlayer, names), &name);
+    if (*why != NameRefusal::kNone) {
+        return JoinRefusal::kName;
+    }
+    *player = addPlayer(t, name);
+    return JoinRefusal::kNone;
+}
+
+NameRefusal renamePlayer(Tournament* t, int player, std::string_view typed) {
+    if (player < 0 || player >= t->playerCount) {
+        return NameRefusal::kCount;
+    }
+    Nickname names[kTournamentPlayersMax];
+    Nickname name;
+    const NameRefusal why = checkName(typed, names, namesBut(*t, player, names), &name);
+    if (why == NameRefusal::kNone) {
+        t->players[player].name = name;
+    }
+    return why;
 }

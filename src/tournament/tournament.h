@@ -11,6 +11,7 @@
 // player 0 (the one who uploads its record), the guest player 1.
 
 #include <cstdint>
+#include <string_view>
 
 #include "tournament/names.h"
 
@@ -27,7 +28,7 @@ constexpr int kByeHalves = 2;
 
 struct TournamentPlayer {
     Nickname name;
-    bool present;  // joined and not gone: only present players are paired
+    bool present;     // joined and not gone: only present players are paired
     int joinedRound;  // the round they were first paired in (rounds played when they joined)
 };
 
@@ -47,9 +48,9 @@ struct Table {
     int host;
     int guest;
     TableEnd end;
-    int hostHalves;   // points won, in halves
+    int hostHalves;  // points won, in halves
     int guestHalves;
-    int hostScore;    // the match's own scores (0 when not played); a bye's counts for nothing
+    int hostScore;  // the match's own scores (0 when not played); a bye's counts for nothing
     int guestScore;
 };
 
@@ -73,6 +74,18 @@ int roundsNeeded(int players);
 // or kNoPlayer when the tournament is full. A player added while a round is
 // in play enters the next one with no points.
 int addPlayer(Tournament* t, const Nickname& name);
+
+// A pupil joins by typing `typed`: checked against every name in the
+// tournament (those who left too: they may come back) and added. kNone
+// with their index in *player, or why not with *player kNoPlayer; a full
+// tournament refuses with kFull.
+enum class JoinRefusal : int { kNone, kName, kFull };
+JoinRefusal joinTournament(Tournament* t, std::string_view typed, int* player, NameRefusal* why);
+
+// The teacher renames a player: the same checks against everyone else.
+// kNone when the name changed; the player keeps their index and points.
+// kCount for a player who does not exist.
+NameRefusal renamePlayer(Tournament* t, int player, std::string_view typed);
 
 // A player leaves (between rounds or in the middle of one: their match, if
 // still pending, is the caller's to end with kHostLeft or kGuestLeft) or

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tournament/tournament.h"
 
 namespace {
 
@@ -80,16 +84,25 @@ TEST(Names, WordsOfTheListAreRefusedWholeOrAsAWord) {
         NameRefusal want;
     };
     const Case cases[] = {
-        {"merde", NameRefusal::kBlocked},    {"MERDE", NameRefusal::kBlocked},
-        {"Mérde", NameRefusal::kBlocked},    {"m e r d e", NameRefusal::kBlocked},
-        {"m3rd3", NameRefusal::kBlocked},    {"le con", NameRefusal::kBlocked},
-        {"c0n", NameRefusal::kBlocked},      {"fuck you", NameRefusal::kBlocked},
-        {"fuckyou", NameRefusal::kBlocked},  {"Sh1t", NameRefusal::kBlocked},
+        {"merde", NameRefusal::kBlocked},
+        {"MERDE", NameRefusal::kBlocked},
+        {"Mérde", NameRefusal::kBlocked},
+        {"m e r d e", NameRefusal::kBlocked},
+        {"m3rd3", NameRefusal::kBlocked},
+        {"le con", NameRefusal::kBlocked},
+        {"c0n", NameRefusal::kBlocked},
+        {"fuck you", NameRefusal::kBlocked},
+        {"fuckyou", NameRefusal::kBlocked},
+        {"Sh1t", NameRefusal::kBlocked},
         // Words that only hold a listed one stay: a class is full of them.
-        {"Lecon", NameRefusal::kNone},       {"Constance", NameRefusal::kNone},
-        {"Cassandra", NameRefusal::kNone},   {"Bastien", NameRefusal::kNone},
-        {"Dickens", NameRefusal::kNone},     {"Scunthorpe", NameRefusal::kNone},
-        {"Basse", NameRefusal::kNone},       {"Pierre 4", NameRefusal::kNone},
+        {"Lecon", NameRefusal::kNone},
+        {"Constance", NameRefusal::kNone},
+        {"Cassandra", NameRefusal::kNone},
+        {"Bastien", NameRefusal::kNone},
+        {"Dickens", NameRefusal::kNone},
+        {"Scunthorpe", NameRefusal::kNone},
+        {"Basse", NameRefusal::kNone},
+        {"Pierre 4", NameRefusal::kNone},
     };
     for (const Case& c : cases) {
         Nickname n;
@@ -115,6 +128,51 @@ TEST(Names, EveryRefusalHasALine) {
         EXPECT_GT(std::string(words.logged).size(), 3u) << k;
     }
     EXPECT_GT(std::string(nameRefusalWords(NameRefusal::kCount).line).size(), 5u);
+}
+
+TEST(Names, PupilsJoinAndTheTeacherRenamesWithTheSameChecks) {
+    auto t = std::make_unique<Tournament>();
+    struct Join {
+        const char* typed;
+        JoinRefusal want;
+        NameRefusal why;
+    };
+    const Join joins[] = {
+        {"Inès", JoinRefusal::kNone, NameRefusal::kNone},
+        {"Hugo", JoinRefusal::kNone, NameRefusal::kNone},
+        {"INES", JoinRefusal::kName, NameRefusal::kTaken},
+        {"x", JoinRefusal::kName, NameRefusal::kTooShort},
+        {"putain", JoinRefusal::kName, NameRefusal::kBlocked},
+        {"Lou", JoinRefusal::kNone, NameRefusal::kNone},
+    };
+    for (const Join& j : joins) {
+        int player = 99;
+        NameRefusal why = NameRefusal::kCount;
+        EXPECT_EQ(joinTournament(t.get(), j.typed, &player, &why), j.want) << j.typed;
+        EXPECT_EQ(why, j.why) << j.typed;
+        EXPECT_EQ(player == kNoPlayer, j.want != JoinRefusal::kNone) << j.typed;
+    }
+    EXPECT_EQ(t->playerCount, 3);
+    // A player who left keeps their name: nobody else takes it meanwhile.
+    setPresent(t.get(), 1, false);
+    int player = 0;
+    NameRefusal why = NameRefusal::kNone;
+    EXPECT_EQ(joinTournament(t.get(), "hugo", &player, &why), JoinRefusal::kName);
+    EXPECT_EQ(why, NameRefusal::kTaken);
+    // Renaming checks against the others, not against the name it replaces.
+    EXPECT_EQ(renamePlayer(t.get(), 0, "ines"), NameRefusal::kNone);
+    EXPECT_EQ(renamePlayer(t.get(), 0, "Lou"), NameRefusal::kTaken);
+    EXPECT_EQ(renamePlayer(t.get(), 0, "Ines B"), NameRefusal::kNone);
+    EXPECT_STREQ(t->players[0].name.text, "ines b");
+    EXPECT_EQ(renamePlayer(t.get(), 7, "Nadia"), NameRefusal::kCount);
+    for (int k = t->playerCount; k < kTournamentPlayersMax; ++k) {
+        Nickname n{};
+        std::snprintf(n.text, sizeof n.text, "p%d", k);
+        std::snprintf(n.key, sizeof n.key, "p%d", k);
+        addPlayer(t.get(), n);
+    }
+    EXPECT_EQ(joinTournament(t.get(), "Nadia", &player, &why), JoinRefusal::kFull);
+    EXPECT_EQ(player, kNoPlayer);
 }
 
 }  // namespace

@@ -97,4 +97,3 @@ inline void replayHeadless(const std::vector<std::uint8_t>& file, Headless* h) {
         runReplayToEnd(h->run.get(), &h->replay);
     }
 }
-

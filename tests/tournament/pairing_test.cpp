@@ -17,9 +17,8 @@
 namespace {
 
 TEST(Pairing, RoundsNeededForAClass) {
-    const int cases[][2] = {{0, 0},  {1, 0},  {2, 1},  {3, 2},  {4, 2},  {5, 3},  {8, 3},
-                            {9, 4},  {16, 4}, {17, 5}, {28, 5}, {30, 5}, {32, 5}, {33, 6},
-                            {64, 6}};
+    const int cases[][2] = {{0, 0},  {1, 0},  {2, 1},  {3, 2},  {4, 2},  {5, 3},  {8, 3}, {9, 4},
+                            {16, 4}, {17, 5}, {28, 5}, {30, 5}, {32, 5}, {33, 6}, {64, 6}};
     for (const auto& c : cases) {
         EXPECT_EQ(roundsNeeded(c[0]), c[1]) << c[0];
     }
@@ -239,7 +238,8 @@ TEST(Pairing, APlayerWhoLeavesMidRoundLosesIsNotPairedAndComesBackWithTheirPoint
     ASSERT_TRUE(endTable(t.get(), table, hosting ? TableEnd::kHostLeft : TableEnd::kGuestLeft,
                          hosting ? 90 : 10, hosting ? 10 : 90));
     EXPECT_EQ(halvesOf(*t, leaver), kWinHalves) << "round 1's win alone";
-    EXPECT_EQ(halvesOf(*t, opponent), halvesOf(*t, opponent) >= kWinHalves ? halvesOf(*t, opponent) : -1);
+    EXPECT_EQ(halvesOf(*t, opponent),
+              halvesOf(*t, opponent) >= kWinHalves ? halvesOf(*t, opponent) : -1);
     playRound(t.get(), lowerIndexWins);
     ASSERT_TRUE(pairNextRound(t.get(), &report));
     const Round& r3 = t->rounds[2];
@@ -352,8 +352,8 @@ TEST(Pairing, TheSearchAvoidsARematchWheneverABruteForceFindsAWay) {
             round = Round{};
             for (int k = 0; k + 1 < n; k += 2) {
                 const int s = static_cast<int>(random() % 3);
-                round.tables[round.tableCount++] =
-                    Table{order[k], order[k + 1], TableEnd::kPlayed, s, 2 - s, 10 * s, 10 * (2 - s)};
+                round.tables[round.tableCount++] = Table{
+                    order[k], order[k + 1], TableEnd::kPlayed, s, 2 - s, 10 * s, 10 * (2 - s)};
             }
             if (n % 2 == 1) {
                 round.tables[round.tableCount++] =

@@ -44,9 +44,8 @@ TEST(Proof, AWholeMatchProvesWhatItsHeadlessReplaySays) {
                            : proof->scores[1] > proof->scores[0] ? 1
                                                                  : -1;
         EXPECT_EQ(proof->winner, winner);
-        EXPECT_EQ(proof->quizCount, h.run->m.deck.asked > kQuizzesPerMatch
-                                        ? kQuizzesPerMatch
-                                        : h.run->m.deck.asked);
+        EXPECT_EQ(proof->quizCount,
+                  h.run->m.deck.asked > kQuizzesPerMatch ? kQuizzesPerMatch : h.run->m.deck.asked);
     }
 }
 
@@ -204,19 +203,23 @@ TEST(Proof, EachQuestionsAnswersAreReadWithTheirTime) {
     };
     // The first question comes up with the 3600th tick: 3600 ticks played.
     press(3600 + 29, 0, kButtonStrike);  // right, in half a second
-    press(3600 + 89, 1, kButtonThrow);  // wrong, in a second and a half
+    press(3600 + 89, 1, kButtonThrow);   // wrong, in a second and a half
     // The second, a minute of play and its quiz later: player 1 alone
     // answers, then the countdown runs out.
-    const UploadedMatch probe{match.start.data(), match.start.size(), match.buttons.data(),
-                              3600 + 90, false, 0};
+    const UploadedMatch probe{
+        match.start.data(), match.start.size(), match.buttons.data(), 3600 + 90, false, 0};
     auto first = std::make_unique<MatchProof>();
     proveMatch(probe, first.get());
     ASSERT_EQ(first->quizCount, 1);
     const std::uint32_t resumed = 3600 + 90 + 120;  // both answered, then the reveal
     const std::uint32_t second = resumed + 3600;
     press(second + 600 - 60, 1, kButtonThrow);  // right, with a second left
-    const UploadedMatch up{match.start.data(), match.start.size(), match.buttons.data(),
-                           static_cast<std::uint32_t>(match.buttons.size() / 2), false, 0};
+    const UploadedMatch up{match.start.data(),
+                           match.start.size(),
+                           match.buttons.data(),
+                           static_cast<std::uint32_t>(match.buttons.size() / 2),
+                           false,
+                           0};
     auto proof = std::make_unique<MatchProof>();
     proveMatch(up, proof.get());
     EXPECT_EQ(proof->end, ProofEnd::kComplete);

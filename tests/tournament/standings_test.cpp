@@ -18,9 +18,9 @@ void layRound(Tournament* t, std::initializer_list<std::pair<int, int>> tables) 
     Round& r = t->rounds[t->roundCount++];
     r = Round{};
     for (const auto& [host, guest] : tables) {
-        r.tables[r.tableCount++] =
-            guest == kNoPlayer ? Table{host, guest, TableEnd::kBye, kByeHalves, 0, 0, 0}
-                               : Table{host, guest, TableEnd::kPending, 0, 0, 0, 0};
+        r.tables[r.tableCount++] = guest == kNoPlayer
+                                       ? Table{host, guest, TableEnd::kBye, kByeHalves, 0, 0, 0}
+                                       : Table{host, guest, TableEnd::kPending, 0, 0, 0, 0};
     }
 }
 
@@ -100,8 +100,8 @@ TEST(Standings, HowAMatchEndsDecidesItsPoints) {
         SCOPED_TRACE(c.what);
         auto t = tournamentOf(2);
         layRound(t.get(), {{0, 1}});
-        ASSERT_TRUE(endTable(t.get(), 0, c.end, c.hostScore, c.guestScore, c.hostHalves,
-                             c.guestHalves));
+        ASSERT_TRUE(
+            endTable(t.get(), 0, c.end, c.hostScore, c.guestScore, c.hostHalves, c.guestHalves));
         EXPECT_EQ(halvesOf(*t, 0), c.wantHost);
         EXPECT_EQ(halvesOf(*t, 1), c.wantGuest);
         EXPECT_FALSE(endTable(t.get(), 0, TableEnd::kPlayed, 0, 99)) << "ended once";

@@ -128,9 +128,7 @@ TEST(Pairing, TheFirstRoundPairsTheTopHalfWithTheBottomAndAlternatesColours) {
 TEST(Pairing, WinnersMeetWinnersAndColoursSwap) {
     auto t = tournamentOf(8);
     PairingReport report;
-    ASSERT_TRUE(pairNextRound(t.get(), &report));
-    playRound(t.get(), lowerIndexWins);  // 0 to 3 win
-    ASSERT_TRUE(pairNextRound(t.get(), &report));
+    ASSERT_TRUE(playRounds(t.get(), 1, lowerIndexWins, &report));  // 0 to 3 win
     const Round& r = t->rounds[1];
     std::map<int, int> colour;  // round 1's: +1 host
     for (int k = 0; k < t->rounds[0].tableCount; ++k) {
@@ -218,9 +216,7 @@ TEST(Pairing, ALateJoinerEntersTheNextRoundWithNoPoints) {
 TEST(Pairing, APlayerWhoLeavesMidRoundLosesIsNotPairedAndComesBackWithTheirPoints) {
     auto t = tournamentOf(8);
     PairingReport report;
-    ASSERT_TRUE(pairNextRound(t.get(), &report));
-    playRound(t.get(), lowerIndexWins);
-    ASSERT_TRUE(pairNextRound(t.get(), &report));
+    ASSERT_TRUE(playRounds(t.get(), 1, lowerIndexWins, &report));
     // Player 1 (a winner of round 1) leaves in the middle of round 2.
     const int leaver = 1;
     const Round& r = t->rounds[1];
@@ -233,13 +229,13 @@ TEST(Pairing, APlayerWhoLeavesMidRoundLosesIsNotPairedAndComesBackWithTheirPoint
     ASSERT_GE(table, 0);
     const bool hosting = r.tables[table].host == leaver;
     const int opponent = hosting ? r.tables[table].guest : r.tables[table].host;
+    const int opponentBefore = halvesOf(*t, opponent);
     setPresent(t.get(), leaver, false);
     // Ahead on the scores when they left: they lose all the same.
     ASSERT_TRUE(endTable(t.get(), table, hosting ? TableEnd::kHostLeft : TableEnd::kGuestLeft,
                          hosting ? 90 : 10, hosting ? 10 : 90));
     EXPECT_EQ(halvesOf(*t, leaver), kWinHalves) << "round 1's win alone";
-    EXPECT_EQ(halvesOf(*t, opponent),
-              halvesOf(*t, opponent) >= kWinHalves ? halvesOf(*t, opponent) : -1);
+    EXPECT_EQ(halvesOf(*t, opponent), opponentBefore + kWinHalves) << "behind, and the winner";
     playRound(t.get(), lowerIndexWins);
     ASSERT_TRUE(pairNextRound(t.get(), &report));
     const Round& r3 = t->rounds[2];
@@ -294,9 +290,7 @@ TEST(Pairing, NoRoundWhenNoOneIsThereOrTheRoundsAreUsedUp) {
 TEST(Pairing, TwoPlayersMeetAgainOnlyWhenNothingElseIsLeft) {
     auto t = tournamentOf(2);
     PairingReport report;
-    ASSERT_TRUE(pairNextRound(t.get(), &report));
-    playRound(t.get(), allDraw);
-    ASSERT_TRUE(pairNextRound(t.get(), &report));
+    ASSERT_TRUE(playRounds(t.get(), 1, allDraw, &report));
     EXPECT_EQ(report.rematches, 1);
     const Table& d = t->rounds[1].tables[0];
     EXPECT_EQ(d.host, t->rounds[0].tables[0].guest) << "and swap colours";

@@ -59,6 +59,17 @@ inline void playRound(Tournament* t, MatchRule rule) {
     }
 }
 
+// Pairs and plays `rounds` rounds of t by `rule`, then pairs the next.
+inline bool playRounds(Tournament* t, int rounds, MatchRule rule, PairingReport* report) {
+    for (int k = 0; k < rounds; ++k) {
+        if (!pairNextRound(t, report)) {
+            return false;
+        }
+        playRound(t, rule);
+    }
+    return pairNextRound(t, report);
+}
+
 inline std::pair<int, int> pairOf(int a, int b) {
     return a < b ? std::pair{a, b} : std::pair{b, a};
 }

@@ -71,10 +71,48 @@ void BM_PairSixRounds(benchmark::State& state, MatchRule rule) {
         benchmark::DoNotOptimize(t->rounds[5].tables[0].host);
     }
     state.counters["most_nodes"] = nodes;
-    state.counters["rematches"] = rematches;
+    state.counters["rematches"] = benchmark::Counter(rematches, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_PairSixRounds, mixed_results, mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PairSixRounds, stronger_wins, lowerIndexWins)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PairSixRounds, host_always_wins, hostWins)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The most a teacher's click can cost: sixteen rounds of a class of 64
+// (and of an odd class of 7, which runs out of fresh opponents after six),
+// the later rounds' searches running into their bound.
+void BM_PairEveryRound(benchmark::State& state, MatchRule rule) {
+    const int players = static_cast<int>(state.range(0));
+    int nodes = 0;
+    int rematches = 0;
+    for (auto _ : state) {
+        auto t = tournamentOf(players);
+        for (int round = 0; round < kRoundsMax; ++round) {
+            PairingReport report;
+            if (!pairNextRound(t.get(), &report)) {
+                state.SkipWithError("a round was not paired");
+                return;
+            }
+            nodes = std::max(nodes, report.nodes);
+            rematches += report.rematches;
+            playRound(t.get(), rule);
+        }
+    }
+    state.counters["most_nodes"] = nodes;
+    state.counters["rematches"] = benchmark::Counter(rematches, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(BM_PairEveryRound, mixed_results, mixed)
+    ->Arg(7)
+    ->Arg(63)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PairEveryRound, host_always_wins, hostWins)
+    ->Arg(7)
+    ->Arg(63)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

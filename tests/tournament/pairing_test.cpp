@@ -374,4 +374,31 @@ TEST(Pairing, TheSearchAvoidsARematchWheneverABruteForceFindsAWay) {
     EXPECT_GT(unavoidable, 10);
 }
 
+TEST(Pairing, ASearchWithNoWayOutEndsWithinItsBound) {
+    // 31 players who have all met each other and 29 who met none of them:
+    // every one of the 33 still has opponents to choose from, yet no
+    // pairing without a rematch exists, and only a search that ran through
+    // every way of pairing them could prove it.
+    constexpr int kPlayers = 60;
+    constexpr int kClique = 31;
+    auto t = tournamentOf(kPlayers);
+    Round* r = &t->rounds[0];
+    for (int a = 0; a < kClique; ++a) {
+        for (int b = a + 1; b < kClique; ++b) {
+            if (r->tableCount == kTablesMax + 1) {
+                r = &t->rounds[++t->roundCount];
+            }
+            r->tables[r->tableCount++] = Table{a, b, TableEnd::kPlayed, 1, 1, 0, 0};
+        }
+    }
+    t->roundCount += 1;
+    ASSERT_LT(t->roundCount, kRoundsMax);
+    Round next;
+    PairingReport report;
+    ASSERT_TRUE(pairRound(*t, &next, &report));
+    EXPECT_TRUE(report.bounded);
+    EXPECT_EQ(report.rematches, 1) << "the two left over of the 31";
+    EXPECT_EQ(next.tableCount, kPlayers / 2);
+}
+
 }  // namespace

@@ -33,24 +33,32 @@ struct Search {
     bool everBounded;  // some pass ran out of steps
 };
 
-// Colour need from a player's colours so far, oldest first (+1 host, -1 guest).
-int colourNeed(const int* colours, int count) {
-    int balance = 0;
-    for (int k = 0; k < count; ++k) {
-        balance += colours[k];
-    }
-    const int last = count > 0 ? colours[count - 1] : 0;
-    const bool twice = count >= 2 && colours[count - 2] == last;
-    if (balance <= -2 || (twice && last < 0)) {
+// A player's colours so far: +1 for each round as host, -1 as guest.
+struct Colours {
+    int balance;
+    int last;        // the last round's, 0 before any
+    int beforeLast;  // the one before it
+};
+
+void addColour(Colours* c, int colour) {
+    c->balance += colour;
+    c->beforeLast = c->last;
+    c->last = colour;
+}
+
+// What a player needs from their colours so far.
+int colourNeed(const Colours& c) {
+    const bool twice = c.last != 0 && c.beforeLast == c.last;
+    if (c.balance <= -2 || (twice && c.last < 0)) {
         return 2;
     }
-    if (balance >= 2 || (twice && last > 0)) {
+    if (c.balance >= 2 || (twice && c.last > 0)) {
         return -2;
     }
-    if (balance != 0) {
-        return balance < 0 ? 1 : -1;
+    if (c.balance != 0) {
+        return c.balance < 0 ? 1 : -1;
     }
-    return -last;
+    return -c.last;
 }
 
 // 2 when both must have the same colour, 1 when both would like it.
@@ -216,8 +224,7 @@ bool pairAll(Search* s) {
 void gather(const Tournament& t, Search* s) {
     Standing ranked[kTournamentPlayersMax];
     const int count = computeStandings(t, ranked);
-    int colours[kTournamentPlayersMax][kRoundsMax];
-    int coloured[kTournamentPlayersMax] = {};
+    Colours colours[kTournamentPlayersMax] = {};
     *s = Search{};
     for (int r = 0; r < t.roundCount; ++r) {
         const Round& round = t.rounds[r];
@@ -229,15 +236,14 @@ void gather(const Tournament& t, Search* s) {
             }
             s->met[d.host] |= std::uint64_t{1} << d.guest;
             s->met[d.guest] |= std::uint64_t{1} << d.host;
-            colours[d.host][coloured[d.host]++] = 1;
-            colours[d.guest][coloured[d.guest]++] = -1;
+            addColour(&colours[d.host], 1);
+            addColour(&colours[d.guest], -1);
         }
     }
     for (int k = 0; k < count; ++k) {
         const int p = ranked[k].player;
         if (t.players[p].present) {
-            s->e[s->n++] =
-                Entry{p, ranked[k].halves, colourNeed(colours[p], coloured[p]), ranked[k].byes};
+            s->e[s->n++] = Entry{p, ranked[k].halves, colourNeed(colours[p]), ranked[k].byes};
         }
     }
 }

@@ -52,45 +52,18 @@ BENCHMARK_CAPTURE(BM_HeadlessReplayOfTheSameMatch, two_players, "two-players.rep
 BENCHMARK_CAPTURE(BM_HeadlessReplayOfTheSameMatch, open_arena, "open-arena.replay")
     ->Unit(benchmark::kMillisecond);
 
-// Six rounds of 64 players: each pairing, then its results.
-void BM_PairSixRounds(benchmark::State& state, MatchRule rule) {
-    int nodes = 0;
-    int rematches = 0;
-    for (auto _ : state) {
-        auto t = tournamentOf(kTournamentPlayersMax);
-        for (int round = 0; round < roundsNeeded(kTournamentPlayersMax); ++round) {
-            PairingReport report;
-            if (!pairNextRound(t.get(), &report)) {
-                state.SkipWithError("a round was not paired");
-                return;
-            }
-            nodes = std::max(nodes, report.nodes);
-            rematches += report.rematches;
-            playRound(t.get(), rule);
-        }
-        benchmark::DoNotOptimize(t->rounds[5].tables[0].host);
-    }
-    state.counters["most_nodes"] = nodes;
-    state.counters["rematches"] = benchmark::Counter(rematches, benchmark::Counter::kAvgIterations);
-}
-BENCHMARK_CAPTURE(BM_PairSixRounds, mixed_results, mixed)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PairSixRounds, stronger_wins, lowerIndexWins)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PairSixRounds, host_always_wins, hostWins)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
-
-// The most a teacher's click can cost: sixteen rounds of a class of 64
-// (and of an odd class of 7, which runs out of fresh opponents after six),
-// the later rounds' searches running into their bound.
-void BM_PairEveryRound(benchmark::State& state, MatchRule rule) {
+// A class of range(0) players over range(1) rounds: each pairing, then its
+// results. Six rounds of 64 are what a full class needs; sixteen are the
+// most a teacher's clicks can ask (an odd class of 7 runs out of fresh
+// opponents after seven, and the later searches run into their bound).
+void BM_PairRounds(benchmark::State& state, MatchRule rule) {
     const int players = static_cast<int>(state.range(0));
+    const int rounds = static_cast<int>(state.range(1));
     int nodes = 0;
     int rematches = 0;
     for (auto _ : state) {
         auto t = tournamentOf(players);
-        for (int round = 0; round < kRoundsMax; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             PairingReport report;
             if (!pairNextRound(t.get(), &report)) {
                 state.SkipWithError("a round was not paired");
@@ -100,19 +73,23 @@ void BM_PairEveryRound(benchmark::State& state, MatchRule rule) {
             rematches += report.rematches;
             playRound(t.get(), rule);
         }
+        benchmark::DoNotOptimize(t->rounds[0].tables[0].host);
     }
     state.counters["most_nodes"] = nodes;
     state.counters["rematches"] = benchmark::Counter(rematches, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_PairEveryRound, mixed_results, mixed)
-    ->Arg(7)
-    ->Arg(63)
-    ->Arg(64)
+BENCHMARK_CAPTURE(BM_PairRounds, mixed_results, mixed)
+    ->Args({64, 6})
+    ->Args({7, kRoundsMax})
+    ->Args({63, kRoundsMax})
+    ->Args({64, kRoundsMax})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PairEveryRound, host_always_wins, hostWins)
-    ->Arg(7)
-    ->Arg(63)
-    ->Arg(64)
+BENCHMARK_CAPTURE(BM_PairRounds, stronger_wins, lowerIndexWins)
+    ->Args({64, 6})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PairRounds, host_always_wins, hostWins)
+    ->Args({64, 6})
+    ->Args({64, kRoundsMax})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -155,6 +155,12 @@ void web(Text* t, const ServerFigures& f) {
               {"unread", w.wsUnread}});
 }
 
+void logLines(Text* t, const ServerFigures& f) {
+    one(t, "brevalis_log_lines_held_back_total", "counter",
+        "Lines of the log held back past their address' budget, told in a summary.",
+        static_cast<long>(f.logHeldBack));
+}
+
 }  // namespace
 
 void printCounts(const ServerFigures& f, std::FILE* out) {
@@ -187,10 +193,11 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  " | http: requests %u files %u gzip %u not found %u forbidden %u method %u"
                  " | tcp: open %d refused %u"
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
-                 " silent %u unread %u\n",
+                 " silent %u unread %u",
                  w.requests, w.files, w.gzipped, w.missing, w.forbidden, w.otherMethod,
                  f.connectionsOpen, w.connectionsRefused, w.wsGames, w.upgradesRefused,
                  w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+    std::fprintf(out, " | log: held back %llu\n", static_cast<unsigned long long>(f.logHeldBack));
     std::fflush(out);
 }
 
@@ -202,5 +209,6 @@ std::size_t writeMetrics(const ServerFigures& f, char* out, std::size_t size) {
     lobby(&t, f);
     watchers(&t, f);
     web(&t, f);
+    logLines(&t, f);
     return t.used;
 }

@@ -35,6 +35,7 @@ struct ServerFigures {
     const WebCounts& web;
     int connectionsOpen;  // TCP connections now
     int enetSlots;        // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    std::uint64_t logHeldBack;  // lines of the log held back past their address' budget
 };
 
 // One line of every count.

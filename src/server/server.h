@@ -23,6 +23,7 @@
 
 #include "lobby/lobby.h"
 #include "server/enet_side.h"
+#include "server/log_budget.h"
 #include "server/options.h"
 #include "server/web.h"
 
@@ -32,6 +33,7 @@ struct Server {
     WebSide web;
     int enetSlots;      // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
     std::FILE* log;     // one line per event; null for none
+    LogBudgets logBudgets;  // each address' lines in the log
     Millis expiryDue;   // when waiting rooms are next checked for their time
     Millis tickDue;     // when the clocks next run
     bool stopping;      // the loop is being taken down: games leave without a word

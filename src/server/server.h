@@ -4,8 +4,9 @@
 // browser on a WebSocket at /lobby, over TLS when given a certificate. It
 // turns what games send into the lobby's calls (games.h, lobby/lobby.h) and
 // answers at once, whatever the transport; it logs one line per event (a
-// room opened, joined, closed, a game refused and why) and counts everything
-// it drops (counts.h).
+// room opened, joined, closed, a game refused and why), each address within
+// its budget of lines (log_budget.h), and counts everything it drops
+// (counts.h).
 //
 // One loop, serverPass, drives both transports in turn: a turn of
 // libwebsockets, which polls ENet's socket beside its own and only notes

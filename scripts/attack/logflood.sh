@@ -1,20 +1,23 @@
 # The log under a flood of what the server writes a line for: a fifth
 # WebSocket reopened again and again from one address, joins by wrong codes
 # from games on ENet from one address, then the same from 200 addresses at
-# once, more than the server's table of addresses holds. Each address writes
-# its burst of 20 lines, then 2 lines and one line of what it held back
-# every 10 s: at most about 210 bytes each 10 s, 76 kB an hour; the bound
-# held is 100 kB an hour for each address with a place in the table, and as
-# much for all the others together. The quiet server writes nothing
-# (quiet.sh). A player from another address opening a room during a flood is
-# still written.
+# once, more than the server's table of addresses holds. With the default 4
+# games an address, each address writes its burst of 20 lines, then 2 lines
+# and one line of what it held back every 10 s: at most 2 * 80 + 66 bytes
+# each 10 s, 81 kB an hour. One address flooding, the log is measured once
+# its burst is over and holds under 100 kB an hour; 200 addresses, each of
+# them, in the table or sharing the one budget beyond it, writes within its
+# burst and refills over the 20 s measured, at most 20 + 3 * 2 lines. The
+# quiet server writes nothing (quiet.sh). A player from another address
+# opening a room during a flood is still written.
 . "$(dirname "$0")/lib.sh"
 
 games=60                 # --games: the table holds the lobby's slots, 2 * (games + 8)
 table=$((2 * (games + 8)))
 perAddressHour=100000    # bytes of log an hour one flooding address may cost
 settle=4                 # s: the flood's burst is over, a player's room logged
-window=20                # s measured: two ends of interval
+window=20                # s measured: two ends of interval, three at most
+mostLines=$((20 + 3 * 2)) # an address' burst and refills within the window
 many=200
 
 addresses $((many + 5))
@@ -48,11 +51,13 @@ flood() {
     echo "$what, player: $(cat "$work/$what.player")"
   fi
   sleep $((settle - 2 > 0 ? settle - 2 : 0))
-  local before ticks
+  local before after ticks
   before=$(stat -c %s "$work/server.log")
   ticks=$(cpuTicks)
   sleep "$window"
-  bytesHour=$((($(stat -c %s "$work/server.log") - before) * 3600 / window))
+  after=$(stat -c %s "$work/server.log")
+  tail -c +$((before + 1)) "$work/server.log" | head -c $((after - before)) >"$work/$what.window"
+  bytesHour=$(((after - before) * 3600 / window))
   cpuPercent=$((($(cpuTicks) - ticks) * 100 / $(getconf CLK_TCK) / window))
   wait "${pids[-1]}" || fail "refusal_flood $what failed: $(cat "$work/$what.out")"
   echo "$what: $(cat "$work/$what.out")"
@@ -98,8 +103,13 @@ figure "log bytes an hour, wrong codes and full server from $many addresses" "$b
 figure "server CPU %, wrong codes and full server from $many addresses" "$cpuPercent"
 holds "the addresses beyond the table's $table share one budget" \
   "$(grep -c "^held back [0-9]* lines\? from other addresses in the last 10 s$" "$work/server.log")" -ge 1
-holds "$many addresses cost under $perAddressHour bytes of log an hour for each of the table's $table and one for the rest" \
-  "$bytesHour" -lt $((perAddressHour * (table + 1)))
+# The most lines one address wrote in the window, told lines aside.
+mostFromOne=$(awk '!/^held back/ && match($0, /[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+:/) {
+    n = ++lines[substr($0, RSTART, RLENGTH)]; if (n > most) most = n
+  } END { print most + 0 }' "$work/many.window")
+figure "most log lines from one address in ${window} s, $many addresses" "$mostFromOne"
+holds "none of $many addresses writes more than its burst and refills, $mostLines lines in ${window} s" \
+  "$mostFromOne" -le "$mostLines"
 held=$(curl -s --max-time 5 "http://$at:$port/metrics" |
   awk '$1 == "brevalis_log_lines_held_back_total" { print $2 }')
 figure "log lines held back" "$held"

@@ -15,7 +15,7 @@ LogBudget* budgetOf(LogBudgets* budgets, std::uint32_t host) {
     if (free == nullptr) {
         return &budgets->others;
     }
-    *free = LogBudget{true, host, kLogBurst, 0};
+    *free = LogBudget{true, host, budgets->burst, 0};
     return free;
 }
 
@@ -28,17 +28,19 @@ void tellHeld(const LogBudget& b, const char* who, std::FILE* log) {
                  b.held == 1 ? "" : "s", who, static_cast<long long>(kLogInterval / 1000));
 }
 
-void refill(LogBudget* b, Millis intervals) {
-    const Millis lines = b->lines + intervals * kLogRefill;
-    b->lines = static_cast<int>(std::min<Millis>(kLogBurst, lines));
+void refill(const LogBudgets& budgets, LogBudget* b, Millis intervals) {
+    const Millis lines = b->lines + intervals * budgets.refill;
+    b->lines = static_cast<int>(std::min<Millis>(budgets.burst, lines));
     b->held = 0;
 }
 
 }  // namespace
 
-void logBudgetsInit(LogBudgets* budgets, int addresses, Millis now) {
+void logBudgetsInit(LogBudgets* budgets, int addresses, int gamesPerAddress, Millis now) {
+    budgets->burst = logBurst(gamesPerAddress);
+    budgets->refill = logRefill(gamesPerAddress);
     budgets->table.assign(static_cast<std::size_t>(std::max(addresses, 0)), LogBudget{});
-    budgets->others = LogBudget{true, 0, kLogBurst, 0};
+    budgets->others = LogBudget{true, 0, budgets->burst, 0};
     budgets->intervalEnds = now + kLogInterval;
     budgets->heldBack = 0;
 }
@@ -68,11 +70,11 @@ void logBudgetsSweep(LogBudgets* budgets, Millis now, std::FILE* log) {
         char who[16];
         std::snprintf(who, sizeof who, "%u.%u.%u.%u", octets[0], octets[1], octets[2], octets[3]);
         tellHeld(b, who, log);
-        refill(&b, intervals);
-        b.used = b.lines < kLogBurst;
+        refill(*budgets, &b, intervals);
+        b.used = b.lines < budgets->burst;
     }
     tellHeld(budgets->others, "other addresses", log);
-    refill(&budgets->others, intervals);
+    refill(*budgets, &budgets->others, intervals);
     if (log != nullptr) {
         std::fflush(log);
     }

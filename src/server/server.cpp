@@ -51,7 +51,7 @@ void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots, 
     lobbyInit(&server->lobby, limits, enetSlots + wsSlots, random);
     webInit(&server->web, wsSlots, limits.gamesPerAddress, serverWebListener(server));
     // Every address that holds a game at once has a line budget of its own.
-    logBudgetsInit(&server->logBudgets, enetSlots + wsSlots, clockNow());
+    logBudgetsInit(&server->logBudgets, enetSlots + wsSlots, limits.gamesPerAddress, clockNow());
 }
 
 bool serverStart(Server* server, const ServerOptions& options, RandomSource random,

@@ -19,6 +19,11 @@
 
 namespace {
 
+constexpr int kGames = 4;  // an address may hold, as by default
+constexpr int kLogBurst = logBurst(kGames);
+constexpr int kLogRefill = logRefill(kGames);
+static_assert(kLogBurst == 20 && kLogRefill == 2, "the cases count on these");
+
 const std::uint32_t kA = htonl(0xCB007109);  // 203.0.113.9
 const std::uint32_t kB = htonl(0xC6336402);  // 198.51.100.2
 const std::uint32_t kC = htonl(0xC0000207);  // 192.0.2.7
@@ -105,7 +110,7 @@ TEST(LogBudget, EachAddressWritesItsBurstThenItsRefillAndTheRestIsToldOnce) {
         SCOPED_TRACE(c.name);
         Written log;
         LogBudgets budgets;
-        logBudgetsInit(&budgets, c.addresses, 0);
+        logBudgetsInit(&budgets, c.addresses, kGames, 0);
         std::uint64_t held = 0;
         for (const Lines& l : c.lines) {
             logBudgetsSweep(&budgets, l.at, log.file);
@@ -121,6 +126,24 @@ TEST(LogBudget, EachAddressWritesItsBurstThenItsRefillAndTheRestIsToldOnce) {
         EXPECT_EQ(budgets.heldBack, held);
         EXPECT_EQ(budgets.table.size(), static_cast<std::size_t>(c.addresses)) << "never grows";
     }
+}
+
+// A school behind one address, allowed 30 games: its rooms' lines in
+// proportion, at once and each interval.
+TEST(LogBudget, AnAddressAllowedMoreGamesWritesInProportion) {
+    LogBudgets budgets;
+    logBudgetsInit(&budgets, 4, 30, 0);
+    int written = 0;
+    for (int k = 0; k < 200; ++k) {
+        written += logBudgetTake(&budgets, kA) ? 1 : 0;
+    }
+    EXPECT_EQ(written, 150);
+    logBudgetsSweep(&budgets, kLogInterval, nullptr);
+    written = 0;
+    for (int k = 0; k < 200; ++k) {
+        written += logBudgetTake(&budgets, kA) ? 1 : 0;
+    }
+    EXPECT_EQ(written, 15);
 }
 
 // The server's tables on the virtual clock, games on WebSockets without a

@@ -34,18 +34,18 @@ constexpr int logRefill(int gamesPerAddress) {
 
 struct LogBudget {
     bool used;
-    std::uint32_t host;   // network order
-    int lines;            // it may still write
-    std::uint32_t held;   // lines held back this interval
+    std::uint32_t host;  // network order
+    int lines;           // it may still write
+    std::uint32_t held;  // lines held back this interval
 };
 
 struct LogBudgets {
     int burst;
     int refill;
     std::vector<LogBudget> table;
-    LogBudget others;           // the addresses beyond a full table, together
-    Millis intervalEnds;        // when the held-back lines are next told
-    std::uint64_t heldBack;     // since the start
+    LogBudget others;        // the addresses beyond a full table, together
+    Millis intervalEnds;     // when the held-back lines are next told
+    std::uint64_t heldBack;  // since the start
 };
 
 // Room for `addresses` addresses, each of which may hold `gamesPerAddress`

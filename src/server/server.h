@@ -32,9 +32,10 @@ struct Server {
     Lobby lobby;
     EnetSide enet;
     WebSide web;
-    int enetSlots;      // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
-    std::FILE* log;     // one line per event; null for none
-    LogBudgets logBudgets;  // each address' lines in the log
+    int enetSlots;   // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    std::FILE* log;  // one line per event; null for none
+    // Each address' lines in the log.
+    LogBudgets logBudgets;
     Millis expiryDue;   // when waiting rooms are next checked for their time
     Millis tickDue;     // when the clocks next run
     bool stopping;      // the loop is being taken down: games leave without a word

@@ -24,8 +24,8 @@ void logLine(const Server& server, const char* format, const char* a, const char
     std::fflush(server.log);
 }
 
-void logFrom(Server* server, std::uint32_t host, const char* format, const char* a,
-             const char* b, const char* c) {
+void logFrom(Server* server, std::uint32_t host, const char* format, const char* a, const char* b,
+             const char* c) {
     logBudgetsSweep(&server->logBudgets, clockNow(), server->log);
     if (logBudgetTake(&server->logBudgets, host)) {
         logLine(*server, format, a, b, c);
@@ -77,8 +77,7 @@ void sendRefusal(Server* server, int slot, Refusal why) {
     sendMessage(server, slot, m);
     char who[48];
     describeSlot(*server, slot, who, sizeof who);
-    logFrom(server, slotHost(*server, slot), "refused %s: %s%s", who, refusalWords(why).logged,
-            "");
+    logFrom(server, slotHost(*server, slot), "refused %s: %s%s", who, refusalWords(why).logged, "");
 }
 
 void sendClosed(Server* server, int slot, Closing why) {

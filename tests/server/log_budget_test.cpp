@@ -219,10 +219,9 @@ TEST(LogBudget, AFifthWebSocketReopenedFromOneAddressCannotFloodTheLogNorHideAno
               std::string::npos);
     char metrics[32 * 1024];
     const std::size_t size = serverWriteMetrics(t.server, metrics, sizeof metrics);
-    EXPECT_NE(std::string(metrics, size).find("\nbrevalis_log_lines_held_back_total " +
-                                              std::to_string(2 * kReopened - kLogBurst -
-                                                             kLogRefill) +
-                                              "\n"),
+    EXPECT_NE(std::string(metrics, size)
+                  .find("\nbrevalis_log_lines_held_back_total " +
+                        std::to_string(2 * kReopened - kLogBurst - kLogRefill) + "\n"),
               std::string::npos);
 }
 

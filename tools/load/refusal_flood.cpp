@@ -94,9 +94,8 @@ bool readOptions(int argc, char** argv, Options* o) {
     // This machine only: the loopback, or the documentation's networks, which
     // only an attack's own namespace carries (scripts/attack/lib.sh).
     in_addr server{};
-    const std::uint32_t at = inet_pton(AF_INET, o->address.c_str(), &server) == 1
-                                 ? ntohl(server.s_addr)
-                                 : 0;
+    const std::uint32_t at =
+        inet_pton(AF_INET, o->address.c_str(), &server) == 1 ? ntohl(server.s_addr) : 0;
     const bool local = (at >> 24) == 127 || (at >> 8) == 0xCB0071 || (at >> 8) == 0xC63364 ||
                        (at >> 8) == 0xC00002;
     return local && o->port > 0 && !o->from.empty() && o->seconds > 0 && o->seconds <= 60 &&
@@ -289,7 +288,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Tally tally;
-    const int status = o.mode == Mode::kWebSockets ? floodWebSockets(o, &tally) : floodEnet(o, &tally);
+    const int status =
+        o.mode == Mode::kWebSockets ? floodWebSockets(o, &tally) : floodEnet(o, &tally);
     std::printf("refusal_flood attempts=%ld joins=%ld refused=%ld opened=%ld\n", tally.attempts,
                 tally.joins, tally.refused, tally.opened);
     return status;

@@ -3,7 +3,7 @@
 # by a code once the flood has run long enough to fill every peer ENet has
 # (520 at 31 s each, before any bound), and again just after it. Every game
 # must meet; the requests over the bounds are counted, and the log sums them
-# up once per interval instead of a line a datagram.
+# up once a minute instead of a line a datagram.
 . "$(dirname "$0")/lib.sh"
 
 meetSide=${MEET_SIDE:-$bin/tests/net/meet_side}
@@ -61,6 +61,6 @@ figure "half-open connections let go" "$(metric brevalis_udp_half_open_aged_tota
 figure "log bytes an hour under the flood (quiet: 0)" "$((logBytes * 3600 / 25))"
 holds "both matches met, during the flood and just after it" "$((during + after))" -eq 4
 holds "the requests over the bounds were counted" "$refused" -gt 0
-# One summary line each interval of 10 s, over some 25 s of flood and matches.
-holds "the log sums the flood up, a line an interval" \
-  "$(grep -c '^udp' "$work/server.log")" -le 3
+# One summary line a minute: one over some 25 s of flood and matches.
+holds "the log sums the flood up, a line a minute" \
+  "$(grep -c '^udp' "$work/server.log")" -le 1

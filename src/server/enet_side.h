@@ -90,7 +90,7 @@ struct EnetSide {
     Millis summaryDue;    // when the log may next sum them up
 };
 
-constexpr Millis kSummaryEvery = 10000;  // at most one line of the UDP side's drops this often
+constexpr Millis kSummaryEvery = 60000;  // at most one line of the UDP side's drops this often
 
 // ENet itself, once for the program; false when it cannot start.
 bool enetReady();

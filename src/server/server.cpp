@@ -41,9 +41,8 @@ void sumUpEnet(Server* server, Millis now) {
     }
     if (server->log != nullptr) {
         std::fprintf(server->log,
-                     "udp, last %lld s: connection requests refused %u (address %u, network %u),"
+                     "udp: connection requests refused %u (address %u, network %u),"
                      " half-open let go %u, silent games dropped %u\n",
-                     static_cast<long long>(kSummaryEvery / 1000),
                      since.refusedAddress + since.refusedNetwork, since.refusedAddress,
                      since.refusedNetwork, since.aged, since.silent);
         std::fflush(server->log);

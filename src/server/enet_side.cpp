@@ -138,8 +138,7 @@ void holdAnswer(ENetPeer* peer, const EnetWatch& w, enet_uint32 serviceTime) {
         auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
         const bool paid = w.heard >= (sent->sendAttempts + 1u) * kAnswerBytes;
         sent->roundTripTimeout =
-            paid ? std::max<enet_uint32>(serviceTime - sent->sentTime, kAnswerGap)
-                 : kAnswerHeld;
+            paid ? std::max<enet_uint32>(serviceTime - sent->sentTime, kAnswerGap) : kAnswerHeld;
     }
 }
 

@@ -80,14 +80,14 @@ struct EnetWatch {
 };
 
 struct EnetSide {
-    ENetHost* host;  // null until opened
-    std::vector<EnetWatch> watch;  // one a peer
+    ENetHost* host;                           // null until opened
+    std::vector<EnetWatch> watch;             // one a peer
     std::vector<std::uint32_t> halfOpenFrom;  // the addresses half open now, for the bounds
     HalfOpenBounds bounds;
     EnetCounts counts;
-    int halfOpen;         // connections half open now
-    EnetCounts summed;    // the counts as the log's last summary had them
-    Millis summaryDue;    // when the log may next sum them up
+    int halfOpen;       // connections half open now
+    EnetCounts summed;  // the counts as the log's last summary had them
+    Millis summaryDue;  // when the log may next sum them up
 };
 
 constexpr Millis kSummaryEvery = 60000;  // at most one line of the UDP side's drops this often

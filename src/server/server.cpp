@@ -68,9 +68,9 @@ void tick(Server* server) {
 }
 
 ServerFigures figuresOf(const Server& server) {
-    return ServerFigures{server.lobby, server.web.counts, server.web.admission.open,
-                         server.enetSlots, server.enet.counts, server.enet.halfOpen,
-                         server.logBudgets.heldBack};
+    return ServerFigures{
+        server.lobby,       server.web.counts,    server.web.admission.open, server.enetSlots,
+        server.enet.counts, server.enet.halfOpen, server.logBudgets.heldBack};
 }
 
 }  // namespace

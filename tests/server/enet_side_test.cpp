@@ -40,7 +40,8 @@ std::vector<std::uint32_t> network(const char* prefix, int first, int count) {
     return out;
 }
 
-std::vector<std::uint32_t> joined(std::vector<std::uint32_t> a, const std::vector<std::uint32_t>& b) {
+std::vector<std::uint32_t> joined(std::vector<std::uint32_t> a,
+                                  const std::vector<std::uint32_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -130,7 +131,8 @@ TEST(HalfOpen, ARequestNeverCompletedIsAnsweredOnceWithFewerBytes) {
     long bytesOut = 0;
     const auto request = [&](std::uint32_t id) {
         std::uint8_t r[kRequestBytes];
-        const std::size_t size = writeConnectionRequest(r, id, static_cast<std::uint16_t>(clockNow()));
+        const std::size_t size =
+            writeConnectionRequest(r, id, static_cast<std::uint16_t>(clockNow()));
         sendto(udp, r, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         bytesOut += static_cast<long>(size);
     };

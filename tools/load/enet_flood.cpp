@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "enet_request.h"
+#include "flood_addresses.h"
 #include "platform/clock.h"
 
 namespace {
@@ -57,32 +58,14 @@ struct Options {
     int silent = 0;     // games a source
 };
 
-std::uint32_t ipv4(const char* text) {
-    in_addr a{};
-    return inet_pton(AF_INET, text, &a) == 1 ? a.s_addr : 0;
-}
-
-bool loopback(std::uint32_t a) {
-    return (ntohl(a) >> 24) == 127;
-}
-
-// This machine's own addresses in a test's namespace: never a real network.
-bool documentation(std::uint32_t a) {
-    const std::uint32_t net = ntohl(a) >> 8;
-    return net == 0xc00002 || net == 0xc63364 || net == 0xcb0071;
-}
-
 bool readOptions(int argc, char** argv, Options* o) {
     for (int k = 1; k + 1 < argc; k += 2) {
         const std::string_view name = argv[k];
         const char* value = argv[k + 1];
         if (name == "--server") {
-            const char* colon = std::strrchr(value, ':');
-            if (colon == nullptr) {
+            if (!readServerAddress(value, &o->server, &o->port)) {
                 return false;
             }
-            o->server = ipv4(std::string(value, colon).c_str());
-            o->port = static_cast<std::uint16_t>(std::atoi(colon + 1));
         } else if (name == "--from" && o->sources.size() < kMaxSources) {
             o->sources.push_back(ipv4(value));
         } else if (name == "--requests") {

@@ -207,6 +207,23 @@ void saveOnlineReplay(const OnlineScreen* s) {
     }
 }
 
+// The pause a hidden page asks for, pressed on every other tick while the
+// match it sees is in play, or the resume of that pause once it is back in
+// view.
+std::uint8_t visibilityButtons(const OnlineScreen* s, bool hidden) {
+    const Phase phase = sessionCurrent(s->session).phase;
+    if (hidden) {
+        return phase == Phase::kPlay && !s->hiddenPressed ? kButtonPause : 0;
+    }
+    return s->hiddenPaused && phase == Phase::kPause ? kButtonResume : 0;
+}
+
+// What the tick just played took of visibilityButtons().
+void visibilityPlayed(OnlineScreen* s, bool hidden, std::uint8_t asked) {
+    s->hiddenPressed = (asked & kButtonPause) != 0;
+    s->hiddenPaused = hidden && (s->hiddenPaused || s->hiddenPressed);
+}
+
 }  // namespace
 
 std::string keepOnlineReplay(const Recording* rec) {
@@ -295,6 +312,8 @@ bool startOnlineScreen(OnlineScreen* s, OnlineSession* session, const MatchSheet
     s->rec = matchRecording();
     s->recording = false;
     s->interrupted = false;
+    s->hiddenPaused = false;
+    s->hiddenPressed = false;
     s->codeTold = false;
     openPads();
     startMatchInput(&s->input, Layout::kSolo);
@@ -334,11 +353,17 @@ bool onlinePass(OnlineScreen* s) {
     }
     bool ran = false;
     int due = 0;
+    const bool hidden = pageHidden();
     while (due < kMaxTicksBehind && tickDue(&s->pace)) {
         const TickInput in = nextTickInput(&s->input);
-        ran =
-            sessionFrame(session, static_cast<std::uint8_t>(in.buttons[0] | in.buttons[1]), true) ||
-            ran;
+        const std::uint8_t asked = visibilityButtons(s, hidden);
+        if (sessionFrame(session, static_cast<std::uint8_t>(in.buttons[0] | in.buttons[1] | asked),
+                         true)) {
+            visibilityPlayed(s, hidden, asked);
+            ran = true;
+        } else if (sessionStarted(session)) {
+            keepTickInput(&s->input, in);
+        }
         tickRan(&s->pace);
         ++due;
     }

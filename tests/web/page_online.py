@@ -417,11 +417,15 @@ def hidden_host(args, work, url):
             host_page.hide()
             both_in(pages, PHASE_PAUSE, 10, "hidden during the match, it did not pause")
             # The guest's player resumes alone, as either may; the hidden page
-            # asks for the pause again.
+            # asks for the pause again once its ticks, one a second, reach
+            # the resume.
             guest.key_down("space")
             guest.key_up("space")
             wait_for(lambda: phase(guest) == PHASE_PLAY, 5, "the guest could not resume")
-            both_in(pages, PHASE_PAUSE, 10, "the hidden page did not pause the match again")
+            resumed = time.monotonic()
+            both_in(pages, PHASE_PAUSE, 30, "the hidden page did not pause the match again")
+            print("ok the guest resumed alone; the hidden page paused it again %.1f s later"
+                  % (time.monotonic() - resumed))
             held = played(guest)
             until = time.monotonic() + 8  # past the link's silence limit
             while time.monotonic() < until:

@@ -416,16 +416,18 @@ def hidden_host(args, work, url):
             print("ok the match held paused while the host was hidden, and resumed when shown")
             host_page.hide()
             both_in(pages, PHASE_PAUSE, 10, "hidden during the match, it did not pause")
-            # The guest's player resumes alone, as either may; the hidden page
-            # asks for the pause again once its ticks, one a second, reach
-            # the resume.
+            # The guest's player resumes alone, as either may; the hidden page,
+            # at its next pass, asks for the pause again. The guest's page
+            # watches its own phase closely: the play between may be short.
+            guest.evaluate("window.sawPlay = 0; setInterval(function () {"
+                           " if (!sawPlay && Module._brevalisOnlinePhase() === %d)"
+                           " sawPlay = performance.now(); }, 5); 0" % PHASE_PLAY)
             guest.key_down("space")
             guest.key_up("space")
-            wait_for(lambda: phase(guest) == PHASE_PLAY, 5, "the guest could not resume")
-            resumed = time.monotonic()
-            both_in(pages, PHASE_PAUSE, 30, "the hidden page did not pause the match again")
-            print("ok the guest resumed alone; the hidden page paused it again %.1f s later"
-                  % (time.monotonic() - resumed))
+            guest.wait("sawPlay", 5, "the guest could not resume")
+            both_in(pages, PHASE_PAUSE, 10, "the hidden page did not pause the match again")
+            print("ok the guest resumed alone; the hidden page paused it again within %.1f s"
+                  % ((guest.evaluate("performance.now() - sawPlay")) / 1000))
             held = played(guest)
             until = time.monotonic() + 8  # past the link's silence limit
             while time.monotonic() < until:

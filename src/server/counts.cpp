@@ -160,6 +160,12 @@ void web(Text* t, const ServerFigures& f) {
               {"unread", w.wsUnread}});
 }
 
+void logLines(Text* t, const ServerFigures& f) {
+    one(t, "brevalis_log_lines_held_back_total", "counter",
+        "Lines of the log held back past their address' budget, told in a summary.",
+        static_cast<long>(f.logHeldBack));
+}
+
 }  // namespace
 
 void printCounts(const ServerFigures& f, std::FILE* out) {
@@ -193,10 +199,11 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  " method %u too large %u"
                  " | tcp: open %d refused %u"
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
-                 " silent %u unread %u\n",
+                 " silent %u unread %u",
                  w.requests, w.files, w.gzipped, w.notModified, w.missing, w.forbidden,
                  w.otherMethod, w.headTooLarge, f.connectionsOpen, w.connectionsRefused, w.wsGames,
                  w.upgradesRefused, w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+    std::fprintf(out, " | log: held back %llu\n", static_cast<unsigned long long>(f.logHeldBack));
     std::fflush(out);
 }
 
@@ -208,5 +215,6 @@ std::size_t writeMetrics(const ServerFigures& f, char* out, std::size_t size) {
     lobby(&t, f);
     watchers(&t, f);
     web(&t, f);
+    logLines(&t, f);
     return t.used;
 }

@@ -37,6 +37,8 @@ struct ServerFigures {
     const WebCounts& web;
     int connectionsOpen;  // TCP connections now
     int enetSlots;        // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    // Lines of the log held back past their address' budget.
+    std::uint64_t logHeldBack;
 };
 
 // One line of every count.

@@ -156,8 +156,16 @@ struct Block {
     int count = 0;
 };
 
+// What a question without answers is told, by the form it was written in.
+constexpr const char* kNoAnswerText =
+    "question sans reponse: il lui en faut deux, la bonne marquee d'une etoile (*), l'autre "
+    "d'un tiret (-)";
+constexpr const char* kNoAnswerTable =
+    "question sans reponse: il lui en faut deux, la bonne dans la 2e colonne, l'autre dans la 3e";
+
 struct Compiler {
     std::vector<QuestionProblem>* problems;
+    const char* noAnswer;
     std::string records;
     std::map<std::string, int> asked;  // folded question -> its line
     Block block;
@@ -237,9 +245,8 @@ struct Compiler {
         const Block b = block;
         block = Block{};
         if (b.count < 2) {
-            report(b.line, b.count == 0 ? "question sans reponse: il lui en faut deux, la bonne "
-                                          "marquee d'une etoile (*), l'autre d'un tiret (-)"
-                                        : "il manque une reponse: une question en a deux");
+            report(b.line,
+                   b.count == 0 ? noAnswer : "il manque une reponse: une question en a deux");
             return;
         }
         const Answer& first = b.answers[0];
@@ -296,6 +303,25 @@ std::string_view withoutPadding(std::string_view text) {
     return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
+// Closes the last block; the records when nothing was wrong since `before`,
+// else the problems in line order.
+bool finish(Compiler& c, std::size_t before, std::string* records) {
+    std::vector<QuestionProblem>* problems = c.problems;
+    c.close();
+    if (c.records.empty() && problems->size() == before) {
+        c.report(0, "aucune question dans le fichier");
+    }
+    std::stable_sort(
+        problems->begin() + static_cast<long>(before), problems->end(),
+        [](const QuestionProblem& a, const QuestionProblem& b) { return a.line < b.line; });
+    if (problems->size() != before) {
+        records->clear();
+        return false;
+    }
+    *records = std::move(c.records);
+    return true;
+}
+
 }  // namespace
 
 long recordCount(long size) {
@@ -333,7 +359,7 @@ std::string foldText(std::string_view text, std::vector<std::string>* refused, b
 bool compileQuestions(std::string_view text, std::string* records,
                       std::vector<QuestionProblem>* problems) {
     const std::size_t before = problems->size();
-    Compiler c{problems, {}, {}, {}};
+    Compiler c{problems, kNoAnswerText, {}, {}, {}};
     if (text.substr(0, 3) == "\xef\xbb\xbf") {  // a byte-order mark some editors write
         text.remove_prefix(3);
     }
@@ -352,19 +378,21 @@ bool compileQuestions(std::string_view text, std::string* records,
             c.question(line, raw);
         }
     }
-    c.close();
-    if (c.records.empty() && problems->size() == before) {
-        c.report(0, "aucune question dans le fichier");
+    return finish(c, before, records);
+}
+
+bool compileBankLines(const std::vector<BankLine>& lines, std::string* records,
+                      std::vector<QuestionProblem>* problems) {
+    const std::size_t before = problems->size();
+    Compiler c{problems, kNoAnswerTable, {}, {}, {}};
+    for (const BankLine& l : lines) {
+        if (l.part == BankPart::kQuestion) {
+            c.question(l.line, l.text);
+        } else {
+            c.answer(l.line, l.part == BankPart::kRightAnswer, l.text);
+        }
     }
-    std::stable_sort(
-        problems->begin() + static_cast<long>(before), problems->end(),
-        [](const QuestionProblem& a, const QuestionProblem& b) { return a.line < b.line; });
-    if (problems->size() != before) {
-        records->clear();
-        return false;
-    }
-    *records = std::move(c.records);
-    return true;
+    return finish(c, before, records);
 }
 
 const char* recordProblem(const char* record) {

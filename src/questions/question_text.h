@@ -57,6 +57,22 @@ std::string foldText(std::string_view text, std::vector<std::string>* refused, b
 bool compileQuestions(std::string_view text, std::string* records,
                       std::vector<QuestionProblem>* problems);
 
+// One line of a question bank as another form reads it (the table form, see
+// question_csv.h): a question, or one of its answers in the order the game
+// shows them. Each keeps its line, so problems name it as the text form's do.
+enum class BankPart { kQuestion, kRightAnswer, kOtherAnswer };
+struct BankLine {
+    int line;
+    BankPart part;
+    std::string text;
+};
+
+// The checks and records of compileQuestions() for lines read from a table:
+// the same messages, but for a question without answers, which points at the
+// table's columns rather than at the stars and dashes.
+bool compileBankLines(const std::vector<BankLine>& lines, std::string* records,
+                      std::vector<QuestionProblem>* problems);
+
 // Why one record (at least its first 47 bytes) cannot be played, or null
 // when it can: empty or undrawable texts, an answer number other than 1 or 2.
 const char* recordProblem(const char* record);

@@ -219,8 +219,9 @@ TEST(QuestionTable, ShippedBankAsATableKeepsEveryRightAnswerAndBalancesThem) {
     EXPECT_EQ(again, records);
 }
 
-// What the text form does with a large file, the table does too: every row
-// compiled, or every problem named with its line.
+// Large files, of questions or of bytes: compiled, or refused with each
+// problem on its line; past the first hundred problems, the text form and the
+// table alike only count the rest, so their messages stay a few kilobytes.
 TEST(QuestionTable, LargeOrBinaryFilesCompileOrNameTheirLines) {
     std::string table;
     for (int k = 0; k < 10000; ++k) {
@@ -235,13 +236,34 @@ TEST(QuestionTable, LargeOrBinaryFilesCompileOrNameTheirLines) {
     for (int k = 0; k < 4096; ++k) {
         binary += static_cast<char>((k * 7919) & 0xff);
     }
-    problems.clear();
     EXPECT_FALSE(compileTable(binary, &records, &problems));
     EXPECT_TRUE(records.empty());
-    ASSERT_FALSE(problems.empty());
-    for (const QuestionProblem& p : problems) {
-        EXPECT_GE(p.line, 1) << p.message;
-        EXPECT_LE(p.line, 1 + 4096 / 256 * 2) << p.message;  // each 256 bytes holds \n and \r
+    ASSERT_EQ(problems.size(), 101u);
+    for (std::size_t k = 0; k + 1 < problems.size(); ++k) {
+        EXPECT_GE(problems[k].line, 1) << problems[k].message;
+        // 256 bytes hold one \n and one \r
+        EXPECT_LE(problems[k].line, 1 + 4096 / 256 * 2) << problems[k].message;
+    }
+    EXPECT_EQ(problems.back().line, 0);
+
+    // 200,000 rows of one word: each a question without answers, and each
+    // after the first a question asked before.
+    const int rows = 200000;
+    std::string text;
+    for (int k = 0; k < rows; ++k) {
+        text += "deja vu\n";
+    }
+    const std::string rest = std::to_string(2 * rows - 1 - 100) + " autres problemes";
+    for (const bool asTable : {false, true}) {
+        SCOPED_TRACE(asTable ? "table" : "text");
+        problems.clear();
+        EXPECT_FALSE(asTable ? compileTable(text, &records, &problems)
+                             : compileQuestions(text, &records, &problems));
+        ASSERT_EQ(problems.size(), 101u);
+        EXPECT_EQ(problems[0].line, 1);
+        EXPECT_EQ(problems[1].message, "question en double: deja posee ligne 1");
+        EXPECT_EQ(problems.back().line, 0);
+        EXPECT_TRUE(problems.back().message.starts_with(rest)) << problems.back().message;
     }
 }
 

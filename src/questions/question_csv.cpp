@@ -1,6 +1,7 @@
 #include "questions/question_csv.h"
 
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -215,31 +216,58 @@ bool rightAnswerFirst(std::string_view question) {
     return (hash >> 16 & 1) == 0;
 }
 
-bool readTable(std::string_view bytes, std::vector<BankLine>* lines,
-               std::vector<QuestionProblem>* problems) {
-    bytes = withoutByteOrderMark(bytes);
-    TableReader reader{bytes, tableSeparator(bytes)};
-    char named = 0;
-    if (separatorLine(bytes, &named)) {
-        reader.at = bytes.find('\n') == std::string_view::npos ? bytes.size() : 5;
-        if (reader.at < bytes.size()) {
-            reader.skipLineEnd();
-        }
-    }
+namespace {
+
+// The table's rows as the lines of their questions, one row at a time.
+struct TableRows {
+    TableReader reader;
+    bool first = true;  // no row read yet: it may be the column titles
     std::vector<Cell> cells;
-    bool first = true;
-    while (reader.row(&cells)) {
-        if (leftOut(cells)) {
-            continue;
+
+    explicit TableRows(std::string_view bytes)
+        : reader{withoutByteOrderMark(bytes), tableSeparator(bytes)} {
+        char named = 0;
+        if (separatorLine(reader.bytes, &named)) {
+            reader.at = 5;
+            if (reader.at < reader.bytes.size()) {
+                reader.skipLineEnd();
+            }
         }
-        if (!(first && columnTitles(cells))) {
-            addRow(cells, lines);
-        }
-        first = false;
     }
-    if (reader.unclosed != 0) {
+
+    // The next row's lines; false past the last row.
+    bool next(std::vector<BankLine>* lines) {
+        lines->clear();
+        while (lines->empty() && reader.row(&cells)) {
+            if (leftOut(cells)) {
+                continue;
+            }
+            if (!(first && columnTitles(cells))) {
+                addRow(cells, lines);
+            }
+            first = false;
+        }
+        return !lines->empty();
+    }
+
+    void reportUnclosed(std::vector<QuestionProblem>* problems) const {
         problems->push_back({reader.unclosed,
                              "guillemet jamais ferme: la case s'etend jusqu'a la fin du fichier"});
+    }
+};
+
+}  // namespace
+
+bool readTable(std::string_view bytes, std::vector<BankLine>* lines,
+               std::vector<QuestionProblem>* problems) {
+    TableRows rows(bytes);
+    std::vector<BankLine> row;
+    while (rows.next(&row)) {
+        lines->insert(lines->end(), std::make_move_iterator(row.begin()),
+                      std::make_move_iterator(row.end()));
+    }
+    if (rows.reader.unclosed != 0) {
+        rows.reportUnclosed(problems);
         return false;
     }
     return true;
@@ -247,14 +275,25 @@ bool readTable(std::string_view bytes, std::vector<BankLine>* lines,
 
 bool compileTable(std::string_view bytes, std::string* records,
                   std::vector<QuestionProblem>* problems) {
-    std::vector<BankLine> lines;
-    std::vector<QuestionProblem> unread;  // a quote never closed, on the last row read
-    readTable(bytes, &lines, &unread);
-    const bool compiled = compileBankLines(lines, records, problems);
-    if (unread.empty()) {
+    TableRows rows(bytes);
+    std::vector<BankLine> row;
+    std::size_t given = 0;
+    const auto next = [&](BankLine* line) {
+        if (given == row.size()) {
+            given = 0;
+            if (!rows.next(&row)) {
+                return false;
+            }
+        }
+        *line = std::move(row[given++]);
+        return true;
+    };
+    const bool compiled = compileBankLines(next, records, problems);
+    if (rows.reader.unclosed == 0) {
         return compiled;
     }
-    problems->insert(problems->end(), unread.begin(), unread.end());
+    // On the last row read, so after its other problems.
+    rows.reportUnclosed(problems);
     records->clear();
     return false;
 }

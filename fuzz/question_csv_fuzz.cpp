@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(compileQuestions(listed, &again, &problems) && again == records);
     std::vector<BankLine> read;
     check(readTable(bytes, &read, &problems));
-    check(std::is_sorted(read.begin(), read.end(), [](const BankLine& a, const BankLine& b) {
-        return a.line < b.line;
-    }));
+    check(std::is_sorted(read.begin(), read.end(),
+                         [](const BankLine& a, const BankLine& b) { return a.line < b.line; }));
     return 0;
 }

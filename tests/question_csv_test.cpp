@@ -24,8 +24,7 @@ constexpr const char* kMissingAnswer = "il manque une reponse: une question en a
 
 // The text form every compiled case below is checked against: the table must
 // give the very records the text gives.
-constexpr const char* kJapanText =
-    "Quelle est la capitale du Japon\n* Tokyo\n- Pekin\n";
+constexpr const char* kJapanText = "Quelle est la capitale du Japon\n* Tokyo\n- Pekin\n";
 constexpr const char* kTwoText =
     "Quelle est la capitale du Japon\n* Tokyo\n- Pekin\n"
     "Combien de pattes a une araignee\n- six\n* huit\n";
@@ -43,78 +42,123 @@ std::vector<TableCase> tableCases() {
         {"comma", "Quelle est la capitale du Japon,Tokyo,Pekin\n", kJapanText, {}},
         {"tab", "Quelle est la capitale du Japon\tTokyo\tPekin\n", kJapanText, {}},
         {"no last line end", "Quelle est la capitale du Japon;Tokyo;Pekin", kJapanText, {}},
-        {"two rows", "Quelle est la capitale du Japon;Tokyo;Pekin\n"
-                     "Combien de pattes a une araignee;huit;six\n", kTwoText, {}},
+        {"two rows",
+         "Quelle est la capitale du Japon;Tokyo;Pekin\n"
+         "Combien de pattes a une araignee;huit;six\n",
+         kTwoText,
+         {}},
         {"quoted cells", "\"Quelle est la capitale du Japon\",\"Tokyo\",Pekin\n", kJapanText, {}},
-        {"a quoted tab in a tab table", "\"Quelle est\tla capitale du Japon\"\tTokyo\tPekin\n",
-         kJapanText, {}},
+        {"a quoted tab in a tab table",
+         "\"Quelle est\tla capitale du Japon\"\tTokyo\tPekin\n",
+         kJapanText,
+         {}},
         {"a quoted line end is a space and still counts as a line",
          "\"Quelle est la\r\ncapitale du Japon\";Tokyo;Pekin\n"
          "Combien de pattes a une araignee;huit;six;\n"
          "Qui a peint la Joconde;Vinci;Monet;Manet\n",
-         nullptr, {{4, "troisieme reponse: une question en a deux"}}},
-        {"a quoted separator stays in its cell, and is refused",
-         "\"Quelle est la capitale; du Japon\";Tokyo;Pekin\n", nullptr,
-         {{1, "caractere impossible a afficher: \";\" (lettres, chiffres, espaces, apostrophes "
-              "et tirets seulement)"}}},
-        {"a doubled quote is one quote", "Quelle est la capitale du Japon;\"To\"\"kyo\";Pekin\n",
          nullptr,
-         {{1, "caractere impossible a afficher: \"\"\" (lettres, chiffres, espaces, "
-              "apostrophes et tirets seulement)"}}},
-        {"byte-order mark", "\xef\xbb\xbfQuelle est la capitale du Japon;Tokyo;Pekin\n",
-         kJapanText, {}},
-        {"Windows line ends", "Quelle est la capitale du Japon;Tokyo;Pekin\r\n"
-                              "Combien de pattes a une araignee;huit;six\r\n", kTwoText, {}},
+         {{4, "troisieme reponse: une question en a deux"}}},
+        {"a quoted separator stays in its cell, and is refused",
+         "\"Quelle est la capitale; du Japon\";Tokyo;Pekin\n",
+         nullptr,
+         {{1,
+           "caractere impossible a afficher: \";\" (lettres, chiffres, espaces, apostrophes "
+           "et tirets seulement)"}}},
+        {"a doubled quote is one quote",
+         "Quelle est la capitale du Japon;\"To\"\"kyo\";Pekin\n",
+         nullptr,
+         {{1,
+           "caractere impossible a afficher: \"\"\" (lettres, chiffres, espaces, "
+           "apostrophes et tirets seulement)"}}},
+        {"byte-order mark",
+         "\xef\xbb\xbfQuelle est la capitale du Japon;Tokyo;Pekin\n",
+         kJapanText,
+         {}},
+        {"Windows line ends",
+         "Quelle est la capitale du Japon;Tokyo;Pekin\r\n"
+         "Combien de pattes a une araignee;huit;six\r\n",
+         kTwoText,
+         {}},
         {"accents, capitals and typographic apostrophes folded",
          "QUELLE est la capitale du JAPON;Tōkyō;Pékin\nD’où vient l’Œuf;Poule;Coq\n",
-         nullptr, {{1, "caractere impossible a afficher: \"ō\" (lettres, chiffres, espaces, "
-                       "apostrophes et tirets seulement)"}}},
+         nullptr,
+         {{1,
+           "caractere impossible a afficher: \"ō\" (lettres, chiffres, espaces, "
+           "apostrophes et tirets seulement)"}}},
         {"accents folded as the text form folds them",
-         "\xef\xbb\xbf" "D’où vient l’Œuf;Poule;Coq\r\n", "d'ou vient l'oeuf\n* poule\n- coq\n",
+         "\xef\xbb\xbf"
+         "D’où vient l’Œuf;Poule;Coq\r\n",
+         "d'ou vient l'oeuf\n* poule\n- coq\n",
          {}},
         {"empty rows and comments are left out",
          "# mes questions\n\nQuelle est la capitale du Japon;Tokyo;Pekin\n;;\n\t; \n"
-         "Combien de pattes a une araignee;huit;six\n", kTwoText, {}},
+         "Combien de pattes a une araignee;huit;six\n",
+         kTwoText,
+         {}},
         {"column titles and Excel's separator line",
-         "sep=,\nQuestion,Bonne reponse,Autre reponse\nQuelle est la capitale du Japon,Tokyo,Pekin\n",
-         kJapanText, {}},
+         "sep=,\nQuestion,Bonne reponse,Autre reponse\nQuelle est la capitale du "
+         "Japon,Tokyo,Pekin\n",
+         kJapanText,
+         {}},
         {"the line after column titles and empty rows",
-         "Questions;Bonne;Autre\n\n;;\nQuelle est la capitale du Japon;Tokyo\n", nullptr,
+         "Questions;Bonne;Autre\n\n;;\nQuelle est la capitale du Japon;Tokyo\n",
+         nullptr,
          {{4, kMissingAnswer}}},
-        {"a row with one answer", "Quelle est la capitale du Japon;Tokyo;\n"
-                                  "Combien de pattes a une araignee;huit\n", nullptr,
+        {"a row with one answer",
+         "Quelle est la capitale du Japon;Tokyo;\n"
+         "Combien de pattes a une araignee;huit\n",
+         nullptr,
          {{1, kMissingAnswer}, {2, kMissingAnswer}}},
-        {"a row with no answer", "Quelle est la capitale du Japon;;\n", nullptr,
-         {{1, "question sans reponse: il lui en faut deux, la bonne dans la 2e colonne, l'autre "
-              "dans la 3e"}}},
-        {"an empty right answer", "Quelle est la capitale du Japon;;Pekin\n", nullptr,
+        {"a row with no answer",
+         "Quelle est la capitale du Japon;;\n",
+         nullptr,
+         {{1,
+           "question sans reponse: il lui en faut deux, la bonne dans la 2e colonne, l'autre "
+           "dans la 3e"}}},
+        {"an empty right answer",
+         "Quelle est la capitale du Japon;;Pekin\n",
+         nullptr,
          {{1, "reponse vide"}}},
-        {"a row with no question", "Quelle est la capitale du Japon;Tokyo;Pekin\n;huit;six\n",
-         nullptr, {{2, "question vide"}}},
-        {"too long", "Quelle est la capitale administrative du Japon;Tokyo;Pekin\r\n"
-                     "Combien de pattes a une araignee;huit pattes;six\r\n", nullptr,
+        {"a row with no question",
+         "Quelle est la capitale du Japon;Tokyo;Pekin\n;huit;six\n",
+         nullptr,
+         {{2, "question vide"}}},
+        {"too long",
+         "Quelle est la capitale administrative du Japon;Tokyo;Pekin\r\n"
+         "Combien de pattes a une araignee;huit pattes;six\r\n",
+         nullptr,
          {{1, "question trop longue: 46 caracteres pour 33 au plus"},
           {2, "reponse trop longue: 11 caracteres pour 6 au plus"}}},
-        {"the same question twice", "Quelle est la capitale du Japon;Tokyo;Pekin\n"
-                                    "quelle est la capitale du japon;Tokyo;Kyoto\n", nullptr,
+        {"the same question twice",
+         "Quelle est la capitale du Japon;Tokyo;Pekin\n"
+         "quelle est la capitale du japon;Tokyo;Kyoto\n",
+         nullptr,
          {{2, "question en double: deja posee ligne 1"}}},
         {"a semicolon table whose questions hold commas",
-         "Pierre, feuille, ciseaux;Pierre;Papier\n", nullptr,
-         {{1, "caractere impossible a afficher: \",\" (lettres, chiffres, espaces, apostrophes "
-              "et tirets seulement)"}}},
-        {"saved in Windows-1252, not UTF-8", "Quelle est la capitale du Japon;Tokyo;P\xe9kin\n",
-         nullptr, {{1, "le texte n'est pas en UTF-8: enregistrez le fichier en UTF-8"}}},
+         "Pierre, feuille, ciseaux;Pierre;Papier\n",
+         nullptr,
+         {{1,
+           "caractere impossible a afficher: \",\" (lettres, chiffres, espaces, apostrophes "
+           "et tirets seulement)"}}},
+        {"saved in Windows-1252, not UTF-8",
+         "Quelle est la capitale du Japon;Tokyo;P\xe9kin\n",
+         nullptr,
+         {{1, "le texte n'est pas en UTF-8: enregistrez le fichier en UTF-8"}}},
         {"a quote never closed: the rest of the file is one cell",
          "Quelle est la capitale du Japon;Tokyo;Pekin\n"
          "\"Combien de pattes;huit;six\nQui a peint la Joconde;Vinci;Monet\n",
          nullptr,
-         {{2, "caractere impossible a afficher: \";\" (lettres, chiffres, espaces, apostrophes "
-              "et tirets seulement)"},
+         {{2,
+           "caractere impossible a afficher: \";\" (lettres, chiffres, espaces, apostrophes "
+           "et tirets seulement)"},
           {2, "question trop longue: 57 caracteres pour 33 au plus"},
-          {2, "question sans reponse: il lui en faut deux, la bonne dans la 2e colonne, l'autre "
-              "dans la 3e"},
+          {2,
+           "question sans reponse: il lui en faut deux, la bonne dans la 2e colonne, l'autre "
+           "dans la 3e"},
           {2, "guillemet jamais ferme: la case s'etend jusqu'a la fin du fichier"}}},
-        {"nothing but titles", "Question;Bonne reponse;Autre reponse\r\n", nullptr,
+        {"nothing but titles",
+         "Question;Bonne reponse;Autre reponse\r\n",
+         nullptr,
          {{0, "aucune question dans le fichier"}}},
         {"an empty file", "", nullptr, {{0, "aucune question dans le fichier"}}},
     };
@@ -149,11 +193,11 @@ TEST(QuestionTable, FindsTheSeparatorASpreadsheetWrote) {
              {"a;b;c\n", ';'},
              {"a,b,c\n", ','},
              {"a\tb\tc\n", '\t'},
-             {"a, b;c;d\n", ';'},      // unquoted commas in a semicolon table
-             {"a; b,c,d\n", ','},      // and semicolons in a comma table
-             {"\"a;b\",c,d\n", ','},   // quoted cells hide the separator
+             {"a, b;c;d\n", ';'},     // unquoted commas in a semicolon table
+             {"a; b,c,d\n", ','},     // and semicolons in a comma table
+             {"\"a;b\",c,d\n", ','},  // quoted cells hide the separator
              {"\"a\tb\";c;d\n", ';'},
-             {"\"a,\nb\";c;d\n", ';'},  // and line ends
+             {"\"a,\nb\";c;d\n", ';'},                   // and line ends
              {"# titre, avec virgule\n\na;b;c\n", ';'},  // comments are not rows
              {"\xef\xbb\xbfsep=\t\r\na,b,c\n", '\t'},
              {"a\n", ','},

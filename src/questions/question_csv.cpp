@@ -251,8 +251,8 @@ struct TableRows {
     }
 
     void reportUnclosed(std::vector<QuestionProblem>* problems) const {
-        problems->push_back({reader.unclosed,
-                             "guillemet jamais ferme: la case s'etend jusqu'a la fin du fichier"});
+        problems->push_back(
+            {reader.unclosed, "guillemet jamais ferme: la case s'etend jusqu'a la fin du fichier"});
     }
 };
 

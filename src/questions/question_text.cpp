@@ -331,8 +331,8 @@ bool finish(Compiler& c, std::string* records) {
         problems->begin() + static_cast<long>(c.before), problems->end(),
         [](const QuestionProblem& a, const QuestionProblem& b) { return a.line < b.line; });
     if (c.untold > 0) {
-        problems->push_back({0, std::to_string(c.untold) +
-                                    " autres problemes: corrigez ceux-ci et recommencez"});
+        problems->push_back(
+            {0, std::to_string(c.untold) + " autres problemes: corrigez ceux-ci et recommencez"});
     }
     if (problems->size() != c.before) {
         records->clear();

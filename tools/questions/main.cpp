@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: brevalis-questions compile TEXTE FICHIER        texte UTF-8 -> fichier de questions\n"
-    "       brevalis-questions compile TABLEAU.csv FICHIER  tableur en CSV -> fichier de questions\n"
+    "       brevalis-questions compile TABLEAU.csv FICHIER  tableur en CSV -> fichier de "
+    "questions\n"
     "       brevalis-questions list FICHIER                 fichier de questions -> texte\n"
     "\n"
     "Le texte tient une question par bloc: la question sur une ligne, puis ses\n"

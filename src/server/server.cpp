@@ -38,7 +38,7 @@ void tick(Server* server) {
 
 ServerFigures figuresOf(const Server& server) {
     return ServerFigures{server.lobby, server.web.counts, server.web.admission.open,
-                         server.enetSlots};
+                         server.enetSlots, server.logBudgets.heldBack};
 }
 
 }  // namespace
@@ -50,6 +50,8 @@ void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots, 
     const int wsSlots = limits.games + kSpareSlots;
     lobbyInit(&server->lobby, limits, enetSlots + wsSlots, random);
     webInit(&server->web, wsSlots, limits.gamesPerAddress, serverWebListener(server));
+    // Every address that holds a game at once has a line budget of its own.
+    logBudgetsInit(&server->logBudgets, enetSlots + wsSlots, limits.gamesPerAddress, clockNow());
 }
 
 bool serverStart(Server* server, const ServerOptions& options, RandomSource random,
@@ -98,6 +100,7 @@ void serverPass(Server* server, Millis waitMs) {
         server->web.enetWaiting = false;
         serviceEnet(server);
     }
+    logBudgetsSweep(&server->logBudgets, clockNow(), server->log);
     if (clockNow() >= server->tickDue) {
         server->tickDue = clockNow() + kTickEvery;
         tick(server);

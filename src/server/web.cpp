@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kLobbyPath = "/lobby";
 constexpr const char* kLobbySubprotocol = "brevalis-lobby";
 constexpr const char* kWatch = "brevalis-watch";  // ENet's socket, the listening one
-constexpr unsigned short kHeaderBytes = 4096;     // of a request's headers lws keeps
 constexpr unsigned short kHeaderPool = 64;        // requests whose headers are being read at once
 constexpr unsigned kHttpSeconds = 5;              // to send headers, or to idle between requests
 constexpr int kFdReserve = 64;                    // beside the connections: ENet, lws, the log
@@ -109,6 +108,9 @@ int confirmUpgrade(WebSide* web, lws* wsi, const char* to) {
     char path[64];
     const bool lobby = lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) > 0 &&
                        std::strcmp(path, kLobbyPath) == 0 && std::strcmp(to, "websocket") == 0;
+    if (refusedHeadTooLarge(web, wsi)) {
+        return 1;
+    }
     if (lobby && freeGame(*web)) {
         return 0;
     }
@@ -198,7 +200,14 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
             }
             return 0;
         case LWS_CALLBACK_HTTP:
-            return answerHttp(webOf(wsi), wsi, static_cast<const char*>(in));
+            return answerHttp(webOf(wsi), wsi, static_cast<FileOut*>(user),
+                              static_cast<const char*>(in));
+        case LWS_CALLBACK_HTTP_WRITEABLE:
+            return sendFilePiece(webOf(wsi), wsi, static_cast<FileOut*>(user));
+        case LWS_CALLBACK_HTTP_DROP_PROTOCOL:
+        case LWS_CALLBACK_CLOSED_HTTP:
+            dropFile(static_cast<FileOut*>(user));
+            break;
         case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
             return confirmUpgrade(webOf(wsi), wsi, static_cast<const char*>(in));
         case LWS_CALLBACK_ESTABLISHED:
@@ -226,7 +235,7 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
 }
 
 const lws_protocols kProtocols[] = {
-    {"http", onEvent, 0, 0, 0, nullptr, 0},
+    {"http", onEvent, sizeof(FileOut), 0, 0, nullptr, 0},
     {kLobbySubprotocol, onEvent, 0, kMessageMax, 0, nullptr, 0},
     {kWatch, onEvent, 0, 0, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
@@ -284,7 +293,7 @@ lws_context* makeContext(WebSide* web) {
     info.user = web;
     info.uid = -1;
     info.gid = -1;
-    info.max_http_header_data = kHeaderBytes;
+    info.max_http_header_data = kHeadRoom;
     info.max_http_header_pool = kHeaderPool;
     info.pt_serv_buf_size = kFileChunk;
     return lws_create_context(&info);

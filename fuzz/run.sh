@@ -17,9 +17,10 @@ fi
 mkdir -p "$crashes"
 name=$(basename "$target")
 limits=()
-# The question tool's checks allocate a string or two per line; a kilobyte of
-# text holds a score of questions and keeps the fuzzer fast under ASan.
-[ "$name" = question_text_fuzz ] && limits+=(-max_len=1024)
+# The question tool's checks (text or table) allocate a string or two per
+# line; a kilobyte holds a score of questions and keeps the fuzzer fast
+# under ASan.
+case $name in question_text_fuzz | question_csv_fuzz) limits+=(-max_len=1024) ;; esac
 # One job, one worker; a reader of a small file needs no large allocation and
 # no more than a second per input.
 "$target" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 -print_final_stats=1 \

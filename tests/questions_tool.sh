@@ -64,6 +64,37 @@ printf 'Trop de reponses\n* a\n- b\n- c\n' > bad.txt
 grep -q '^bad.txt:4: troisieme reponse' err || fail "message: $(cat err)"
 cmp -s question again || fail "a refusal touched the earlier file"
 
+# A spreadsheet's table: its own separator, quotes and line ends, the same
+# folding and messages, each problem on the line the spreadsheet shows it.
+printf '\357\273\277Question;Bonne r\303\251ponse;Autre\r\n\r\n"Qui a peint; la Joconde";Vinci;Monet\r\nCombien font 7 fois 8;56\r\n' > table.csv
+"$tool" compile table.csv from-table 2> err; [ $? = 1 ] || fail "a table with problems was accepted"
+[ "$(cat err)" = "table.csv:3: caractere impossible a afficher: \";\" (lettres, chiffres, espaces, apostrophes et tirets seulement)
+table.csv:4: il manque une reponse: une question en a deux
+table.csv: 2 probleme(s), aucun fichier ecrit" ] || fail "table messages: $(cat err)"
+[ ! -e from-table ] || fail "a refused table left a file"
+printf 'Qui a peint la Joconde\tVinci\tMonet\n"Combien font\n7 fois 8"\t56\t54\n' > TABLE.TSV
+"$tool" compile TABLE.TSV from-table || fail "a tab table was refused"
+"$tool" list from-table > table-listed.txt || fail "list refused a table's file"
+"$tool" compile table-listed.txt from-listing && cmp -s from-table from-listing ||
+    fail "a table's file does not list back to the same records"
+grep -qx 'combien font 7 fois 8' table-listed.txt && grep -qx '\* 56' table-listed.txt ||
+    fail "table listing: $(cat table-listed.txt)"
+# The text form keeps its own reading whatever its lines hold.
+cp table.csv table.txt
+"$tool" compile table.txt out 2> err; [ $? = 1 ] || fail "a .txt file was read as a table"
+grep -q '^table.txt:1: question sans reponse: .*etoile' err || fail "text reading: $(cat err)"
+"$tool" --help | grep -q '\.csv' || fail "--help does not say how a table is told"
+
+# Ten megabytes, of questions or of bytes: compiled, or refused line by line,
+# as the text form does.
+awk 'BEGIN { for (k = 0; k < 10000; k++) printf "Question numero %d;oui;non\n", k }' > many.csv
+"$tool" compile many.csv many || fail "10,000 questions refused"
+[ "$(stat -c %s many)" = 480000 ] || fail "10,000 questions should make 480000 bytes"
+head -c 10000000 /dev/urandom > noise.csv
+"$tool" compile noise.csv noise 2> err; [ $? = 1 ] || fail "random bytes compiled"
+grep -q '^noise.csv:[0-9]*: le texte n.est pas en UTF-8' err || fail "noise: $(head -3 err)"
+[ ! -e noise ] || fail "random bytes left a file"
+
 head -c 46 question > short
 "$tool" list short 2> err; [ $? = 1 ] || fail "a 46-byte file listed"
 grep -q 'aucune question' err || fail "message: $(cat err)"

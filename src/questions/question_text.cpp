@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -156,13 +157,36 @@ struct Block {
     int count = 0;
 };
 
+// What a question without answers is told, by the form it was written in.
+constexpr const char* kNoAnswerText =
+    "question sans reponse: il lui en faut deux, la bonne marquee d'une etoile (*), l'autre "
+    "d'un tiret (-)";
+constexpr const char* kNoAnswerTable =
+    "question sans reponse: il lui en faut deux, la bonne dans la 2e colonne, l'autre dans la 3e";
+
+// The problems kept for the reader: enough to fix a file in rounds, while a
+// file of millions of broken lines (or of random bytes) keeps to a few
+// kilobytes of messages; the rest are counted.
+constexpr std::size_t kProblemsKept = 100;
+
 struct Compiler {
     std::vector<QuestionProblem>* problems;
+    const char* noAnswer;
+    std::size_t before;  // the problems the caller had already
+    long untold;
     std::string records;
     std::map<std::string, int> asked;  // folded question -> its line
     Block block;
 
-    void report(int line, std::string message) { problems->push_back({line, std::move(message)}); }
+    void report(int line, std::string message) {
+        if (problems->size() - before < kProblemsKept) {
+            problems->push_back({line, std::move(message)});
+        } else {
+            ++untold;
+        }
+    }
+
+    std::size_t reported() const { return problems->size() + static_cast<std::size_t>(untold); }
 
     // The folded text of a line, after reporting what cannot be drawn in it.
     std::string fold(int line, std::string_view text) {
@@ -194,9 +218,9 @@ struct Compiler {
         close();
         block = Block{};
         block.line = line;
-        const std::size_t reported = problems->size();
+        const std::size_t told = reported();
         block.text = fold(line, text);
-        if (block.text.empty() && problems->size() == reported) {
+        if (block.text.empty() && reported() == told) {
             report(line, "question vide");
         }
         // Behind a no-break space, or typographic: the listing would start the
@@ -220,10 +244,10 @@ struct Compiler {
             report(line, "troisieme reponse: une question en a deux");
             return;
         }
-        const std::size_t reported = problems->size();
+        const std::size_t told = reported();
         Answer& a = block.answers[block.count++];
         a = Answer{line, right, fold(line, text)};
-        if (a.text.empty() && problems->size() == reported) {
+        if (a.text.empty() && reported() == told) {
             report(line, "reponse vide");
         }
         checkLength(line, a.text, kAnswerLength, "reponse");
@@ -237,9 +261,8 @@ struct Compiler {
         const Block b = block;
         block = Block{};
         if (b.count < 2) {
-            report(b.line, b.count == 0 ? "question sans reponse: il lui en faut deux, la bonne "
-                                          "marquee d'une etoile (*), l'autre d'un tiret (-)"
-                                        : "il manque une reponse: une question en a deux");
+            report(b.line,
+                   b.count == 0 ? noAnswer : "il manque une reponse: une question en a deux");
             return;
         }
         const Answer& first = b.answers[0];
@@ -296,6 +319,29 @@ std::string_view withoutPadding(std::string_view text) {
     return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
+// Closes the last block; the records when nothing was wrong, else the
+// problems in line order and how many more there were.
+bool finish(Compiler& c, std::string* records) {
+    std::vector<QuestionProblem>* problems = c.problems;
+    c.close();
+    if (c.records.empty() && c.reported() == c.before) {
+        c.report(0, "aucune question dans le fichier");
+    }
+    std::stable_sort(
+        problems->begin() + static_cast<long>(c.before), problems->end(),
+        [](const QuestionProblem& a, const QuestionProblem& b) { return a.line < b.line; });
+    if (c.untold > 0) {
+        problems->push_back(
+            {0, std::to_string(c.untold) + " autres problemes: corrigez ceux-ci et recommencez"});
+    }
+    if (problems->size() != c.before) {
+        records->clear();
+        return false;
+    }
+    *records = std::move(c.records);
+    return true;
+}
+
 }  // namespace
 
 long recordCount(long size) {
@@ -332,8 +378,7 @@ std::string foldText(std::string_view text, std::vector<std::string>* refused, b
 
 bool compileQuestions(std::string_view text, std::string* records,
                       std::vector<QuestionProblem>* problems) {
-    const std::size_t before = problems->size();
-    Compiler c{problems, {}, {}, {}};
+    Compiler c{problems, kNoAnswerText, problems->size(), 0, {}, {}, {}};
     if (text.substr(0, 3) == "\xef\xbb\xbf") {  // a byte-order mark some editors write
         text.remove_prefix(3);
     }
@@ -352,19 +397,20 @@ bool compileQuestions(std::string_view text, std::string* records,
             c.question(line, raw);
         }
     }
-    c.close();
-    if (c.records.empty() && problems->size() == before) {
-        c.report(0, "aucune question dans le fichier");
+    return finish(c, records);
+}
+
+bool compileBankLines(const std::function<bool(BankLine*)>& next, std::string* records,
+                      std::vector<QuestionProblem>* problems) {
+    Compiler c{problems, kNoAnswerTable, problems->size(), 0, {}, {}, {}};
+    for (BankLine l; next(&l);) {
+        if (l.part == BankPart::kQuestion) {
+            c.question(l.line, l.text);
+        } else {
+            c.answer(l.line, l.part == BankPart::kRightAnswer, l.text);
+        }
     }
-    std::stable_sort(
-        problems->begin() + static_cast<long>(before), problems->end(),
-        [](const QuestionProblem& a, const QuestionProblem& b) { return a.line < b.line; });
-    if (problems->size() != before) {
-        records->clear();
-        return false;
-    }
-    *records = std::move(c.records);
-    return true;
+    return finish(c, records);
 }
 
 const char* recordProblem(const char* record) {

@@ -19,6 +19,7 @@
 // become one space; whatever else the fonts cannot draw is refused. A
 // question may not start with a hyphen: that line is an answer.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +52,27 @@ long recordCount(long size);
 // UTF-8, which also sets *notUtf8. Refused characters are left out.
 std::string foldText(std::string_view text, std::vector<std::string>* refused, bool* notUtf8);
 
-// Turns the text form into question records. False, with every problem in
-// *problems (in line order), when the text cannot be played as it stands;
-// *records is then left empty.
+// Turns the text form into question records. False, with the problems in
+// *problems (in line order; past the first 100, a count of the rest), when
+// the text cannot be played as it stands; *records is then left empty.
 bool compileQuestions(std::string_view text, std::string* records,
+                      std::vector<QuestionProblem>* problems);
+
+// One line of a question bank as another form reads it (the table form, see
+// question_csv.h): a question, or one of its answers in the order the game
+// shows them. Each keeps its line, so problems name it as the text form's do.
+enum class BankPart { kQuestion, kRightAnswer, kOtherAnswer };
+struct BankLine {
+    int line;
+    BankPart part;
+    std::string text;
+};
+
+// The checks and records of compileQuestions() for lines read from a table:
+// the same messages, but for a question without answers, which points at the
+// table's columns rather than at the stars and dashes. `next` gives the lines
+// one at a time (false after the last), so a large table is never held whole.
+bool compileBankLines(const std::function<bool(BankLine*)>& next, std::string* records,
                       std::vector<QuestionProblem>* problems);
 
 // Why one record (at least its first 47 bytes) cannot be played, or null

@@ -1,23 +1,29 @@
-// brevalis-questions: turns the readable text form of a question bank into the
-// question file the quiz reads, and lists a question file back as text. The
-// format and its checks live in src/questions/question_text.h.
+// brevalis-questions: turns the readable text form of a question bank, or a
+// spreadsheet's table of it, into the question file the quiz reads, and lists
+// a question file back as text. The forms and their checks live in
+// src/questions/question_text.h and question_csv.h.
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
+#include "questions/question_csv.h"
 #include "questions/question_text.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: brevalis-questions compile TEXTE FICHIER   texte UTF-8 -> fichier de questions\n"
-    "       brevalis-questions list FICHIER            fichier de questions -> texte\n"
+    "Usage: brevalis-questions compile TEXTE FICHIER        texte UTF-8 -> fichier de questions\n"
+    "       brevalis-questions compile TABLEAU.csv FICHIER  tableur en CSV -> fichier de "
+    "questions\n"
+    "       brevalis-questions list FICHIER                 fichier de questions -> texte\n"
     "\n"
     "Le texte tient une question par bloc: la question sur une ligne, puis ses\n"
     "deux reponses, la bonne marquee d'une etoile, l'autre d'un tiret:\n"
@@ -29,7 +35,13 @@ constexpr const char* kUsage =
     "\n"
     "Questions de 33 caracteres au plus, reponses de 6; accents et majuscules sont\n"
     "ramenes aux lettres simples; seuls les lettres, les chiffres, les espaces, les\n"
-    "apostrophes et les tirets s'affichent en jeu.";
+    "apostrophes et les tirets s'affichent en jeu.\n"
+    "\n"
+    "Un fichier en .csv ou .tsv est lu comme un tableau, une question par ligne:\n"
+    "la question, la bonne reponse, l'autre reponse. Le separateur est celui du\n"
+    "tableur (point-virgule, virgule ou tabulation), trouve sur la premiere ligne;\n"
+    "une premiere ligne dont la premiere case dit \"question\" est un titre. Le jeu\n"
+    "montre la bonne reponse en premier ou en second selon la question.";
 
 bool readAll(const char* path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -66,6 +78,20 @@ bool writeAll(const char* path, const std::string& bytes) {
     return false;
 }
 
+// A spreadsheet saves its table with one of these endings; everything else
+// is the text form.
+bool isTable(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) {
+        return false;
+    }
+    std::string ending(path.substr(dot + 1));
+    for (char& c : ending) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return ending == "csv" || ending == "tsv";
+}
+
 int compile(const char* textPath, const char* outPath) {
     std::string text;
     if (!readAll(textPath, &text)) {
@@ -73,7 +99,9 @@ int compile(const char* textPath, const char* outPath) {
     }
     std::string records;
     std::vector<QuestionProblem> problems;
-    if (!compileQuestions(text, &records, &problems)) {
+    const bool compiled = isTable(textPath) ? compileTable(text, &records, &problems)
+                                            : compileQuestions(text, &records, &problems);
+    if (!compiled) {
         reportAll(textPath, problems, "");
         std::fprintf(stderr, "%s: %zu probleme(s), aucun fichier ecrit\n", textPath,
                      problems.size());

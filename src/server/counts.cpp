@@ -138,10 +138,18 @@ void web(Text* t, const ServerFigures& f) {
              {{"identity", w.files - w.gzipped}, {"gzip", w.gzipped}});
     counters(t, "brevalis_http_errors_total", "code", "HTTP requests answered with an error.",
              {{"403", w.forbidden}, {"404", w.missing}, {"405", w.otherMethod}});
-    one(t, "brevalis_connections_open", "gauge", "TCP connections open now.", f.connectionsOpen);
+    one(t, "brevalis_http_slow_total", "counter",
+        "TCP connections closed without a request's headers whole in time.", w.httpSlow);
+    one(t, "brevalis_connections_open", "gauge",
+        "TCP connections open now, and closed ones whose last bytes go out.", f.connectionsOpen);
+    one(t, "brevalis_connections_draining", "gauge",
+        "TCP connections closed whose last bytes go out now.", f.connectionsDraining);
     one(t, "brevalis_connections_refused_total", "counter",
         "TCP connections closed at once: too many, or too many from one address.",
         w.connectionsRefused);
+    one(t, "brevalis_connections_unread_total", "counter",
+        "TCP connections reset for leaving what was sent to them unread after their close.",
+        w.tcpUnread);
     one(t, "brevalis_websocket_upgrades_refused_total", "counter",
         "WebSockets refused: another path than /lobby, or no game slot.", w.upgradesRefused);
     one(t, "brevalis_websocket_games_total", "counter", "Games that came on a WebSocket.",
@@ -185,11 +193,12 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  lobbyRecordBytes(f.lobby));
     std::fprintf(out,
                  " | http: requests %u files %u gzip %u not found %u forbidden %u method %u"
-                 " | tcp: open %d refused %u"
+                 " slow %u | tcp: open %d refused %u draining %d unread %u"
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
                  " silent %u unread %u\n",
                  w.requests, w.files, w.gzipped, w.missing, w.forbidden, w.otherMethod,
-                 f.connectionsOpen, w.connectionsRefused, w.wsGames, w.upgradesRefused,
+                 w.httpSlow, f.connectionsOpen, w.connectionsRefused, f.connectionsDraining,
+                 w.tcpUnread, w.wsGames, w.upgradesRefused,
                  w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
     std::fflush(out);
 }

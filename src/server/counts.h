@@ -19,7 +19,9 @@ struct WebCounts {
     std::uint32_t missing;             // 404
     std::uint32_t forbidden;           // 403: a path refused, a folder, a link out
     std::uint32_t otherMethod;         // 405: not GET or HEAD
+    std::uint32_t httpSlow;            // closed without a request's headers in time
     std::uint32_t connectionsRefused;  // closed at once: too many, or too many from one address
+    std::uint32_t tcpUnread;           // reset: closed, and what was sent left unread
     std::uint32_t upgradesRefused;     // a WebSocket elsewhere than /lobby, or no game slot
     std::uint32_t wsGames;             // WebSocket games that came
     std::uint32_t wsOversized;         // closed for a message over kMessageMax
@@ -33,7 +35,8 @@ struct WebCounts {
 struct ServerFigures {
     const Lobby& lobby;
     const WebCounts& web;
-    int connectionsOpen;  // TCP connections now
+    int connectionsOpen;      // TCP connections now, draining ones too
+    int connectionsDraining;  // closed, their last bytes going out
     int enetSlots;        // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
 };
 

@@ -30,15 +30,17 @@ void tick(Server* server) {
     if (now >= server->expiryDue) {
         server->expiryDue = now + kExpiryEvery;
         serverCloseExpired(server, now);
+        webNoteSendQueues(&server->web, now);
         serverCheckWebSockets(server, now);
         webResumeAccepting(&server->web, now);
     }
+    webDrain(&server->web, now);
     enetFlush(&server->enet);
 }
 
 ServerFigures figuresOf(const Server& server) {
     return ServerFigures{server.lobby, server.web.counts, server.web.admission.open,
-                         server.enetSlots};
+                         server.web.draining, server.enetSlots};
 }
 
 }  // namespace

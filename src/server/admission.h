@@ -14,11 +14,11 @@
 struct Connection {
     bool open;
     Endpoint from;
-    int game;         // its WsGame once a WebSocket game, else -1
-    int socket;       // the server's own hold on its socket, -1 when none
-    Millis openedAt;  // when it was taken
-    bool asked;       // a request's headers came whole
-    Millis drainBy;   // libwebsockets closed it and the kernel still sends: reset then
+    int game;             // its WsGame once a WebSocket game, else -1
+    int socket;           // the server's own hold on its socket, -1 when none
+    Millis openedAt;      // when it was taken
+    bool asked;           // a request's headers came whole
+    Millis drainBy;       // libwebsockets closed it and the kernel still sends: reset then
     std::uint64_t acked;  // while so: the bytes the other end took, as last seen
 };
 

@@ -196,10 +196,10 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  " slow %u | tcp: open %d refused %u draining %d unread %u"
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
                  " silent %u unread %u\n",
-                 w.requests, w.files, w.gzipped, w.missing, w.forbidden, w.otherMethod,
-                 w.httpSlow, f.connectionsOpen, w.connectionsRefused, f.connectionsDraining,
-                 w.tcpUnread, w.wsGames, w.upgradesRefused,
-                 w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+                 w.requests, w.files, w.gzipped, w.missing, w.forbidden, w.otherMethod, w.httpSlow,
+                 f.connectionsOpen, w.connectionsRefused, f.connectionsDraining, w.tcpUnread,
+                 w.wsGames, w.upgradesRefused, w.wsOversized, w.wsText, w.wsPieces, w.wsSilent,
+                 w.wsUnread);
     std::fflush(out);
 }
 

@@ -37,7 +37,7 @@ struct ServerFigures {
     const WebCounts& web;
     int connectionsOpen;      // TCP connections now, draining ones too
     int connectionsDraining;  // closed, their last bytes going out
-    int enetSlots;        // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    int enetSlots;            // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
 };
 
 // One line of every count.

@@ -132,8 +132,7 @@ void letGo(WebSide* web, Connection* connection) {
         ++web->counts.httpSlow;
     }
     SendQueue queue{};
-    if (connection->socket >= 0 && readSendQueue(connection->socket, &queue) &&
-        queue.queued > 0) {
+    if (connection->socket >= 0 && readSendQueue(connection->socket, &queue) && queue.queued > 0) {
         shutdown(connection->socket, SHUT_WR);  // the end follows what is queued
         connection->drainBy = now + kDrainMs;
         connection->acked = queue.acked;

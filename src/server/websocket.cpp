@@ -10,8 +10,10 @@ WsGame wsGameOn(std::uint8_t* bytes) {
 }
 
 void wsOpen(WsGame* game, lws* wsi, Endpoint from, Millis now) {
-    *game = WsGame{true, wsi, from, false, false, false, now, now, false, now, 0,
-                   outboxOn(game->outbox.ring), game->incoming, 0, 0};
+    *game = WsGame{true,           wsi,   from, false,
+                   false,          false, now,  now,
+                   false,          now,   0,    outboxOn(game->outbox.ring),
+                   game->incoming, 0,     0};
 }
 
 WsPiece wsTakePiece(WsGame* game, const std::uint8_t* bytes, std::size_t size, bool first,

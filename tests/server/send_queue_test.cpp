@@ -104,23 +104,33 @@ struct Case {
     WsOverdue verdict;        // at the last note's second
 };
 
+// `count` notes of `note`, then those of `then`.
+std::vector<Note> notes(int count, Note note, std::vector<Note> then = {}) {
+    std::vector<Note> all(static_cast<std::size_t>(count), note);
+    all.insert(all.end(), then.begin(), then.end());
+    return all;
+}
+
+// `count` notes of a queue the game takes a little of every second.
+std::vector<Note> reading(int count) {
+    std::vector<Note> all;
+    for (int k = 1; k <= count; ++k) {
+        all.push_back(Note{5000, static_cast<std::uint64_t>(k)});
+    }
+    return all;
+}
+
 TEST(SendQueue, AGameIsUnreadOnceItsKernelQueueTookNothingForTenSeconds) {
     const Note stuck{5000, 700};
     const std::vector<Case> cases = {
         {"never noted (no connection)", {}, WsOverdue::kNo},
-        {"nothing queued", std::vector<Note>(11, Note{0, 700}), WsOverdue::kNo},
-        {"queued, nothing taken for ten seconds", std::vector<Note>(12, stuck), WsOverdue::kUnread},
-        {"queued, nothing taken for nine", std::vector<Note>(11, stuck), WsOverdue::kNo},
-        {"queued, taken a little every second",
-         {{5000, 1}, {5000, 2}, {5000, 3}, {5000, 4}, {5000, 5}, {5000, 6}, {5000, 7}, {5000, 8},
-          {5000, 9}, {5000, 10}, {5000, 11}},
+        {"nothing queued", notes(11, Note{0, 700}), WsOverdue::kNo},
+        {"queued, nothing taken for ten seconds", notes(12, stuck), WsOverdue::kUnread},
+        {"queued, nothing taken for nine", notes(11, stuck), WsOverdue::kNo},
+        {"queued, taken a little every second", reading(12), WsOverdue::kNo},
+        {"stuck, then one read starts the time again", notes(6, stuck, notes(6, Note{5000, 900})),
          WsOverdue::kNo},
-        {"stuck, then one read starts the time again",
-         {stuck, stuck, stuck, stuck, stuck, {5000, 900}, {5000, 900}, {5000, 900}, {5000, 900},
-          {5000, 900}, {5000, 900}},
-         WsOverdue::kNo},
-        {"stuck, emptied, stuck again",
-         {stuck, stuck, stuck, stuck, stuck, {0, 700}, stuck, stuck, stuck, stuck, stuck},
+        {"stuck, emptied, stuck again", notes(6, stuck, notes(1, Note{0, 700}, notes(5, stuck))),
          WsOverdue::kNo},
     };
     auto bytes = std::make_unique<std::uint8_t[]>(kWsGameBytes);

@@ -2,8 +2,9 @@
 # request's headers a byte every 300 ms and never ending them, coming back
 # as soon as the server closes them, for 20 seconds. Meanwhile a browser on
 # another address asks for the page five times a second: every request
-# must be answered, each within a second, and the slow connections the
-# server closed must be counted.
+# must be answered, each within a second; the server must close each slow
+# connection within seconds of its coming (every one at least once), and
+# count them.
 . "$(dirname "$0")/lib.sh"
 
 addresses 41
@@ -30,9 +31,12 @@ asked=$(wc -l <"$work/times")
 served=$(awk '$1 == 200 && $2 < 1 { n++ } END { print n + 0 }' "$work/times")
 worst=$(awk '$2 > worst { worst = $2 } END { printf "%.3f", worst }' "$work/times")
 slow=$(metric brevalis_http_slow_total)
+closed=$(sed -n 's/.* slow connections, \([0-9]*\) closed by the server.*/\1/p' "$work/flood.log")
 figure "page requests served within a second, of those asked" "$served of $asked"
 figure "worst page time (s)" "$worst"
+figure "slow connections closed by the server, as the flood saw" "${closed:-0}"
 figure "slow connections counted" "$slow"
 holds "a page request was asked" "$asked" -gt 10
 holds "every page request served within a second" "$served" -eq "$asked"
-holds "the slow connections counted" "$slow" -gt 0
+holds "every slow connection closed at least once" "${closed:-0}" -ge 200
+holds "the slow connections counted" "$slow" -ge "${closed:-0}"

@@ -19,7 +19,8 @@ head -c $((2 * 1024 * 1024)) /dev/urandom >"$work/site/page.bin"
 startServer --site "$work/site"
 
 # The server's sockets on its port: the send queue's bytes (skmem's w) of
-# them all, and how many of them, closed by the server, still hold bytes.
+# them all, and how many of them, closed by the server (no process holds
+# them: past ESTAB, as one not yet taken holds nothing), still hold bytes.
 sample() {
   ss -tmnpHO state all "( sport = :$port )" | awk '
     { line = $0; w = 0
@@ -28,7 +29,7 @@ sample() {
         for (k = 1; k <= n; ++k) if (f[k] ~ /^w[0-9]/) w = substr(f[k], 2)
       }
       sum += w
-      if (line !~ /users:/ && w > 0) orphans++
+      if ($1 != "ESTAB" && line !~ /users:/ && w > 0) orphans++
     }
     END { print sum + 0, orphans + 0 }'
 }

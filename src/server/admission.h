@@ -10,12 +10,15 @@
 #include "meet/message.h"
 #include "platform/clock.h"
 
+struct lws;
+
 // One TCP connection, HTTP or WebSocket.
 struct Connection {
     bool open;
     Endpoint from;
     int game;             // its WsGame once a WebSocket game, else -1
     int socket;           // the server's own hold on its socket, -1 when none
+    lws* wsi;             // its connection in libwebsockets, null once it closed it
     Millis openedAt;      // when it was taken
     bool asked;           // a request's headers came whole
     Millis drainBy;       // libwebsockets closed it and the kernel still sends: reset then

@@ -30,6 +30,7 @@ void tick(Server* server) {
     if (now >= server->expiryDue) {
         server->expiryDue = now + kExpiryEvery;
         serverCloseExpired(server, now);
+        webCloseSlow(&server->web, now);
         webNoteSendQueues(&server->web, now);
         serverCheckWebSockets(server, now);
         webResumeAccepting(&server->web, now);

@@ -34,8 +34,9 @@ constexpr Millis kAcceptRest = 1000;              // out of descriptors: no acce
 constexpr Millis kSlowAfter = kHttpSeconds * 1000 - 500;
 // What the kernel still holds for a connection libwebsockets closed goes
 // out while the other end takes some of it every so often; then the
-// connection is reset.
-constexpr Millis kDrainMs = kHttpSeconds * 1000;
+// connection is reset. A browser may read its buffer full in one go, then
+// wait seconds before it takes more (a slow phone, a page throttled).
+constexpr Millis kDrainMs = 15000;
 
 // A WebSocket quiet this long is pinged, and closed when nothing comes back
 // (browsers answer pings themselves).
@@ -93,6 +94,7 @@ void acceptConnections(WebSide* web) {
             continue;
         }
         lws_set_opaque_user_data(wsi, connection);
+        connection->wsi = wsi;
     }
 }
 
@@ -248,6 +250,7 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
         case LWS_CALLBACK_WSI_DESTROY:
             if (Connection* connection = connectionOf(wsi)) {
                 lws_set_opaque_user_data(wsi, nullptr);
+                connection->wsi = nullptr;
                 letGo(webOf(wsi), connection);
             }
             return 0;
@@ -509,6 +512,14 @@ void webDrain(WebSide* web, Millis now) {
             c.socket = -1;
         }
         forget(web, &c);
+    }
+}
+
+void webCloseSlow(WebSide* web, Millis now) {
+    for (Connection& c : web->admission.connections) {
+        if (c.open && c.wsi != nullptr && !c.asked && now - c.openedAt >= kHttpSeconds * 1000) {
+            lws_set_timeout(c.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+        }
     }
 }
 

@@ -136,8 +136,13 @@ void web(Text* t, const ServerFigures& f) {
     one(t, "brevalis_http_requests_total", "counter", "HTTP requests.", w.requests);
     counters(t, "brevalis_http_files_total", "encoding", "Files of the page served.",
              {{"identity", w.files - w.gzipped}, {"gzip", w.gzipped}});
+    one(t, "brevalis_http_not_modified_total", "counter",
+        "Files not sent: the browser's copy, by its tag, is the file (304).", w.notModified);
     counters(t, "brevalis_http_errors_total", "code", "HTTP requests answered with an error.",
-             {{"403", w.forbidden}, {"404", w.missing}, {"405", w.otherMethod}});
+             {{"403", w.forbidden},
+              {"404", w.missing},
+              {"405", w.otherMethod},
+              {"431", w.headTooLarge}});
     one(t, "brevalis_http_slow_total", "counter",
         "TCP connections closed without a request's headers whole in time.", w.httpSlow);
     one(t, "brevalis_connections_open", "gauge",
@@ -161,6 +166,12 @@ void web(Text* t, const ServerFigures& f) {
               {"pieces", w.wsPieces},
               {"silent", w.wsSilent},
               {"unread", w.wsUnread}});
+}
+
+void logLines(Text* t, const ServerFigures& f) {
+    one(t, "brevalis_log_lines_held_back_total", "counter",
+        "Lines of the log held back past their address' budget, told in a summary.",
+        static_cast<long>(f.logHeldBack));
 }
 
 }  // namespace
@@ -192,14 +203,16 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  lobbyWatchers(f.lobby), c.seated, c.watchersUnread, c.uploadsDropped,
                  lobbyRecordBytes(f.lobby));
     std::fprintf(out,
-                 " | http: requests %u files %u gzip %u not found %u forbidden %u method %u"
-                 " slow %u | tcp: open %d refused %u draining %d unread %u"
+                 " | http: requests %u files %u gzip %u not modified %u not found %u forbidden %u"
+                 " method %u too large %u slow %u"
+                 " | tcp: open %d refused %u draining %d unread %u"
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
-                 " silent %u unread %u\n",
-                 w.requests, w.files, w.gzipped, w.missing, w.forbidden, w.otherMethod, w.httpSlow,
-                 f.connectionsOpen, w.connectionsRefused, f.connectionsDraining, w.tcpUnread,
-                 w.wsGames, w.upgradesRefused, w.wsOversized, w.wsText, w.wsPieces, w.wsSilent,
-                 w.wsUnread);
+                 " silent %u unread %u",
+                 w.requests, w.files, w.gzipped, w.notModified, w.missing, w.forbidden,
+                 w.otherMethod, w.headTooLarge, w.httpSlow, f.connectionsOpen, w.connectionsRefused,
+                 f.connectionsDraining, w.tcpUnread, w.wsGames, w.upgradesRefused, w.wsOversized,
+                 w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+    std::fprintf(out, " | log: held back %llu\n", static_cast<unsigned long long>(f.logHeldBack));
     std::fflush(out);
 }
 
@@ -211,5 +224,6 @@ std::size_t writeMetrics(const ServerFigures& f, char* out, std::size_t size) {
     lobby(&t, f);
     watchers(&t, f);
     web(&t, f);
+    logLines(&t, f);
     return t.used;
 }

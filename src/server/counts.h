@@ -16,9 +16,11 @@ struct WebCounts {
     std::uint32_t requests;            // HTTP requests answered
     std::uint32_t files;               // files of the page served
     std::uint32_t gzipped;             // of them, as their .gz sibling
+    std::uint32_t notModified;         // 304: the browser's copy, by its tag, is the file
     std::uint32_t missing;             // 404
     std::uint32_t forbidden;           // 403: a path refused, a folder, a link out
     std::uint32_t otherMethod;         // 405: not GET or HEAD
+    std::uint32_t headTooLarge;        // 431: a request's head beyond kHeadBytes, then closed
     std::uint32_t httpSlow;            // closed without a request's headers in time
     std::uint32_t connectionsRefused;  // closed at once: too many, or too many from one address
     std::uint32_t tcpUnread;           // reset: closed, and what was sent left unread
@@ -38,6 +40,8 @@ struct ServerFigures {
     int connectionsOpen;      // TCP connections now, draining ones too
     int connectionsDraining;  // closed, their last bytes going out
     int enetSlots;            // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    // Lines of the log held back past their address' budget.
+    std::uint64_t logHeldBack;
 };
 
 // One line of every count.

@@ -16,7 +16,7 @@ void takeOpen(Server* server, int slot, const OpenRoom& open) {
         return;
     }
     sendCode(server, slot, MessageKind::kOpened, room);
-    logRoomBy(*server, "opened", room, slot);
+    logRoomBy(server, "opened", room, slot);
 }
 
 void takeWatch(Server* server, int slot, const JoinRoom& watch) {
@@ -27,7 +27,7 @@ void takeWatch(Server* server, int slot, const JoinRoom& watch) {
         return;
     }
     sendCode(server, slot, MessageKind::kWatching, room);
-    logRoomBy(*server, "watched", room, slot);
+    logRoomBy(server, "watched", room, slot);
     tellWatchers(server, room);
 }
 
@@ -57,7 +57,7 @@ void takeJoin(Server* server, int slot, const JoinRoom& join) {
     if (joined.watchers > 0) {
         sendWatchers(server, slot, joined);
     }
-    logRoomBy(*server, "joined", room, slot);
+    logRoomBy(server, "joined", room, slot);
 }
 
 // The game's packet goes on to the other game, only the first byte changed:
@@ -89,7 +89,7 @@ void takeRelay(Server* server, int slot, const std::uint8_t* bytes, std::size_t 
         return;
     }
     if (lobbyRelayedOnce(&server->lobby, slot)) {
-        logRoom(*server, "relayed", server->lobby.games[to].room, "");
+        logRoom(server, slotHost(*server, slot), "relayed", server->lobby.games[to].room, "");
     }
 }
 
@@ -97,7 +97,7 @@ void takeDirect(Server* server, int slot) {
     bool first = false;
     const int room = lobbyDirect(&server->lobby, slot, &first);
     if (room >= 0 && first) {
-        logRoom(*server, "direct", room, "");
+        logRoom(server, slotHost(*server, slot), "direct", room, "");
     }
 }
 
@@ -218,7 +218,8 @@ void serverGameLeft(Server* server, int slot) {
         sendClosed(server, other, why);
     }
     if (room >= 0) {
-        logLine(*server, "room %s closed: %s%s", code, closingWords(why).logged, "");
+        logFrom(server, slotHost(*server, slot), "room %s closed: %s%s", code,
+                closingWords(why).logged, "");
     }
     if (watched >= 0) {
         tellWatchers(server, watched);

@@ -40,8 +40,8 @@ void tick(Server* server) {
 }
 
 ServerFigures figuresOf(const Server& server) {
-    return ServerFigures{server.lobby, server.web.counts, server.web.admission.open,
-                         server.web.draining, server.enetSlots};
+    return ServerFigures{server.lobby,        server.web.counts, server.web.admission.open,
+                         server.web.draining, server.enetSlots,  server.logBudgets.heldBack};
 }
 
 }  // namespace
@@ -53,6 +53,8 @@ void serverInitTables(Server* server, const LobbyLimits& limits, int enetSlots, 
     const int wsSlots = limits.games + kSpareSlots;
     lobbyInit(&server->lobby, limits, enetSlots + wsSlots, random);
     webInit(&server->web, wsSlots, limits.gamesPerAddress, serverWebListener(server));
+    // Every address that holds a game at once has a line budget of its own.
+    logBudgetsInit(&server->logBudgets, enetSlots + wsSlots, limits.gamesPerAddress, clockNow());
 }
 
 bool serverStart(Server* server, const ServerOptions& options, RandomSource random,
@@ -101,6 +103,7 @@ void serverPass(Server* server, Millis waitMs) {
         server->web.enetWaiting = false;
         serviceEnet(server);
     }
+    logBudgetsSweep(&server->logBudgets, clockNow(), server->log);
     if (clockNow() >= server->tickDue) {
         server->tickDue = clockNow() + kTickEvery;
         tick(server);

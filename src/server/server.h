@@ -4,8 +4,9 @@
 // browser on a WebSocket at /lobby, over TLS when given a certificate. It
 // turns what games send into the lobby's calls (games.h, lobby/lobby.h) and
 // answers at once, whatever the transport; it logs one line per event (a
-// room opened, joined, closed, a game refused and why) and counts everything
-// it drops (counts.h).
+// room opened, joined, closed, a game refused and why), each address within
+// its budget of lines (log_budget.h), and counts everything it drops
+// (counts.h).
 //
 // One loop, serverPass, drives both transports in turn: a turn of
 // libwebsockets, which polls ENet's socket beside its own and only notes
@@ -23,6 +24,7 @@
 
 #include "lobby/lobby.h"
 #include "server/enet_side.h"
+#include "server/log_budget.h"
 #include "server/options.h"
 #include "server/web.h"
 
@@ -30,8 +32,10 @@ struct Server {
     Lobby lobby;
     EnetSide enet;
     WebSide web;
-    int enetSlots;      // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
-    std::FILE* log;     // one line per event; null for none
+    int enetSlots;   // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    std::FILE* log;  // one line per event; null for none
+    // Each address' lines in the log.
+    LogBudgets logBudgets;
     Millis expiryDue;   // when waiting rooms are next checked for their time
     Millis tickDue;     // when the clocks next run
     bool stopping;      // the loop is being taken down: games leave without a word

@@ -1,6 +1,7 @@
 #include "server/site.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -82,6 +83,55 @@ bool weightZero(std::string_view parameters) {
         value.remove_prefix(1);
     }
     return value.empty() || value[0] == ' ' || value[0] == ';';
+}
+
+std::int64_t nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool sameFile(const SiteTag& kept, const struct stat& st) {
+    return kept.device == st.st_dev && kept.inode == st.st_ino && kept.size == st.st_size &&
+           kept.modified == nanoseconds(st.st_mtim) && kept.changed == nanoseconds(st.st_ctim);
+}
+
+// FNV-1a over the file's bytes: a tag tells one build's file from another's,
+// nothing more is asked of it.
+bool hashOf(int fd, std::uint64_t* hash) {
+    std::uint64_t h = 14695981039346656037ull;
+    std::uint8_t bytes[16 * 1024];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = pread(fd, bytes, sizeof bytes, at);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (got == 0) {
+            *hash = h;
+            return true;
+        }
+        for (ssize_t k = 0; k < got; ++k) {
+            h = (h ^ bytes[k]) * 1099511628211ull;
+        }
+        at += got;
+    }
+}
+
+// The kept tag of this file, or the place to keep it: a free one, else the
+// one used longest ago.
+SiteTag* placeFor(SiteTags* tags, const struct stat& st) {
+    SiteTag* oldest = &tags->kept[0];
+    for (SiteTag& kept : tags->kept) {
+        if (kept.lastUse != 0 && kept.device == st.st_dev && kept.inode == st.st_ino) {
+            return &kept;
+        }
+        if (kept.lastUse < oldest->lastUse) {
+            oldest = &kept;
+        }
+    }
+    return oldest;
 }
 
 }  // namespace
@@ -171,4 +221,51 @@ bool sitePackedIsFresh(const char* real, const char* packed) {
     }
     return gz.st_mtim.tv_sec > file.st_mtim.tv_sec ||
            (gz.st_mtim.tv_sec == file.st_mtim.tv_sec && gz.st_mtim.tv_nsec >= file.st_mtim.tv_nsec);
+}
+
+bool siteTagOf(SiteTags* tags, int fd, const struct stat& st, char* tag) {
+    SiteTag* kept = placeFor(tags, st);
+    if (kept->lastUse == 0 || !sameFile(*kept, st)) {
+        std::uint64_t hash = 0;
+        if (!hashOf(fd, &hash)) {
+            return false;
+        }
+        // The times from before the bytes were read: a file written while
+        // they were is hashed again at the next request.
+        *kept = SiteTag{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino),
+                        st.st_size,
+                        nanoseconds(st.st_mtim),
+                        nanoseconds(st.st_ctim),
+                        hash,
+                        0};
+    }
+    kept->lastUse = ++tags->uses;
+    std::snprintf(tag, kSiteTagSize, "\"%016llx\"", static_cast<unsigned long long>(kept->hash));
+    return true;
+}
+
+bool siteTagMatches(const char* ifNoneMatch, const char* tag) {
+    std::string_view rest = trimmed(ifNoneMatch);
+    if (rest == "*") {
+        return true;
+    }
+    while (!rest.empty()) {
+        if (rest[0] == ',' || rest[0] == ' ' || rest[0] == '\t') {
+            rest.remove_prefix(1);
+            continue;
+        }
+        if (rest.substr(0, 2) == "W/") {
+            rest.remove_prefix(2);
+        }
+        const std::size_t close = rest.size() > 1 ? rest.find('"', 1) : std::string_view::npos;
+        if (rest.empty() || rest[0] != '"' || close == std::string_view::npos) {
+            return false;  // not a list of tags: nothing in it is trusted
+        }
+        if (rest.substr(0, close + 1) == tag) {
+            return true;
+        }
+        rest.remove_prefix(close + 1);
+    }
+    return false;
 }

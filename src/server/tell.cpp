@@ -24,6 +24,19 @@ void logLine(const Server& server, const char* format, const char* a, const char
     std::fflush(server.log);
 }
 
+void logFrom(Server* server, std::uint32_t host, const char* format, const char* a, const char* b,
+             const char* c) {
+    logBudgetsSweep(&server->logBudgets, clockNow(), server->log);
+    if (logBudgetTake(&server->logBudgets, host)) {
+        logLine(*server, format, a, b, c);
+    }
+}
+
+std::uint32_t slotHost(const Server& server, int slot) {
+    return onWebSocket(server, slot) ? server.web.games[slot - server.enetSlots].from.host
+                                     : enetEndpoint(server.enet, slot).host;
+}
+
 bool onWebSocket(const Server& server, int slot) {
     return slot >= server.enetSlots;
 }
@@ -64,7 +77,7 @@ void sendRefusal(Server* server, int slot, Refusal why) {
     sendMessage(server, slot, m);
     char who[48];
     describeSlot(*server, slot, who, sizeof who);
-    logLine(*server, "refused %s: %s%s", who, refusalWords(why).logged, "");
+    logFrom(server, slotHost(*server, slot), "refused %s: %s%s", who, refusalWords(why).logged, "");
 }
 
 void sendClosed(Server* server, int slot, Closing why) {
@@ -74,16 +87,16 @@ void sendClosed(Server* server, int slot, Closing why) {
     sendMessage(server, slot, m);
 }
 
-void logRoom(const Server& server, const char* what, int room, const char* detail) {
+void logRoom(Server* server, std::uint32_t host, const char* what, int room, const char* detail) {
     char code[kCodeLength + 1] = {};
-    std::memcpy(code, server.lobby.rooms[room].code, kCodeLength);
-    logLine(server, "room %s %s%s", code, what, detail);
+    std::memcpy(code, server->lobby.rooms[room].code, kCodeLength);
+    logFrom(server, host, "room %s %s%s", code, what, detail);
 }
 
-void logRoomBy(const Server& server, const char* what, int room, int slot) {
+void logRoomBy(Server* server, const char* what, int room, int slot) {
     char who[56] = " by ";
-    describeSlot(server, slot, who + 4, sizeof who - 4);
-    logRoom(server, what, room, who);
+    describeSlot(*server, slot, who + 4, sizeof who - 4);
+    logRoom(server, slotHost(*server, slot), what, room, who);
 }
 
 // kOpened or kWatching: the room's code, as the lobby keeps it.

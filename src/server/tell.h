@@ -13,10 +13,18 @@ bool onWebSocket(const Server& server, int slot);
 // Who the game in `slot` is, for the log: its address and port, UDP or TCP.
 void describeSlot(const Server& server, int slot, char* text, std::size_t size);
 
-// One line of the log: `format` with three texts.
+// The address of the game in `slot` (network order), whose budget its lines
+// are charged to.
+std::uint32_t slotHost(const Server& server, int slot);
+
+// One line of the log: `format` with three texts. As it is, for the server's
+// own lines; logFrom for a line a game made happen, charged to its address
+// (log_budget.h) and held back past its budget.
 void logLine(const Server& server, const char* format, const char* a, const char* b, const char* c);
-void logRoom(const Server& server, const char* what, int room, const char* detail);
-void logRoomBy(const Server& server, const char* what, int room, int slot);
+void logFrom(Server* server, std::uint32_t host, const char* format, const char* a, const char* b,
+             const char* c);
+void logRoom(Server* server, std::uint32_t host, const char* what, int room, const char* detail);
+void logRoomBy(Server* server, const char* what, int room, int slot);
 
 // Hands bytes to the game in `slot`, on ENet on `channel` with `flags`;
 // false when they were dropped.

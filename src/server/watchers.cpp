@@ -12,15 +12,17 @@ void freeLingering(Server* server, Millis now) {
     Lobby* lobby = &server->lobby;
     for (int room = lobbyLingerOver(*lobby, now); room >= 0; room = lobbyLingerOver(*lobby, now)) {
         int behind = 0;
+        std::uint32_t host = 0;  // a watcher's address: they kept it
         for (std::size_t slot = 0; slot < lobby->games.size(); ++slot) {
             if (lobby->games[slot].seat.room == room) {
                 sendClosed(server, static_cast<int>(slot), lobby->rooms[room].closedFor);
+                host = slotHost(*server, static_cast<int>(slot));
                 ++behind;
             }
         }
         char detail[48];
         std::snprintf(detail, sizeof detail, "%d behind", behind);
-        logRoom(*server, "record dropped: watchers ", room, detail);
+        logRoom(server, host, "record dropped: watchers ", room, detail);
         lobbyFreeRoom(lobby, room);
     }
 }
@@ -87,7 +89,7 @@ void serverWatcherUnread(Server* server, int slot) {
     ++server->lobby.counts.watchersUnread;
     char who[48];
     describeSlot(*server, slot, who, sizeof who);
-    logLine(*server, "dropped watcher %s: %s%s", who, "reads nothing", "");
+    logFrom(server, slotHost(*server, slot), "dropped watcher %s: %s%s", who, "reads nothing", "");
 }
 
 void serverHandOn(Server* server, Millis now) {
@@ -105,8 +107,10 @@ void serverHandOn(Server* server, Millis now) {
 void serverCloseExpired(Server* server, Millis now) {
     for (int room = lobbyExpired(server->lobby, now); room >= 0;
          room = lobbyExpired(server->lobby, now)) {
-        sendClosed(server, server->lobby.rooms[room].host, Closing::kExpired);
-        logRoom(*server, "closed: ", room, closingWords(Closing::kExpired).logged);
+        const int host = server->lobby.rooms[room].host;
+        sendClosed(server, host, Closing::kExpired);
+        logRoom(server, slotHost(*server, host), "closed: ", room,
+                closingWords(Closing::kExpired).logged);
         lobbyClose(&server->lobby, room, Closing::kExpired, now);
     }
     freeLingering(server, now);

@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kLobbyPath = "/lobby";
 constexpr const char* kLobbySubprotocol = "brevalis-lobby";
 constexpr const char* kWatch = "brevalis-watch";  // ENet's socket, the listening one
-constexpr unsigned short kHeaderBytes = 4096;     // of a request's headers lws keeps
 constexpr unsigned kHttpSeconds = 5;              // to send headers, or to idle between requests
 constexpr int kFdReserve = 64;                    // beside the connections: ENet, lws, the log
 constexpr unsigned kFileChunk = 16 * 1024;        // a file goes out in pieces of this
@@ -158,6 +157,9 @@ int confirmUpgrade(WebSide* web, lws* wsi, const char* to) {
     char path[64];
     const bool lobby = lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) > 0 &&
                        std::strcmp(path, kLobbyPath) == 0 && std::strcmp(to, "websocket") == 0;
+    if (refusedHeadTooLarge(web, wsi)) {
+        return 1;
+    }
     if (lobby && freeGame(*web)) {
         return 0;
     }
@@ -256,7 +258,14 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
             return 0;
         case LWS_CALLBACK_HTTP:
             noteAsked(wsi);
-            return answerHttp(webOf(wsi), wsi, static_cast<const char*>(in));
+            return answerHttp(webOf(wsi), wsi, static_cast<FileOut*>(user),
+                              static_cast<const char*>(in));
+        case LWS_CALLBACK_HTTP_WRITEABLE:
+            return sendFilePiece(webOf(wsi), wsi, static_cast<FileOut*>(user));
+        case LWS_CALLBACK_HTTP_DROP_PROTOCOL:
+        case LWS_CALLBACK_CLOSED_HTTP:
+            dropFile(static_cast<FileOut*>(user));
+            break;
         case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
             noteAsked(wsi);
             return confirmUpgrade(webOf(wsi), wsi, static_cast<const char*>(in));
@@ -285,7 +294,7 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
 }
 
 const lws_protocols kProtocols[] = {
-    {"http", onEvent, 0, 0, 0, nullptr, 0},
+    {"http", onEvent, sizeof(FileOut), 0, 0, nullptr, 0},
     {kLobbySubprotocol, onEvent, 0, kMessageMax, 0, nullptr, 0},
     {kWatch, onEvent, 0, 0, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
@@ -343,10 +352,10 @@ lws_context* makeContext(WebSide* web) {
     info.user = web;
     info.uid = -1;
     info.gid = -1;
-    info.max_http_header_data = kHeaderBytes;
-    // Every connection may be reading its headers at once: with fewer, the
+    info.max_http_header_data = kHeadRoom;
+    // Every connection may be reading its head at once: with fewer, the
     // slow ones from a few addresses took every place, and the others'
-    // requests waited for one (kHeaderBytes each, taken as they come).
+    // requests waited for one (kHeadRoom each, taken as they come).
     info.max_http_header_pool = static_cast<unsigned short>(
         std::min<std::size_t>(USHRT_MAX, web->admission.connections.size()));
     info.pt_serv_buf_size = kFileChunk;

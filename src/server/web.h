@@ -19,6 +19,7 @@
 
 #include "server/admission.h"
 #include "server/counts.h"
+#include "server/site.h"
 #include "server/websocket.h"
 
 // TCP connections beyond the WebSocket games: a browser fetching the page, a
@@ -62,6 +63,7 @@ struct WebSide {
     bool stopping;  // the server goes: its games are told so as they close
     bool hasSite;
     char siteRoot[PATH_MAX];  // resolved, without a final slash
+    SiteTags tags;            // the page's files' tags, kept between requests
     std::vector<WsGame> games;
     std::unique_ptr<std::uint8_t[]> gameBytes;  // the games' outboxes and incoming messages
     Admission admission;

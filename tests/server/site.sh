@@ -4,7 +4,9 @@
 # for a browser that takes gzip; every way out of the folder (.., encoded
 # dots and slashes, absolute paths, a link pointing out), a folder, a hidden
 # file refused; a missing file 404; a request beyond the header bound
-# refused; /metrics in Prometheus' text format with its counters moved.
+# answered 431; /metrics in Prometheus' text format with its counters moved;
+# each file's tag, a 304 for a browser holding it, a new tag for a file
+# built again while the server runs.
 # Without --site, only /metrics.
 #
 #   tests/server/site.sh BIN_DIR
@@ -103,13 +105,26 @@ cmp -s "$work/body" "$site/brevalis.js" || fail "brevalis.js: not the file built
 cp "$work/js.kept" "$site/brevalis.js"
 gzip -9 -k -n -f "$site/brevalis.js"
 
-# A request beyond the header bound is refused, and the server serves on.
+# A request beyond the header bound is answered 431 and closed; one beyond
+# libwebsockets' room is closed without an answer; the server serves on.
 big=$(head -c 12000 /dev/zero | tr '\0' a)
-for header in "Cookie: $big" "X-Padding: $big"; do
-  got=$(fetch -H "$header" "$base/")
-  [ "${got%% *}" != 200 ] || fail "a ${#header}-byte header was taken"
+huge=$(head -c 20000 /dev/zero | tr '\0' a)
+for header in "Cookie: $big" "User-Agent: $big" "Cookie: ${big:0:2100}" "Referer: ${big:0:2100}"; do
+  got=$(fetch -H "$header" -H "Accept: ${big:0:2100}" "$base/")
+  [ "${got%% *}" = 431 ] || fail "a ${#header}-byte header: $got, not 431"
 done
-[ "$(fetch "$base/$big")" != "200 text/html; charset=utf-8" ] || fail "a 12 kB path was taken"
+[ "$(fetch -H "Cookie: ${big:0:3000}" "$base/")" = "200 text/html; charset=utf-8" ] ||
+  fail "a 3 kB cookie was refused"
+got=$(fetch "$base/$big")
+[ "${got%% *}" = 431 ] || fail "a 12 kB path: $got, not 431"
+got=$(fetch -H "Connection: Upgrade" -H "Upgrade: websocket" -H "Sec-WebSocket-Version: 13" \
+  -H "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==" -H "Sec-WebSocket-Protocol: brevalis-lobby" \
+  -H "Cookie: $big" "$base/lobby")
+[ "${got%% *}" = 431 ] || fail "a WebSocket asked with a 12 kB cookie: $got, not 431"
+for header in "Cookie: $huge" "X-Padding: $huge"; do
+  got=$(fetch -H "$header" "$base/")
+  [ "${got%% *}" = 000 ] || fail "a ${#header}-byte header was answered: $got"
+done
 got=$(fetch -X POST -d x "$base/")
 [ "${got%% *}" = 405 ] || fail "POST: $got"
 [ "$(fetch "$base/")" = "200 text/html; charset=utf-8" ] || fail "no page after the big requests"
@@ -128,7 +143,58 @@ metric() {
 [ "$(metric 'brevalis_http_errors_total{code="404"}')" -ge 2 ] || fail "404 count"
 [ "$(metric 'brevalis_http_errors_total{code="403"}')" -ge 5 ] || fail "403 count"
 [ "$(metric 'brevalis_http_errors_total{code="405"}')" -eq 1 ] || fail "405 count"
+[ "$(metric 'brevalis_http_errors_total{code="431"}')" -eq 6 ] || fail "431 count"
 echo "site: $served files served, $refused escapes refused, gzip and metrics as they should"
+
+# Each file with its tag and "no-cache"; asked again with the tag, a 304
+# without a byte of the file; the .gz with a tag of its own; /metrics never
+# kept. Headers of the answer to $@ in $work/headers, its body's size out.
+ask() {
+  curl -s --max-time 5 -D "$work/headers" -o "$work/body" -w '%{http_code} %{size_download}' "$@"
+}
+header() {
+  sed -n "s/^$1: \(.*\)\r$/\1/Ip" "$work/headers"
+}
+for file in index.html brevalis.js brevalis.wasm later.txt; do
+  [ "$(ask "$base/$file")" = "200 $(stat -c %s "$site/$file")" ] || fail "$file: not served whole"
+  tag=$(header etag)
+  [[ $tag =~ ^\"[0-9a-f]{16}\"$ ]] || fail "$file: tag '$tag'"
+  [ "$(header cache-control)" = no-cache ] || fail "$file: cache-control '$(header cache-control)'"
+  for held in "$tag" "W/$tag" "\"0000000000000000\", $tag" '*'; do
+    [ "$(ask -H "If-None-Match: $held" "$base/$file")" = "304 0" ] || fail "$file: no 304 for $held"
+    [ "$(header etag)" = "$tag" ] || fail "$file: the 304's tag"
+    [ -z "$(header content-length)" ] || fail "$file: a 304 with a length"
+  done
+  [ "$(ask -H 'If-None-Match: "0000000000000000"' "$base/$file")" = "200 $(stat -c %s "$site/$file")" ] ||
+    fail "$file: another tag, not the file"
+  eval "tag_${file//[.]/_}=\$tag"
+done
+[ "$(ask -I -H "If-None-Match: $tag_index_html" "$base/")" = "304 0" ] || fail "HEAD /: no 304"
+# The .gz: its own tag; the plain file's tag does not stand for it.
+ask -H 'Accept-Encoding: gzip' "$base/brevalis.wasm" >/dev/null
+packed=$(header etag)
+[ -n "$packed" ] && [ "$packed" != "$tag_brevalis_wasm" ] || fail "the .gz's tag '$packed'"
+[ "$(ask -H 'Accept-Encoding: gzip' -H "If-None-Match: $packed" "$base/brevalis.wasm")" = "304 0" ] ||
+  fail "no 304 for the .gz's tag"
+[ "$(ask -H 'Accept-Encoding: gzip' -H "If-None-Match: $tag_brevalis_wasm" "$base/brevalis.wasm")" = \
+  "200 $(stat -c %s "$site/brevalis.wasm.gz")" ] || fail "the plain file's tag taken for the .gz"
+# Built again while the server runs, as scripts/web.sh does, once with the
+# same length and dates: a new tag, and the browser's old one brings the file.
+printf '<!doctype html><title>Brevalis!</title>\n' >"$work/index.new"
+touch -r "$site/index.html" "$work/index.new"
+cp -p "$work/index.new" "$site/index.html"
+[ "$(ask -H "If-None-Match: $tag_index_html" "$base/")" = "200 $(stat -c %s "$site/index.html")" ] ||
+  fail "a rebuilt index.html: the old tag kept"
+cmp -s "$work/body" "$site/index.html" || fail "a rebuilt index.html: not its bytes"
+[ "$(header etag)" != "$tag_index_html" ] || fail "a rebuilt index.html: the same tag"
+ask "$base/metrics" >/dev/null
+[ "$(header cache-control)" = no-store ] && [ -z "$(header etag)" ] || fail "/metrics may be kept"
+metric() {
+  sed -n "s/^$1 \([0-9]*\)$/\1/p" "$work/body"
+}
+[ "$(metric brevalis_http_not_modified_total)" -eq 18 ] ||
+  fail "304 count: $(metric brevalis_http_not_modified_total)"
+echo "site: tags, 304s and a rebuilt file as they should"
 
 # Without --site: /metrics only.
 timeout 20 "$bin/brevalis-server" --address 127.0.0.1 --port 0 >"$work/bare.log" 2>&1 &

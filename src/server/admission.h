@@ -22,7 +22,9 @@ struct Connection {
     Millis openedAt;      // when it was taken
     bool asked;           // a request's headers came whole
     Millis drainBy;       // libwebsockets closed it and the kernel still sends: reset then
-    std::uint64_t acked;  // while so: the bytes the other end took, as last seen
+    std::uint64_t acked;  // the bytes the other end took, as last seen
+    Millis stuckUntil;    // open, bytes wait that it takes nothing of: closed then (0: not so)
+    bool unread;          // closed for that: reset at once
 };
 
 struct ConnectionsFrom {

@@ -30,7 +30,7 @@ void tick(Server* server) {
     if (now >= server->expiryDue) {
         server->expiryDue = now + kExpiryEvery;
         serverCloseExpired(server, now);
-        webCloseSlow(&server->web, now);
+        webJudgeConnections(&server->web, now);
         webNoteSendQueues(&server->web, now);
         serverCheckWebSockets(server, now);
         webResumeAccepting(&server->web, now);

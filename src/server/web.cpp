@@ -133,7 +133,12 @@ void letGo(WebSide* web, Connection* connection) {
         ++web->counts.httpSlow;
     }
     SendQueue queue{};
-    if (connection->socket >= 0 && readSendQueue(connection->socket, &queue) && queue.queued > 0) {
+    if (connection->unread && connection->socket >= 0) {
+        ++web->counts.tcpUnread;  // it read nothing for kDrainMs already
+        resetConnection(connection->socket);
+        connection->socket = -1;
+    } else if (connection->socket >= 0 && readSendQueue(connection->socket, &queue) &&
+               queue.queued > 0) {
         shutdown(connection->socket, SHUT_WR);  // the end follows what is queued
         connection->drainBy = now + kDrainMs;
         connection->acked = queue.acked;
@@ -524,9 +529,33 @@ void webDrain(WebSide* web, Millis now) {
     }
 }
 
-void webCloseSlow(WebSide* web, Millis now) {
+namespace {
+
+// Whether the open connection's kernel queue held bytes it took nothing of
+// for kDrainMs: a download never read.
+bool unreadFor(Connection* c, Millis now) {
+    SendQueue queue{};
+    if (c->socket < 0 || !readSendQueue(c->socket, &queue) || queue.queued == 0 ||
+        queue.acked != c->acked) {
+        c->acked = queue.acked;
+        c->stuckUntil = 0;
+        return false;
+    }
+    c->stuckUntil = c->stuckUntil == 0 ? now + kDrainMs : c->stuckUntil;
+    return now >= c->stuckUntil;
+}
+
+}  // namespace
+
+void webJudgeConnections(WebSide* web, Millis now) {
     for (Connection& c : web->admission.connections) {
-        if (c.open && c.wsi != nullptr && !c.asked && now - c.openedAt >= kHttpSeconds * 1000) {
+        if (!c.open || c.wsi == nullptr) {
+            continue;
+        }
+        const bool slow = !c.asked && now - c.openedAt >= kHttpSeconds * 1000;
+        // A WebSocket game is judged by its own rule (wsOverdue).
+        c.unread = !slow && c.game < 0 && unreadFor(&c, now);
+        if (slow || c.unread) {
             lws_set_timeout(c.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
         }
     }

@@ -102,10 +102,12 @@ bool webQueue(WebSide* web, int game, const std::uint8_t* bytes, std::size_t siz
 // free.
 void webDrain(WebSide* web, Millis now);
 
-// The connections whose first request's headers did not come whole within
-// five seconds of their coming closed, however they trickle in: the time
-// counts from the connection, whatever libwebsockets' own timers do.
-void webCloseSlow(WebSide* web, Millis now);
+// Closes the connections whose first request's headers did not come whole
+// within five seconds of their coming, however they trickle in (the time
+// counts from the connection, whatever libwebsockets' own timers do), and
+// those that took nothing of what waits for them in the kernel for a while
+// (a download never read: reset, counted unread).
+void webJudgeConnections(WebSide* web, Millis now);
 
 // Each WebSocket game's kernel queue noted (wsNoteSendQueue), for judging
 // one that reads nothing.

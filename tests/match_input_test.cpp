@@ -124,6 +124,22 @@ TEST(MatchInput, PauseAndResumeLastATickForEachOfTheirEvents) {
     }
 }
 
+// Online, a tick that waits for the other side does not run: its input,
+// handed back, still pauses at the next tick that does, and a tap as short
+// still counts once.
+TEST(MatchInput, ATickHandedBackCountsAtTheNext) {
+    MatchInput in = classic();
+    take(&in, keyEvent(SDL_KEYDOWN, SDLK_p));
+    take(&in, keyEvent(SDL_KEYUP, SDLK_p));
+    take(&in, keyEvent(SDL_KEYDOWN, SDLK_w));
+    take(&in, keyEvent(SDL_KEYUP, SDLK_w));
+    for (int stalled = 0; stalled < 3; ++stalled) {
+        keepTickInput(&in, nextTickInput(&in));
+    }
+    EXPECT_EQ(nextTickInput(&in).buttons[1], kButtonPause | kButtonThrow);
+    EXPECT_EQ(nextTickInput(&in).buttons[1], 0);
+}
+
 TEST(MatchInput, EscapeAsksToLeaveAndOtherEventsChangeNothing) {
     MatchInput in = classic();
     SDL_Event motion{};

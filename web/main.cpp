@@ -4,7 +4,10 @@
 // player's storage meanwhile; until both are in, the screen the player
 // chooses waits behind "chargement...". The browser owns the loop, so
 // nothing here may block: the match keeps 60 ticks a second from the game's
-// clock whatever the display's refresh rate.
+// clock whatever the display's refresh rate. A hidden page gets no animation
+// frames: the page then runs the same pass from a timer (index.html), which
+// the browser slows to about once a second, so a room keeps waiting for its
+// guest and a match its link while the online screen holds it paused.
 //
 // Online play goes through the server that served the page: after the first
 // frame the page asks it once whether it is the game's (net/transport.h),
@@ -34,8 +37,10 @@ TopScreen top;
 bool shownOnce = false;
 bool restArrived = false;
 bool hashToRead = true;  // at the start, and whenever the page's '#' changes
+bool stopped = false;
 
 void stop() {
+    stopped = true;
     endTopScreen(&top);
     emscripten_cancel_main_loop();
     puts("Le programme est termine");
@@ -112,6 +117,13 @@ void frame() {
 // sounds in the file system and read the player's storage.
 extern "C" EMSCRIPTEN_KEEPALIVE void brevalisRestArrived() {
     restArrived = true;
+}
+
+// Module._brevalisHiddenPass(): one pass while the page is hidden.
+extern "C" EMSCRIPTEN_KEEPALIVE void brevalisHiddenPass() {
+    if (!stopped) {
+        frame();
+    }
 }
 
 // Module._brevalisHashChanged(): the page's address got another '#...'.

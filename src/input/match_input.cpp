@@ -92,6 +92,12 @@ TickInput nextTickInput(MatchInput* in) {
     return tick;
 }
 
+void keepTickInput(MatchInput* in, TickInput tick) {
+    for (int p = 0; p < 2; ++p) {
+        in->sinceTick[p] |= tick.buttons[p];
+    }
+}
+
 int padsConnected() {
     // A browser's SDL counts every slot of the page's gamepad list, and
     // Chromium lists four empty ones: a gamepad is a slot with a name.

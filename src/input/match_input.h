@@ -40,6 +40,10 @@ std::uint8_t buttonsHeld(const MatchInput* in, int player);
 // The input of the tick about to run; starts gathering the next one.
 TickInput nextTickInput(MatchInput* in);
 
+// A tick that did not run after all (online, waiting for the other side)
+// hands its input back: a press in it, pause or resume, counts at the next.
+void keepTickInput(MatchInput* in, TickInput tick);
+
 // How many gamepads are connected now.
 int padsConnected();
 // Opens the first kPadMax gamepads for a match; returns how many are connected.

@@ -13,3 +13,7 @@ void pageHash(char* out, std::size_t size) {
 }
 
 void pageForgetHash() {}
+
+bool pageHidden() {
+    return false;
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The page's own address, as the browser loaded it: where the server that
-// served it is, and the room's code a link may carry after its '#'
-// (platform/page_web.cpp). The desktop's game came from no page: not
-// served, no '#' (platform/page.cpp).
+// served it is, and the room's code a link may carry after its '#'; and
+// whether the page is hidden (platform/page_web.cpp). The desktop's game came
+// from no page: not served, no '#', never hidden (platform/page.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,3 +24,7 @@ void pageHash(char* out, std::size_t size);
 // Takes the '#...' off the address, without loading the page again: the
 // next reload starts on the menu.
 void pageForgetHash();
+
+// Whether the browser hides the page (another tab or app in front, the
+// window minimised): it then gets no animation frames, only a slowed timer.
+bool pageHidden();

@@ -27,6 +27,8 @@ EM_JS(void, pageHashForgotten, (), {
         history.replaceState(null, "", l.pathname + l.search);
 });
 
+EM_JS(int, pageHiddenNow, (), { return document.hidden ? 1 : 0; });
+
 }  // namespace
 
 PageAddress pageAddress() {
@@ -50,4 +52,8 @@ void pageHash(char* out, std::size_t size) {
 
 void pageForgetHash() {
     pageHashForgotten();
+}
+
+bool pageHidden() {
+    return pageHiddenNow() != 0;
 }

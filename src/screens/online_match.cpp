@@ -28,6 +28,10 @@ constexpr int kSmallLine = 16;
 
 int phaseShown = -1;  // the phase of the match last drawn, -1 before the first
 
+// A hidden page's passes come from a slowed timer: the ticks owed since the
+// last one are still played, up to two seconds' worth.
+constexpr int kHiddenTicksMax = 2 * kTicksPerSecond;
+
 void takeEvent(const SDL_Event* event, void* context) {
     takeMatchEvent(&static_cast<OnlineScreen*>(context)->input, event);
 }
@@ -207,6 +211,40 @@ void saveOnlineReplay(const OnlineScreen* s) {
     }
 }
 
+// The pause a hidden page asks for, pressed on every other tick while the
+// match it sees is in play, or the resume of that pause once it is back in
+// view.
+std::uint8_t visibilityButtons(const OnlineScreen* s, bool hidden) {
+    const Phase phase = sessionCurrent(s->session).phase;
+    if (hidden) {
+        return phase == Phase::kPlay && !s->hiddenPressed ? kButtonPause : 0;
+    }
+    return s->hiddenPaused && phase == Phase::kPause ? kButtonResume : 0;
+}
+
+// What the tick just played took of visibilityButtons().
+void visibilityPlayed(OnlineScreen* s, bool hidden, std::uint8_t asked) {
+    s->hiddenPressed = (asked & kButtonPause) != 0;
+    s->hiddenPaused = hidden && (s->hiddenPaused || s->hiddenPressed);
+}
+
+// The session's frame of a due tick, with this side's devices and what the
+// page's visibility asks for. True when the tick played; one that waited for
+// the other side keeps the presses in it for the next.
+bool playDueTick(OnlineScreen* s, bool hidden) {
+    const TickInput in = nextTickInput(&s->input);
+    const std::uint8_t asked = visibilityButtons(s, hidden);
+    if (sessionFrame(s->session, static_cast<std::uint8_t>(in.buttons[0] | in.buttons[1] | asked),
+                     true)) {
+        visibilityPlayed(s, hidden, asked);
+        return true;
+    }
+    if (sessionStarted(s->session)) {
+        keepTickInput(&s->input, in);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string keepOnlineReplay(const Recording* rec) {
@@ -295,6 +333,8 @@ bool startOnlineScreen(OnlineScreen* s, OnlineSession* session, const MatchSheet
     s->rec = matchRecording();
     s->recording = false;
     s->interrupted = false;
+    s->hiddenPaused = false;
+    s->hiddenPressed = false;
     s->codeTold = false;
     openPads();
     startMatchInput(&s->input, Layout::kSolo);
@@ -334,13 +374,23 @@ bool onlinePass(OnlineScreen* s) {
     }
     bool ran = false;
     int due = 0;
-    while (due < kMaxTicksBehind && tickDue(&s->pace)) {
-        const TickInput in = nextTickInput(&s->input);
-        ran =
-            sessionFrame(session, static_cast<std::uint8_t>(in.buttons[0] | in.buttons[1]), true) ||
-            ran;
-        tickRan(&s->pace);
-        ++due;
+    if (pageHidden()) {
+        // Passes come about once a second: the ticks owed since, as far as
+        // the other side's inputs allow, and the rest forgiven.
+        bool played = true;
+        while (played && due < kHiddenTicksMax && tickDueWithin(&s->pace, kHiddenTicksMax)) {
+            played = playDueTick(s, true);
+            ran = played || ran;
+            tickRan(&s->pace);
+            ++due;
+        }
+        s->pace = startPace();
+    } else {
+        while (due < kMaxTicksBehind && tickDue(&s->pace)) {
+            ran = playDueTick(s, false) || ran;
+            tickRan(&s->pace);
+            ++due;
+        }
     }
     if (due == 0) {
         sessionFrame(session, 0, false);

@@ -8,6 +8,10 @@
 // showing its room's code, or without a server its addresses and port, until
 // a guest joins; the corner says whether the match goes direct or through the
 // server's relay.
+//
+// A page the browser hides asks for the pause as p does, on both sides,
+// whenever the match it sees is in play (the other player resuming finds it
+// paused again); back in view it resumes that pause, and only that one.
 
 #include <cstdint>
 #include <string>
@@ -43,6 +47,8 @@ struct OnlineScreen {
     Pace pace;
     bool recording;
     bool interrupted;                  // as last drawn
+    bool hiddenPaused;                 // the page asked for the pause while hidden
+    bool hiddenPressed;                // and pressed it at the tick last played
     bool codeTold;                     // the room's code was printed
     char line[kLineMax];               // the player's line for the end, once it came
     char server[kSettingsAddressMax];  // the lobby server met at, empty when none

@@ -39,11 +39,15 @@ Pace startPace() {
 }
 
 bool tickDue(Pace* pace) {
+    return tickDueWithin(pace, kMaxTicksBehind);
+}
+
+bool tickDueWithin(Pace* pace, int mostBehind) {
     const Millis now = clockNow();
     if (now < dueAt(pace)) {
         return false;
     }
-    if (now - dueAt(pace) > kMaxTicksBehind * kSecond / kTicksPerSecond) {
+    if (now - dueAt(pace) > mostBehind * kSecond / kTicksPerSecond) {
         *pace = Pace{now, 0};
     }
     return true;

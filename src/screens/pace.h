@@ -20,6 +20,10 @@ Pace startPace();
 // rather than rush through what it missed.
 bool tickDue(Pace* pace);
 
+// The same for passes that come seldom (a hidden page's, about once a
+// second): up to `mostBehind` ticks missed are still due.
+bool tickDueWithin(Pace* pace, int mostBehind);
+
 // Counts a tick as run.
 void tickRan(Pace* pace);
 

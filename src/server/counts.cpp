@@ -168,6 +168,19 @@ void web(Text* t, const ServerFigures& f) {
               {"unread", w.wsUnread}});
 }
 
+void udp(Text* t, const ServerFigures& f) {
+    const EnetCounts& e = f.enet;
+    one(t, "brevalis_udp_half_open", "gauge",
+        "ENet connections answered whose acknowledgement has not come yet.", f.halfOpen);
+    counters(t, "brevalis_udp_requests_refused_total", "bound",
+             "ENet connection requests dropped: half-open bound of the address or its /24.",
+             {{"address", e.refusedAddress}, {"network", e.refusedNetwork}});
+    one(t, "brevalis_udp_half_open_aged_total", "counter",
+        "Half-open ENet connections let go for not completing in time.", e.aged);
+    one(t, "brevalis_enet_silent_total", "counter",
+        "Games on ENet dropped for saying nothing in their first seconds.", e.silent);
+}
+
 void logLines(Text* t, const ServerFigures& f) {
     one(t, "brevalis_log_lines_held_back_total", "counter",
         "Lines of the log held back past their address' budget, told in a summary.",
@@ -212,6 +225,11 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  w.otherMethod, w.headTooLarge, w.httpSlow, f.connectionsOpen, w.connectionsRefused,
                  f.connectionsDraining, w.tcpUnread, w.wsGames, w.upgradesRefused, w.wsOversized,
                  w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+    std::fprintf(out,
+                 " | udp: half-open %d refused address %u network %u let go %u"
+                 " | enet: said nothing %u",
+                 f.halfOpen, f.enet.refusedAddress, f.enet.refusedNetwork, f.enet.aged,
+                 f.enet.silent);
     std::fprintf(out, " | log: held back %llu\n", static_cast<unsigned long long>(f.logHeldBack));
     std::fflush(out);
 }
@@ -224,6 +242,7 @@ std::size_t writeMetrics(const ServerFigures& f, char* out, std::size_t size) {
     lobby(&t, f);
     watchers(&t, f);
     web(&t, f);
+    udp(&t, f);
     logLines(&t, f);
     return t.used;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "lobby/lobby.h"
+#include "server/enet_side.h"
 
 // What the TCP side counts, beside the lobby's own counts.
 struct WebCounts {
@@ -40,6 +41,8 @@ struct ServerFigures {
     int connectionsOpen;      // TCP connections now, draining ones too
     int connectionsDraining;  // closed, their last bytes going out
     int enetSlots;            // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    const EnetCounts& enet;
+    int halfOpen;  // ENet's connections half open now
     // Lines of the log held back past their address' budget.
     std::uint64_t logHeldBack;
 };

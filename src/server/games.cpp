@@ -103,7 +103,7 @@ void takeDirect(Server* server, int slot) {
 
 // A game on ENet came; one turned away hears why before it is let go.
 void takeConnect(Server* server, int slot) {
-    enetWelcome(&server->enet, slot);
+    enetWelcome(&server->enet, slot, clockNow());
     const Refusal why =
         lobbyConnect(&server->lobby, slot, enetEndpoint(server->enet, slot), clockNow());
     if (why != Refusal::kNone) {
@@ -240,6 +240,7 @@ void serverTakeEnetEvent(Server* server, const ENetEvent& e) {
             takeConnect(server, enetSlotOf(server->enet, e.peer));
             break;
         case ENET_EVENT_TYPE_RECEIVE:
+            enetHeard(&server->enet, enetSlotOf(server->enet, e.peer));
             serverTakeMessage(server, enetSlotOf(server->enet, e.peer), e.packet->data,
                               e.packet->dataLength, Delivery{false, e.channelID, e.packet->flags});
             enet_packet_destroy(e.packet);
@@ -289,5 +290,16 @@ void serverCheckWebSockets(Server* server, Millis now) {
             ++server->lobby.counts.watchersUnread;
         }
         wsKill(&server->web.games[k]);
+    }
+}
+
+void serverCheckEnetGames(Server* server, Millis now) {
+    for (int slot = 0; slot < server->enetSlots; ++slot) {
+        if (server->lobby.games[slot].connected &&
+            enetSilent(server->enet, slot, now, kFirstMessageWithin)) {
+            ++server->enet.counts.silent;
+            enetDrop(&server->enet, slot);
+            serverGameLeft(server, slot);
+        }
     }
 }

@@ -51,3 +51,8 @@ void serverWebSocketWent(Server* server, int game);
 
 // Closes the WebSocket games that said nothing in time or read nothing.
 void serverCheckWebSockets(Server* server, Millis now);
+
+// Drops the games on ENet that said nothing within kFirstMessageWithin of
+// connecting, as a WebSocket's: a game speaks at once, and one that does not
+// would hold its slot for as long as it acknowledges.
+void serverCheckEnetGames(Server* server, Millis now);

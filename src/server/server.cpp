@@ -18,8 +18,37 @@ void serviceEnet(Server* server) {
     for (int events = 0; events <= kEventsPerPass && enetNext(&server->enet, &e); ++events) {
         serverTakeEnetEvent(server, e);
     }
+    enetKeepHalfOpen(&server->enet, clockNow());
     serverHandOn(server, clockNow());
     enetFlush(&server->enet);
+}
+
+// What the UDP side dropped since the last summary, one line for all: a
+// flood of forged requests writes a line every kSummaryEvery, not one a
+// datagram; a quiet server writes none.
+void sumUpEnet(Server* server, Millis now) {
+    EnetSide* enet = &server->enet;
+    if (now < enet->summaryDue) {
+        return;
+    }
+    const EnetCounts& c = enet->counts;
+    const EnetCounts& was = enet->summed;
+    const EnetCounts since{c.refusedAddress - was.refusedAddress,
+                           c.refusedNetwork - was.refusedNetwork, c.aged - was.aged,
+                           c.silent - was.silent};
+    if (since.refusedAddress + since.refusedNetwork + since.aged + since.silent == 0) {
+        return;
+    }
+    if (server->log != nullptr) {
+        std::fprintf(server->log,
+                     "udp: connection requests refused %u (address %u, network %u),"
+                     " half-open let go %u, silent games dropped %u\n",
+                     since.refusedAddress + since.refusedNetwork, since.refusedAddress,
+                     since.refusedNetwork, since.aged, since.silent);
+        std::fflush(server->log);
+    }
+    enet->summed = c;
+    enet->summaryDue = now + kSummaryEvery;
 }
 
 // The clocks: ENet's own every few milliseconds, the rooms' and the
@@ -33,6 +62,8 @@ void tick(Server* server) {
         webJudgeConnections(&server->web, now);
         webNoteSendQueues(&server->web, now);
         serverCheckWebSockets(server, now);
+        serverCheckEnetGames(server, now);
+        sumUpEnet(server, now);
         webResumeAccepting(&server->web, now);
     }
     webDrain(&server->web, now);
@@ -40,8 +71,9 @@ void tick(Server* server) {
 }
 
 ServerFigures figuresOf(const Server& server) {
-    return ServerFigures{server.lobby,        server.web.counts, server.web.admission.open,
-                         server.web.draining, server.enetSlots,  server.logBudgets.heldBack};
+    return ServerFigures{server.lobby,         server.web.counts,         server.web.admission.open,
+                         server.web.draining,  server.enetSlots,          server.enet.counts,
+                         server.enet.halfOpen, server.logBudgets.heldBack};
 }
 
 }  // namespace

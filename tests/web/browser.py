@@ -105,8 +105,11 @@ class Browser:
     """One headless Chromium with one page, at width x height CSS pixels."""
 
     def __init__(self, width=800, height=640, log=None, headless=True, gesture_for_sound=False,
-                 extra_args=()):
+                 extra_args=(), throttled=False):
         self.width = width
+        # As a player's browser: a hidden page's timers slowed to once a
+        # second (see hide()). Off, a page left alone keeps its pace.
+        self.throttled = throttled
         # As browsers do for a page opened by a person: sound waits for the
         # first click or key. Off, it starts at once (for measuring).
         self.gesture_for_sound = gesture_for_sound
@@ -149,10 +152,12 @@ class Browser:
             "--no-default-browser-check",
             "--mute-audio",
             "--disable-features=Translate",
-            # A page left alone keeps its animation frames and timers.
-            "--disable-background-timer-throttling",
-            "--disable-renderer-backgrounding",
-            "--disable-backgrounding-occluded-windows",
+            *([] if self.throttled else [
+                # A page left alone keeps its animation frames and timers.
+                "--disable-background-timer-throttling",
+                "--disable-renderer-backgrounding",
+                "--disable-backgrounding-occluded-windows",
+            ]),
             *([] if self.gesture_for_sound else ["--autoplay-policy=no-user-gesture-required"]),
             *self.extra_args,
             "about:blank",
@@ -255,6 +260,21 @@ class Browser:
         # animation frames, and key events reach the document.
         self.call("Emulation.setFocusEmulationEnabled", enabled=True)
         self.call("Page.addScriptToEvaluateOnNewDocument", source=LOOK_JS)
+
+    def hide(self):
+        """Hides the page as a player does who opens another tab: the page
+        stays loaded but hidden, with no animation frames."""
+        # The emulated focus would keep the page counted as shown.
+        self.call("Emulation.setFocusEmulationEnabled", enabled=False)
+        self.other_tab = self.call("Target.createTarget", session=False,
+                                   url="about:blank")["targetId"]
+        self.wait("document.visibilityState === 'hidden'", 10, "the page was not hidden")
+
+    def show(self):
+        """Closes the tab hide() opened: the page is shown again."""
+        self.call("Target.closeTarget", session=False, targetId=self.other_tab)
+        self.wait("document.visibilityState === 'visible'", 10, "the page was not shown again")
+        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
 
     def console(self):
         """The page's console lines so far."""

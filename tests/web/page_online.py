@@ -20,7 +20,14 @@ Usage: page_online.py DESKTOP_BINARY GAME_DIR SERVER_BINARY SITE_DIR SHOTS_DIR M
    at once; touched, it shows no touch controls. At the first quiz both watchers show the players' question; a
    player leaves with Escape, and the two players' replays and the two
    watchers' end on the same digest.
-5. Over HTTPS: a server with a certificate the test makes, which Chromium is
+5. Hidden: a page that plays as a player's browser does (a hidden page's
+   timers slowed to once a second) hosts and is hidden behind another tab for
+   half a minute before its guest, a second page, opens the link: the room
+   is still there and the guest joins, into a match held paused. Shown
+   again, it resumes on both sides; hidden during the match, both sides
+   pause, the guest's resume is paused again, and the match stays paused
+   past the link's silence limit, then resumes when the page is shown. The guest leaves; both replays end on the same digest.
+6. Over HTTPS: a server with a certificate the test makes, which Chromium is
    told to trust for this run only; a desktop side (meet_side) hosts, the
    page loads over https, joins over wss:// and plays until the desktop side
    has played its ticks.
@@ -46,7 +53,7 @@ XWIN = os.path.join(HERE, "..", "e2e", "xwin.py")
 # panel's title (draw/interlude.cpp); the countdown bar below is left out,
 # since the two sides are a few ticks apart.
 QUESTION = (248, 250, 304, 50)
-PHASE_PLAY, PHASE_QUIZ = 0, 1
+PHASE_PLAY, PHASE_QUIZ, PHASE_PAUSE = 0, 1, 3
 CODE_LINE = re.compile(r"Salle ouverte sur \S+: code ([0-9A-Z]{6})$")
 ROOM_TOLD = r"^Salle ouverte sur \S+: code ([0-9A-Z]{6})$"
 
@@ -373,6 +380,75 @@ def watch_scenario(b, args, work, shots, url):
             game.stop()
 
 
+# Beats of a 50 ms timer in the page, for telling a page the browser slows
+# from one it does not.
+BEATS_JS = "window.beats = 0; setInterval(function () { beats++; }, 50); 0"
+
+
+def both_in(pages, wanted, seconds, what):
+    wait_for(lambda: all(phase(p) == wanted for p in pages), seconds,
+             "%s (phases %s)" % (what, [phase(p) for p in pages]))
+
+
+def hidden_host(args, work, url):
+    with Browser(width=800, height=640, throttled=True) as host_page:
+        host_page.open(url)
+        wait_for(lambda: host_page.evaluate("!!window.brevalisRestIn"), 30,
+                 "the hidden page's data never came")
+        code, _ = host(host_page, from_menu=True)
+        host_page.evaluate(BEATS_JS)
+        host_page.hide()
+        time.sleep(30)
+        beats = host_page.evaluate("beats")
+        if beats > 45:
+            raise Failure("the hidden page's timer was not slowed: %d beats in 30 s" % beats)
+        with Browser(width=800, height=640) as guest:
+            guest.open(url + "#" + code)
+            wait_match(guest, "a guest of a page hidden for 30 s")
+            print("ok the room %s waited 30 s behind another tab (its timer beat %d times);"
+                  " the guest joined" % (code, beats))
+            pages = [host_page, guest]
+            both_in(pages, PHASE_PAUSE, 20, "the hidden host's match is not paused on both sides")
+            host_page.show()
+            both_in(pages, PHASE_PLAY, 10, "shown again, the match did not resume")
+            wait_for(lambda: played(host_page) >= 120 and played(guest) >= 120, 15,
+                     "the match did not run two seconds once shown")
+            print("ok the match held paused while the host was hidden, and resumed when shown")
+            host_page.hide()
+            both_in(pages, PHASE_PAUSE, 10, "hidden during the match, it did not pause")
+            # The guest's player resumes alone, as either may; the hidden page,
+            # at its next pass, asks for the pause again. The guest's page
+            # watches its own phase closely: the play between may be short.
+            guest.evaluate("window.sawPlay = 0; setInterval(function () {"
+                           " if (!sawPlay && Module._brevalisOnlinePhase() === %d)"
+                           " sawPlay = performance.now(); }, 5); 0" % PHASE_PLAY)
+            guest.key_down("space")
+            guest.key_up("space")
+            guest.wait("sawPlay", 5, "the guest could not resume")
+            both_in(pages, PHASE_PAUSE, 10, "the hidden page did not pause the match again")
+            print("ok the guest resumed alone; the hidden page paused it again within %.1f s"
+                  % ((guest.evaluate("performance.now() - sawPlay")) / 1000))
+            held = played(guest)
+            until = time.monotonic() + 8  # past the link's silence limit
+            while time.monotonic() < until:
+                both_in(pages, PHASE_PAUSE, 0, "the match did not stay paused while hidden")
+                time.sleep(0.25)
+            host_page.show()
+            both_in(pages, PHASE_PLAY, 10, "shown again, the match did not resume")
+            wait_for(lambda: played(guest) >= held + 120, 15,
+                     "the match did not run two seconds more once shown")
+            print("ok hidden during the match: both sides paused 8 s, then resumed")
+            saved = [replays_saved(host_page), replays_saved(guest)]
+            guest.key_down("Escape")
+            guest.key_up("Escape")
+            replays = [page_replay(host_page, os.path.join(work, "page-hidden-host.replay"),
+                                   saved[0]),
+                       page_replay(guest, os.path.join(work, "page-hidden-guest.replay"),
+                                   saved[1])]
+            ending = same_ending(args.desktop, replays)
+            print("ok both replays of the match paused by hiding end on %s" % ending)
+
+
 def certificate(work):
     """A self-signed certificate for 127.0.0.1, its key, and the hash of its
     public key by which Chromium trusts it for one run."""
@@ -457,6 +533,7 @@ def main():
                 page_hosts(b, args, work)
                 pages_meet(b, args, work, url, shots)
                 watch_scenario(b, args, work, shots, url)
+                hidden_host(args, work, url)
                 over_https(args, work, site)
             except Failure:
                 b.canvas_png(os.path.join(shots, "page-failed.png"))

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flood_addresses.h"
 #include "meet/message.h"
 #include "platform/clock.h"
 
@@ -47,22 +48,14 @@ struct Options {
     long datagrams = 20000;
 };
 
-std::uint32_t ipv4(const char* text) {
-    in_addr a{};
-    return inet_pton(AF_INET, text, &a) == 1 ? a.s_addr : 0;
-}
-
 bool readOptions(int argc, char** argv, Options* o) {
     for (int k = 1; k + 1 < argc; k += 2) {
         const std::string_view name = argv[k];
         const char* value = argv[k + 1];
         if (name == "--server") {
-            const char* colon = std::strrchr(value, ':');
-            if (colon == nullptr) {
+            if (!readServerAddress(value, &o->server, &o->port)) {
                 return false;
             }
-            o->server = ipv4(std::string(value, colon).c_str());
-            o->port = static_cast<std::uint16_t>(std::atoi(colon + 1));
         } else if (name == "--from" && o->sources.size() < kMaxSources) {
             o->sources.push_back(ipv4(value));
         } else if (name == "--seconds") {
@@ -74,7 +67,6 @@ bool readOptions(int argc, char** argv, Options* o) {
         }
     }
     // Loopback only: this is a test's tool.
-    const auto loopback = [](std::uint32_t a) { return (ntohl(a) >> 24) == 127; };
     bool sourcesOk = !o->sources.empty();
     for (const std::uint32_t s : o->sources) {
         sourcesOk = sourcesOk && loopback(s);

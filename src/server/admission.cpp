@@ -48,7 +48,7 @@ Connection* admissionOpen(Admission* admission, Endpoint from) {
     }
     same->host = from.host;
     ++same->count;
-    *free = Connection{true, from, -1};
+    *free = Connection{true, from, -1, -1, nullptr, 0, false, 0, 0, 0, false};
     ++admission->open;
     return free;
 }

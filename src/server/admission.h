@@ -1,18 +1,30 @@
 #pragma once
 // Which TCP connections the server keeps: so many in all, so many from one
 // address, decided before a byte is read. A connection's record follows it
-// through libwebsockets until it closes.
+// through libwebsockets until it closes, and after, while the kernel still
+// sends what it was given (web.cpp): its address' place is held until then.
 
 #include <cstdint>
 #include <vector>
 
 #include "meet/message.h"
+#include "platform/clock.h"
+
+struct lws;
 
 // One TCP connection, HTTP or WebSocket.
 struct Connection {
     bool open;
     Endpoint from;
-    int game;  // its WsGame once a WebSocket game, else -1
+    int game;             // its WsGame once a WebSocket game, else -1
+    int socket;           // the server's own hold on its socket, -1 when none
+    lws* wsi;             // its connection in libwebsockets, null once it closed it
+    Millis openedAt;      // when it was taken
+    bool asked;           // a request's headers came whole
+    Millis drainBy;       // libwebsockets closed it and the kernel still sends: reset then
+    std::uint64_t acked;  // the bytes the other end took, as last seen
+    Millis stuckUntil;    // open, bytes wait that it takes nothing of: closed then (0: not so)
+    bool unread;          // closed for that: reset at once
 };
 
 struct ConnectionsFrom {

@@ -143,10 +143,18 @@ void web(Text* t, const ServerFigures& f) {
               {"404", w.missing},
               {"405", w.otherMethod},
               {"431", w.headTooLarge}});
-    one(t, "brevalis_connections_open", "gauge", "TCP connections open now.", f.connectionsOpen);
+    one(t, "brevalis_http_slow_total", "counter",
+        "TCP connections closed without a request's headers whole in time.", w.httpSlow);
+    one(t, "brevalis_connections_open", "gauge",
+        "TCP connections open now, and closed ones whose last bytes go out.", f.connectionsOpen);
+    one(t, "brevalis_connections_draining", "gauge",
+        "TCP connections closed whose last bytes go out now.", f.connectionsDraining);
     one(t, "brevalis_connections_refused_total", "counter",
         "TCP connections closed at once: too many, or too many from one address.",
         w.connectionsRefused);
+    one(t, "brevalis_connections_unread_total", "counter",
+        "TCP connections reset for leaving what was sent to them unread after their close.",
+        w.tcpUnread);
     one(t, "brevalis_websocket_upgrades_refused_total", "counter",
         "WebSockets refused: another path than /lobby, or no game slot.", w.upgradesRefused);
     one(t, "brevalis_websocket_games_total", "counter", "Games that came on a WebSocket.",
@@ -209,13 +217,14 @@ void printCounts(const ServerFigures& f, std::FILE* out) {
                  lobbyRecordBytes(f.lobby));
     std::fprintf(out,
                  " | http: requests %u files %u gzip %u not modified %u not found %u forbidden %u"
-                 " method %u too large %u"
-                 " | tcp: open %d refused %u"
+                 " method %u too large %u slow %u"
+                 " | tcp: open %d refused %u draining %d unread %u"
                  " | websocket: games %u upgrades refused %u oversized %u text %u pieces %u"
                  " silent %u unread %u",
                  w.requests, w.files, w.gzipped, w.notModified, w.missing, w.forbidden,
-                 w.otherMethod, w.headTooLarge, f.connectionsOpen, w.connectionsRefused, w.wsGames,
-                 w.upgradesRefused, w.wsOversized, w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
+                 w.otherMethod, w.headTooLarge, w.httpSlow, f.connectionsOpen, w.connectionsRefused,
+                 f.connectionsDraining, w.tcpUnread, w.wsGames, w.upgradesRefused, w.wsOversized,
+                 w.wsText, w.wsPieces, w.wsSilent, w.wsUnread);
     std::fprintf(out,
                  " | udp: half-open %d refused address %u network %u let go %u"
                  " | enet: said nothing %u",

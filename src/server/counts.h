@@ -22,7 +22,9 @@ struct WebCounts {
     std::uint32_t forbidden;           // 403: a path refused, a folder, a link out
     std::uint32_t otherMethod;         // 405: not GET or HEAD
     std::uint32_t headTooLarge;        // 431: a request's head beyond kHeadBytes, then closed
+    std::uint32_t httpSlow;            // closed without a request's headers in time
     std::uint32_t connectionsRefused;  // closed at once: too many, or too many from one address
+    std::uint32_t tcpUnread;           // reset: closed, and what was sent left unread
     std::uint32_t upgradesRefused;     // a WebSocket elsewhere than /lobby, or no game slot
     std::uint32_t wsGames;             // WebSocket games that came
     std::uint32_t wsOversized;         // closed for a message over kMessageMax
@@ -36,8 +38,9 @@ struct WebCounts {
 struct ServerFigures {
     const Lobby& lobby;
     const WebCounts& web;
-    int connectionsOpen;  // TCP connections now
-    int enetSlots;        // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
+    int connectionsOpen;      // TCP connections now, draining ones too
+    int connectionsDraining;  // closed, their last bytes going out
+    int enetSlots;            // lobby slots [0, enetSlots) are ENet's peers, the rest WebSockets
     const EnetCounts& enet;
     int halfOpen;  // ENet's connections half open now
     // Lines of the log held back past their address' budget.

@@ -59,18 +59,21 @@ void tick(Server* server) {
     if (now >= server->expiryDue) {
         server->expiryDue = now + kExpiryEvery;
         serverCloseExpired(server, now);
+        webJudgeConnections(&server->web, now);
+        webNoteSendQueues(&server->web, now);
         serverCheckWebSockets(server, now);
         serverCheckEnetGames(server, now);
         sumUpEnet(server, now);
         webResumeAccepting(&server->web, now);
     }
+    webDrain(&server->web, now);
     enetFlush(&server->enet);
 }
 
 ServerFigures figuresOf(const Server& server) {
-    return ServerFigures{
-        server.lobby,       server.web.counts,    server.web.admission.open, server.enetSlots,
-        server.enet.counts, server.enet.halfOpen, server.logBudgets.heldBack};
+    return ServerFigures{server.lobby,         server.web.counts,         server.web.admission.open,
+                         server.web.draining,  server.enetSlots,          server.enet.counts,
+                         server.enet.halfOpen, server.logBudgets.heldBack};
 }
 
 }  // namespace

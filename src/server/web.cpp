@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "server/http.h"
+#include "server/send_queue.h"
 #include "server/tls.h"
 
 namespace {
@@ -21,13 +22,20 @@ namespace {
 constexpr const char* kLobbyPath = "/lobby";
 constexpr const char* kLobbySubprotocol = "brevalis-lobby";
 constexpr const char* kWatch = "brevalis-watch";  // ENet's socket, the listening one
-constexpr unsigned short kHeaderPool = 64;        // requests whose headers are being read at once
 constexpr unsigned kHttpSeconds = 5;              // to send headers, or to idle between requests
 constexpr int kFdReserve = 64;                    // beside the connections: ENet, lws, the log
 constexpr unsigned kFileChunk = 16 * 1024;        // a file goes out in pieces of this
 constexpr Millis kStopDrain = 200;                // to tell the WebSocket games the server goes
 constexpr int kAcceptsPerTurn = 64;               // so a flood of connections cannot hold the loop
 constexpr Millis kAcceptRest = 1000;              // out of descriptors: no accept for this long
+// A connection closed this long after it came, without a request's headers
+// whole: libwebsockets' header time ran out (its clock counts in seconds).
+constexpr Millis kSlowAfter = kHttpSeconds * 1000 - 500;
+// What the kernel still holds for a connection libwebsockets closed goes
+// out while the other end takes some of it every so often; then the
+// connection is reset. A browser may read its buffer full in one go, then
+// wait seconds before it takes more (a slow phone, a page throttled).
+constexpr Millis kDrainMs = 15000;
 
 // A WebSocket quiet this long is pinged, and closed when nothing comes back
 // (browsers answer pings themselves).
@@ -41,7 +49,7 @@ Connection* connectionOf(lws* wsi) {
     return static_cast<Connection*>(lws_get_opaque_user_data(wsi));
 }
 
-void closeConnection(WebSide* web, Connection* connection);
+void forget(WebSide* web, Connection* connection);
 
 // Takes the connections waiting on the listening socket: each within the
 // limits goes to libwebsockets, with its place in the tables; the others are
@@ -65,17 +73,27 @@ void acceptConnections(WebSide* web) {
         Connection* connection = at.sin_family == AF_INET && admits(web->admission, from)
                                      ? admissionOpen(&web->admission, from)
                                      : nullptr;
-        if (connection == nullptr) {
+        // The server keeps a hold of its own on the socket, for after
+        // libwebsockets closes it (letGo).
+        const int kept = connection == nullptr ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept < 0) {
             ++web->counts.connectionsRefused;
             close(fd);
+            if (connection != nullptr) {
+                admissionClose(&web->admission, connection);
+            }
             continue;
         }
+        boundSendQueue(fd);
+        connection->socket = kept;
+        connection->openedAt = clockNow();
         lws* wsi = lws_adopt_socket_vhost(web->vhost, fd);  // closes fd when it fails
         if (wsi == nullptr) {
-            closeConnection(web, connection);
+            forget(web, connection);
             continue;
         }
         lws_set_opaque_user_data(wsi, connection);
+        connection->wsi = wsi;
     }
 }
 
@@ -89,9 +107,45 @@ void releaseGame(WebSide* web, Connection* connection) {
     }
 }
 
-void closeConnection(WebSide* web, Connection* connection) {
-    releaseGame(web, connection);
+// The connection is gone, its address' place free.
+void forget(WebSide* web, Connection* connection) {
+    if (connection->socket >= 0) {
+        close(connection->socket);
+        connection->socket = -1;
+    }
+    if (connection->drainBy != 0) {
+        connection->drainBy = 0;
+        --web->draining;
+    }
     admissionClose(&web->admission, connection);
+}
+
+// libwebsockets closed the connection, but the kernel may still hold bytes
+// for it: closed now, they would stay queued, orphaned, for minutes, while
+// the address' place went to a new connection, and so on without bound. So
+// the server's own hold keeps the socket, and its address' place, while
+// they go out, for a reader slow but reading (the end of a file, a refusal,
+// a close); one that reads nothing for kDrainMs is reset (webDrain).
+void letGo(WebSide* web, Connection* connection) {
+    releaseGame(web, connection);
+    const Millis now = clockNow();
+    if (!connection->asked && now - connection->openedAt >= kSlowAfter) {
+        ++web->counts.httpSlow;
+    }
+    SendQueue queue{};
+    if (connection->unread && connection->socket >= 0) {
+        ++web->counts.tcpUnread;  // it read nothing for kDrainMs already
+        resetConnection(connection->socket);
+        connection->socket = -1;
+    } else if (connection->socket >= 0 && readSendQueue(connection->socket, &queue) &&
+               queue.queued > 0) {
+        shutdown(connection->socket, SHUT_WR);  // the end follows what is queued
+        connection->drainBy = now + kDrainMs;
+        connection->acked = queue.acked;
+        ++web->draining;
+        return;
+    }
+    forget(web, connection);
 }
 
 bool freeGame(const WebSide& web) {
@@ -118,6 +172,13 @@ int confirmUpgrade(WebSide* web, lws* wsi, const char* to) {
     lws_return_http_status(wsi, lobby ? HTTP_STATUS_SERVICE_UNAVAILABLE : HTTP_STATUS_FORBIDDEN,
                            nullptr);
     return 1;
+}
+
+// A request's headers came whole: the connection is not slow.
+void noteAsked(lws* wsi) {
+    if (Connection* connection = connectionOf(wsi)) {
+        connection->asked = true;
+    }
 }
 
 int gameCame(WebSide* web, lws* wsi) {
@@ -196,10 +257,12 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
         case LWS_CALLBACK_WSI_DESTROY:
             if (Connection* connection = connectionOf(wsi)) {
                 lws_set_opaque_user_data(wsi, nullptr);
-                closeConnection(webOf(wsi), connection);
+                connection->wsi = nullptr;
+                letGo(webOf(wsi), connection);
             }
             return 0;
         case LWS_CALLBACK_HTTP:
+            noteAsked(wsi);
             return answerHttp(webOf(wsi), wsi, static_cast<FileOut*>(user),
                               static_cast<const char*>(in));
         case LWS_CALLBACK_HTTP_WRITEABLE:
@@ -209,6 +272,7 @@ int onEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::si
             dropFile(static_cast<FileOut*>(user));
             break;
         case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
+            noteAsked(wsi);
             return confirmUpgrade(webOf(wsi), wsi, static_cast<const char*>(in));
         case LWS_CALLBACK_ESTABLISHED:
             return gameCame(webOf(wsi), wsi);
@@ -294,7 +358,11 @@ lws_context* makeContext(WebSide* web) {
     info.uid = -1;
     info.gid = -1;
     info.max_http_header_data = kHeadRoom;
-    info.max_http_header_pool = kHeaderPool;
+    // Every connection may be reading its head at once: with fewer, the
+    // slow ones from a few addresses took every place, and the others'
+    // requests waited for one (kHeadRoom each, taken as they come).
+    info.max_http_header_pool = static_cast<unsigned short>(
+        std::min<std::size_t>(USHRT_MAX, web->admission.connections.size()));
     info.pt_serv_buf_size = kFileChunk;
     return lws_create_context(&info);
 }
@@ -336,6 +404,7 @@ void webInit(WebSide* web, int wsSlots, int perAddress, WebListener listener) {
     }
     admissionInit(&web->admission, wsSlots + kSpareConnections,
                   perAddress + kSpareConnectionsPerAddress);
+    web->draining = 0;
     web->counts = WebCounts{};
 }
 
@@ -349,7 +418,8 @@ bool webPrepare(WebSide* web, const char* site, const char* cert, const char* ke
     if (web->tls && !certificateLoads(cert, key, failure, size)) {
         return false;
     }
-    raiseFileLimit(static_cast<int>(web->admission.connections.size()) + kFdReserve);
+    // Two for each connection: libwebsockets' and the server's hold on it.
+    raiseFileLimit(2 * static_cast<int>(web->admission.connections.size()) + kFdReserve);
     lws_set_log_level(LLL_ERR, keepLwsLine);
     web->context = makeContext(web);
     if (web->context == nullptr) {
@@ -433,6 +503,73 @@ bool webQueue(WebSide* web, int game, const std::uint8_t* bytes, std::size_t siz
     return wsQueue(&web->games[game], bytes, size, urgency, clockNow(), web->stopping);
 }
 
+void webDrain(WebSide* web, Millis now) {
+    for (Connection& c : web->admission.connections) {
+        if (web->draining == 0) {
+            return;
+        }
+        if (!c.open || c.drainBy == 0) {
+            continue;
+        }
+        SendQueue queue{};
+        const bool sent = !readSendQueue(c.socket, &queue) || queue.queued == 0;
+        if (!sent && queue.acked != c.acked) {
+            c.acked = queue.acked;
+            c.drainBy = now + kDrainMs;  // read, slowly: its place stays held
+        }
+        if (!sent && now < c.drainBy) {
+            continue;
+        }
+        if (!sent) {
+            ++web->counts.tcpUnread;
+            resetConnection(c.socket);
+            c.socket = -1;
+        }
+        forget(web, &c);
+    }
+}
+
+namespace {
+
+// Whether the open connection's kernel queue held bytes it took nothing of
+// for kDrainMs: a download never read.
+bool unreadFor(Connection* c, Millis now) {
+    SendQueue queue{};
+    if (c->socket < 0 || !readSendQueue(c->socket, &queue) || queue.queued == 0 ||
+        queue.acked != c->acked) {
+        c->acked = queue.acked;
+        c->stuckUntil = 0;
+        return false;
+    }
+    c->stuckUntil = c->stuckUntil == 0 ? now + kDrainMs : c->stuckUntil;
+    return now >= c->stuckUntil;
+}
+
+}  // namespace
+
+void webJudgeConnections(WebSide* web, Millis now) {
+    for (Connection& c : web->admission.connections) {
+        if (!c.open || c.wsi == nullptr) {
+            continue;
+        }
+        const bool slow = !c.asked && now - c.openedAt >= kHttpSeconds * 1000;
+        // A WebSocket game is judged by its own rule (wsOverdue).
+        c.unread = !slow && c.game < 0 && unreadFor(&c, now);
+        if (slow || c.unread) {
+            lws_set_timeout(c.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+        }
+    }
+}
+
+void webNoteSendQueues(WebSide* web, Millis now) {
+    for (WsGame& g : web->games) {
+        SendQueue queue{};
+        if (g.used && g.wsi != nullptr && readSendQueue(lws_get_socket_fd(g.wsi), &queue)) {
+            wsNoteSendQueue(&g, queue.queued, queue.acked, now);
+        }
+    }
+}
+
 void webResumeAccepting(WebSide* web, Millis now) {
     if (web->acceptResumes != 0 && now >= web->acceptResumes) {
         web->acceptResumes = 0;
@@ -465,6 +602,12 @@ void webStop(WebSide* web) {
     lws_sul_cancel(&web->wake.sul);
     lws_sul_cancel(&web->beat.sul);
     lws_context_destroy(web->context);
+    // What is still draining goes out on its own: the server goes.
+    for (Connection& c : web->admission.connections) {
+        if (c.open) {
+            forget(web, &c);
+        }
+    }
     web->context = nullptr;
     web->vhost = nullptr;
     web->enetWatch = nullptr;

@@ -67,6 +67,7 @@ struct WebSide {
     std::vector<WsGame> games;
     std::unique_ptr<std::uint8_t[]> gameBytes;  // the games' outboxes and incoming messages
     Admission admission;
+    int draining;  // connections libwebsockets closed whose bytes still go out
     WebCounts counts;
     std::uint8_t frame[LWS_PRE + kMessageMax];  // a message on its way to a WebSocket
     std::uint8_t answer[LWS_PRE + kAnswerMax];
@@ -95,6 +96,22 @@ int webTakeGame(WebSide* web, lws* wsi, Endpoint from);
 
 // Queues a message for a WebSocket game; false when it was dropped.
 bool webQueue(WebSide* web, int game, const std::uint8_t* bytes, std::size_t size, Urgency urgency);
+
+// The connections libwebsockets closed whose bytes went out, or that read
+// nothing of them for a while (reset), gone, and their addresses' places
+// free.
+void webDrain(WebSide* web, Millis now);
+
+// Closes the connections whose first request's headers did not come whole
+// within five seconds of their coming, however they trickle in (the time
+// counts from the connection, whatever libwebsockets' own timers do), and
+// those that took nothing of what waits for them in the kernel for a while
+// (a download never read: reset, counted unread).
+void webJudgeConnections(WebSide* web, Millis now);
+
+// Each WebSocket game's kernel queue noted (wsNoteSendQueue), for judging
+// one that reads nothing.
+void webNoteSendQueues(WebSide* web, Millis now);
 
 // Accepting goes on once its rest is over.
 void webResumeAccepting(WebSide* web, Millis now);

@@ -10,9 +10,10 @@ WsGame wsGameOn(std::uint8_t* bytes) {
 }
 
 void wsOpen(WsGame* game, lws* wsi, Endpoint from, Millis now) {
-    *game = WsGame{
-        true,           wsi, from, false, false, false, now, now, outboxOn(game->outbox.ring),
-        game->incoming, 0,   0};
+    *game = WsGame{true,           wsi,   from, false,
+                   false,          false, now,  now,
+                   false,          now,   0,    outboxOn(game->outbox.ring),
+                   game->incoming, 0,     0};
 }
 
 WsPiece wsTakePiece(WsGame* game, const std::uint8_t* bytes, std::size_t size, bool first,
@@ -62,6 +63,15 @@ std::size_t wsNext(WsGame* game, std::uint8_t* out, Millis now) {
     return size;
 }
 
+void wsNoteSendQueue(WsGame* game, std::uint32_t queued, std::uint64_t acked, Millis now) {
+    const bool stuck = queued > 0 && acked == game->acked;
+    if (stuck && !game->stuck) {
+        game->stuckSince = now;
+    }
+    game->stuck = stuck;
+    game->acked = acked;
+}
+
 void wsCloseWhenTold(WsGame* game) {
     game->closing = true;
     if (game->wsi != nullptr) {
@@ -83,7 +93,8 @@ WsOverdue wsOverdue(const WsGame& g, Millis now) {
     if (!g.spoke && !g.closing && now - g.openedAt >= kFirstMessageWithin) {
         return WsOverdue::kSilent;
     }
-    if (!outboxEmpty(g.outbox) && now - g.waitingSince >= kUnreadMax) {
+    if ((!outboxEmpty(g.outbox) && now - g.waitingSince >= kUnreadMax) ||
+        (g.stuck && now - g.stuckSince >= kUnreadMax)) {
         return WsOverdue::kUnread;
     }
     return WsOverdue::kNo;

@@ -2,7 +2,8 @@
 // One game on a WebSocket: the message it is sending, in pieces as they
 // come, and the outbox of what it has yet to be written (lobby/outbox.h).
 // Everything such a game can make the server hold is bounded: its message
-// being received (kMessageMax), its outbox, its time to say something.
+// being received (kMessageMax), its outbox, what the kernel holds for it
+// (send_queue.h), its time to say something.
 
 #include <libwebsockets.h>
 
@@ -25,6 +26,9 @@ struct WsGame {
     bool spoke;     // a whole message came from it
     Millis openedAt;
     Millis waitingSince;  // its outbox holds something unwritten since
+    bool stuck;           // the kernel holds bytes for it that it does not take
+    Millis stuckSince;    // since then
+    std::uint64_t acked;  // bytes it took in all, as last noted
     Outbox outbox;
     std::uint8_t* incoming;  // kMessageMax bytes: the message being received
     std::size_t incomingSize;
@@ -61,13 +65,19 @@ bool wsQueue(WsGame* game, const std::uint8_t* bytes, std::size_t size, Urgency 
 // size, 0 when none.
 std::size_t wsNext(WsGame* game, std::uint8_t* out, Millis now);
 
+// What the kernel holds for the game's connection at `now` (send_queue.h):
+// `queued` bytes not yet taken, `acked` taken in all. A game that takes
+// nothing while bytes wait for it is stuck from then on.
+void wsNoteSendQueue(WsGame* game, std::uint32_t queued, std::uint64_t acked, Millis now);
+
 // Closed once what is queued for it is written.
 void wsCloseWhenTold(WsGame* game);
 
 // Closed for what it did, without a word.
 void wsKill(WsGame* game);
 
-// Why the game is to be closed at `now`: it said nothing in time, or read nothing.
+// Why the game is to be closed at `now`: it said nothing in time, or read
+// nothing for kUnreadMax while its outbox or its kernel queue held bytes.
 enum class WsOverdue : std::uint8_t { kNo, kSilent, kUnread };
 WsOverdue wsOverdue(const WsGame& game, Millis now);
 

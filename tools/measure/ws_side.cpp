@@ -4,10 +4,13 @@
 // server's tests (TLS, abuse) and end-to-end tests beside real games.
 //
 //   ws_side --server 127.0.0.1:PORT (--host | --join CODE) [--ca FILE]
-//           [--from ADDRESS] [--no-protocol] [--rate N] [--seconds S]
+//           [--from ADDRESS] [--no-protocol] [--rate N] [--size N] [--deaf]
+//           [--seconds S]
 //
 // --ca FILE speaks wss:// and checks the server's certificate against FILE;
-// --from connects from that local address.
+// --from connects from that local address; --size N sends packets of N
+// bytes (24, an inputs packet's, by default); --deaf stops reading once the
+// other game came, as a game that never reads what it is sent.
 // Prints `code CODE` (host), `peer seen A.B.C.D:PORT` once both are in,
 // `received N of M` (the other's packets that came, of those it was to send)
 // and `end`; `refused N`, or `closed N` before the other came, with status 3;
@@ -40,6 +43,8 @@ struct Options {
     bool host = false;
     bool protocol = true;
     int rate = 60;
+    int size = 24;
+    bool deaf = false;
     double seconds = 2;
 };
 
@@ -57,6 +62,8 @@ bool readOptions(int argc, char** argv, Options* o) {
             o->host = true;
         } else if (name == "--no-protocol") {
             o->protocol = false;
+        } else if (name == "--deaf") {
+            o->deaf = true;
         } else if (value == nullptr) {
             return false;
         } else if (name == "--server") {
@@ -71,13 +78,16 @@ bool readOptions(int argc, char** argv, Options* o) {
             o->from = argv[++k];
         } else if (name == "--rate") {
             o->rate = std::atoi(argv[++k]);
+        } else if (name == "--size") {
+            o->size = std::atoi(argv[++k]);
         } else if (name == "--seconds") {
             o->seconds = std::atof(argv[++k]);
         } else {
             return false;
         }
     }
-    return o->port > 0 && (o->host != (o->join != nullptr)) && o->rate > 0 && o->rate <= 1000;
+    return o->port > 0 && (o->host != (o->join != nullptr)) && o->rate > 0 && o->rate <= 1000 &&
+           o->size >= 4 && o->size <= static_cast<int>(kRelayMax);
 }
 
 void send(WsClient* c, const Message& m) {
@@ -85,11 +95,11 @@ void send(WsClient* c, const Message& m) {
     wsClientSend(c, bytes, writeMessage(m, bytes));
 }
 
-// The game's packet: its number, and how many it sent in all so far.
-Message packet(std::uint32_t number) {
+// The game's packet of `size` bytes: its number first.
+Message packet(std::uint32_t number, int size) {
     Message m{};
     m.kind = number % kReliableEvery == 0 ? MessageKind::kRelay : MessageKind::kRelayQuick;
-    m.relay.size = 24;  // an inputs packet's size
+    m.relay.size = static_cast<std::uint16_t>(size);
     std::memcpy(m.relay.bytes, &number, sizeof number);
     return m;
 }
@@ -149,7 +159,7 @@ int main(int argc, char** argv) {
     if (!readOptions(argc, argv, &o)) {
         std::fputs(
             "usage: ws_side --server HOST:PORT (--host | --join CODE) [--ca FILE]"
-            " [--from ADDRESS] [--no-protocol] [--rate N] [--seconds S]\n",
+            " [--from ADDRESS] [--no-protocol] [--rate N] [--size N] [--deaf] [--seconds S]\n",
             stderr);
         return 2;
     }
@@ -182,11 +192,14 @@ int main(int argc, char** argv) {
         const auto total = static_cast<std::uint32_t>(o.rate * o.seconds);
         const std::int64_t start = nowMs();
         std::uint32_t sent = 0;
+        if (o.deaf) {
+            lws_rx_flow_control(s.game.wsi, 0);
+        }
         while (s.status < 0 && !s.game.closed &&
                nowMs() < start + static_cast<std::int64_t>(o.seconds * 1000) + kDrainMs) {
             const auto due = static_cast<std::uint32_t>((nowMs() - start) * o.rate / 1000);
             for (; sent < std::min(due, total); ++sent) {
-                send(&s.game, packet(sent));
+                send(&s.game, packet(sent, o.size));
             }
             wsClientService(context, 2);
             readNew(&s);

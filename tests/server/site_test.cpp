@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -141,7 +143,12 @@ struct Folder {
         char name[] = "/tmp/brevalis-site-XXXXXX";
         path = mkdtemp(name) != nullptr ? name : "";
     }
-    ~Folder() { std::system(("rm -rf " + path).c_str()); }
+    ~Folder() {
+        if (!path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
 
     std::string write(const std::string& file, const std::string& bytes) const {
         const std::string at = path + "/" + file;

@@ -225,8 +225,11 @@ TEST(Site, MoreFilesThanTheTableKeepsStillGetTheirOwnTags) {
     std::vector<std::string> seen;
     for (int round = 0; round < 2; ++round) {
         for (int k = 0; k < kSiteTagsKept + 10; ++k) {
-            const std::string at =
-                folder.write("f" + std::to_string(k), "bytes of file " + std::to_string(k));
+            // Appended, not prefixed: gcc 12's -Wrestrict misreads a literal
+            // added in front of a temporary string under the packagers' flags.
+            const std::string number = std::to_string(k);
+            const std::string at = folder.write(std::string("f").append(number),
+                                                std::string("bytes of file ").append(number));
             const std::string tag = tagOf(tags.get(), at);
             if (round == 0) {
                 seen.push_back(tag);

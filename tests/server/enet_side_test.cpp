@@ -124,10 +124,7 @@ TEST(HalfOpen, ARequestNeverCompletedIsAnsweredOnceWithFewerBytes) {
     ASSERT_TRUE(running.start(limits));
     const int udp = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(udp, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(serverPort(running.server));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in to = running.udpAddress();
     long bytesOut = 0;
     const auto request = [&](std::uint32_t id) {
         std::uint8_t r[kRequestBytes];

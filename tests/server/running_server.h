@@ -3,6 +3,9 @@
 // brevalis-server runs it, its log kept in a temporary file: for the server's
 // tests and the game's meeting tests.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -29,6 +32,14 @@ struct RunningServer {
             }
         });
         return true;
+    }
+    // Where a raw UDP datagram reaches the server.
+    sockaddr_in udpAddress() const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(serverPort(server));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return to;
     }
     // Stops the loop; the server's tables may be read after it.
     void halt() {

@@ -224,10 +224,7 @@ TEST(LobbyServer, ASenderThatNeverConnectedHearsNothing) {
     ASSERT_TRUE(running.start(defaultLimits()));
     const int udp = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(udp, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(serverPort(running.server));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in to = running.udpAddress();
     // Junk, a lobby message sent bare, and an ENet header naming a peer the
     // server never gave out.
     const std::vector<std::vector<std::uint8_t>> datagrams = {
